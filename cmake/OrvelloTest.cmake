@@ -1,0 +1,39 @@
+# orvello_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [TIMEOUT s])
+# One GoogleTest executable per call; each TEST() is registered with CTest on its own.
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+function(orvello_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${T_NAME} PRIVATE
+    ORVELLO_BIN_DIR="${ORVELLO_BIN_DIR}"
+    ORVELLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    ORVELLO_TEST_TMP="${CMAKE_BINARY_DIR}/testtmp")
+  if(NOT T_LABELS)
+    set(T_LABELS unlabelled)
+  endif()
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      TIMEOUT ${T_TIMEOUT}
+      LABELS "${T_LABELS}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+endfunction()
+
+# orvello_glob_sources(var dir [EXCLUDE regex])
+# Every .cpp in dir (re-globbed on each build), so that several people can add files
+# to one subsystem without editing the same CMakeLists.txt.
+function(orvello_glob_sources var dir)
+  cmake_parse_arguments(G "" "EXCLUDE" "" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(G_EXCLUDE)
+    list(FILTER _srcs EXCLUDE REGEX "${G_EXCLUDE}")
+  endif()
+  set(${var} ${_srcs} PARENT_SCOPE)
+endfunction()

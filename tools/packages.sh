@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the suite needs to build, run and test, when any is missing.
+set -euo pipefail
+PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libsdl2-dev libsndfile1-dev libmpg123-dev libshout-dev libaubio-dev
+  libtag1-dev libjpeg-dev libcurl4-openssl-dev libsqlite3-dev libgtest-dev libbenchmark-dev
+  lame icecast2 xvfb xdotool sqlite3 sox fonts-liberation fonts-dejavu-core
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
