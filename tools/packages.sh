@@ -6,6 +6,7 @@ PACKAGES=(
   qt6-base-dev libsdl2-dev libsndfile1-dev libmpg123-dev libshout-dev libaubio-dev
   libtag1-dev libjpeg-dev libcurl4-openssl-dev libsqlite3-dev libgtest-dev libbenchmark-dev
   lame icecast2 xvfb xdotool sqlite3 sox fonts-liberation fonts-dejavu-core
+  locales
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -18,4 +19,11 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+# The tests check that number and time texts ignore a comma-decimal locale;
+# compile one when the machine has none.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "warning: could not compile the de_DE.UTF-8 locale" >&2
 fi
