@@ -1,0 +1,172 @@
+#include "platform/os/files.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/os/native_path.h"
+#include "platform/os/random.h"
+
+namespace os {
+namespace {
+
+// Closes a descriptor on scope exit unless released.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // Closes now and reports whether close succeeded (a late write error shows here).
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool StatPath(const std::string& native, struct stat* st) {
+  return !native.empty() && ::stat(native.c_str(), st) == 0;
+}
+
+// The folder part of a native path, "." when it has none.
+std::string FolderOf(const std::string& native) {
+  const auto slash = native.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return native.substr(0, slash);
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Moves `from` to `to` without replacing an existing entry. renameat2 is atomic;
+// file systems without it get link + unlink, which is equally exclusive.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+#endif
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+}  // namespace
+
+bool Exists(std::string_view path) {
+  struct stat st;
+  const std::string native = NativePath(path);
+  return StatPath(native, &st) || (!native.empty() && ::lstat(native.c_str(), &st) == 0);
+}
+
+bool IsFolder(std::string_view path) {
+  struct stat st;
+  return StatPath(NativePath(path), &st) && S_ISDIR(st.st_mode);
+}
+
+bool IsFile(std::string_view path) {
+  struct stat st;
+  return StatPath(NativePath(path), &st) && S_ISREG(st.st_mode);
+}
+
+bool CreateFolder(std::string_view path) {
+  std::string native = NativePath(path);
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  if (native.empty()) return false;
+  // Create each missing level from the top; a level that exists is fine as
+  // long as it is a folder, which the final check confirms.
+  for (size_t pos = 1; pos <= native.size(); ++pos) {
+    if (pos != native.size() && native[pos] != '/') continue;
+    const std::string level = native.substr(0, pos);
+    if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  return IsFolder(native);
+}
+
+std::optional<std::string> ReadWholeFile(std::string_view path) {
+  const std::string native = NativePath(path);
+  if (native.empty()) return std::nullopt;
+  Fd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  std::string out;
+  out.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+bool WriteFileAtomic(std::string_view path, std::string_view data, const WriteOptions& options) {
+  const std::string native = NativePath(path);
+  if (native.empty() || native.back() == '/') return false;
+  const std::string folder = FolderOf(native);
+  const std::string base = native.substr(native.rfind('/') + 1);
+  const mode_t mode = options.owner_only ? 0600 : 0666;
+
+  // The temporary name is hidden and unique; O_EXCL makes sure we never write
+  // into someone else's file.
+  std::string temp;
+  int raw = -1;
+  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+    temp = (folder == "/" ? std::string() : folder) + "/." + base + ".tmp" +
+           std::to_string(::getpid()) + "-" + std::to_string(RandomInt(0, 999999999));
+    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (raw < 0 && errno != EEXIST) return false;
+  }
+  if (raw < 0) return false;
+  Fd fd(raw);
+
+  bool ok = WriteAll(fd.get(), data);
+  // The umask may have removed bits but never adds them; owner-only is enforced.
+  if (ok && options.owner_only) ok = ::fchmod(fd.get(), 0600) == 0;
+  if (ok) ok = ::fsync(fd.get()) == 0;
+  ok = fd.Close() && ok;
+  if (ok) {
+    ok = options.only_if_absent ? RenameNoReplace(temp, native)
+                                : ::rename(temp.c_str(), native.c_str()) == 0;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable; failure here does not undo the write.
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+  return true;
+}
+
+bool RemoveFile(std::string_view path) {
+  const std::string native = NativePath(path);
+  return !native.empty() && ::unlink(native.c_str()) == 0;
+}
+
+}  // namespace os

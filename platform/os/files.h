@@ -1,0 +1,48 @@
+// Files and folders, addressed by system paths (backslashes or slashes; see
+// native_path.h). Every routine maps its path with NativePath at this boundary.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace os {
+
+// Exists: true when anything (file, folder, device, a link to one) is at `path`.
+bool Exists(std::string_view path);
+
+// IsFolder: true when `path` names a folder (following links).
+bool IsFolder(std::string_view path);
+
+// IsFile: true when `path` names a regular file (following links).
+bool IsFile(std::string_view path);
+
+// CreateFolder: creates the folder and any missing parents. Returns true when
+// the folder exists afterwards (also when it existed before), false otherwise,
+// e.g. when a file of that name is in the way or permission is denied.
+bool CreateFolder(std::string_view path);
+
+// ReadWholeFile: the bytes of the regular file at `path`, or nullopt when it
+// does not exist, is not a regular file, or cannot be read completely.
+std::optional<std::string> ReadWholeFile(std::string_view path);
+
+struct WriteOptions {
+  // Create the file with mode 0600 (owner read/write only) whatever the umask.
+  // Otherwise the mode is 0666 less the process umask, as for any new file.
+  bool owner_only = false;
+  // Only put the file in place when nothing exists at `path` at the moment of
+  // the final rename; an entry that appeared meanwhile is left untouched and
+  // the call returns false.
+  bool only_if_absent = false;
+};
+
+// WriteFileAtomic: writes `data` to a temporary file in the same folder as
+// `path`, flushes it to disk and renames it over `path`. Readers see either the
+// old file or the complete new one, never a partial file. Returns true when the
+// new content is in place; on any failure the temporary file is removed and an
+// existing file at `path` is unchanged.
+bool WriteFileAtomic(std::string_view path, std::string_view data, const WriteOptions& options = {});
+
+// RemoveFile: removes the file (not a folder) at `path`. True when it was removed.
+bool RemoveFile(std::string_view path);
+
+}  // namespace os

@@ -1,0 +1,170 @@
+#include "platform/os/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/os/native_path.h"
+#include "test_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteRaw(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 0777;
+}
+
+// The names in `dir`, to see that no temporary file was left behind.
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// RAII umask, so one test's mask never leaks into another's expectations.
+struct Umask {
+  explicit Umask(mode_t m) : old(::umask(m)) {}
+  ~Umask() { ::umask(old); }
+  mode_t old;
+};
+
+}  // namespace
+
+TEST(Files, KindsOfEntryThroughSystemPaths) {
+  const std::string dir = TestFolder();
+  WriteRaw(dir + "f.txt", "x");
+  fs::create_directory(dir + "sub");
+  const std::string sys = os::SystemPath(dir);  // backslash form, as the suite stores it
+  struct Case { std::string path; bool exists, folder, file; } cases[] = {
+      {sys + "f.txt", true, false, true},
+      {sys + "sub", true, true, false},
+      {sys + "sub\\", true, true, false},
+      {sys + "missing", false, false, false},
+      {"", false, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(os::Exists(c.path), c.exists) << c.path;
+    EXPECT_EQ(os::IsFolder(c.path), c.folder) << c.path;
+    EXPECT_EQ(os::IsFile(c.path), c.file) << c.path;
+  }
+}
+
+TEST(Files, DanglingLinkExistsButIsNeitherKind) {
+  const std::string dir = TestFolder();
+  fs::create_symlink(dir + "nowhere", dir + "link");
+  EXPECT_TRUE(os::Exists(dir + "link"));
+  EXPECT_FALSE(os::IsFile(dir + "link"));
+  EXPECT_FALSE(os::IsFolder(dir + "link"));
+}
+
+TEST(Files, CreateFolderMakesParentsAndAcceptsExisting) {
+  const std::string dir = TestFolder();
+  EXPECT_TRUE(os::CreateFolder(os::SystemPath(dir) + "a\\b\\\\c\\"));
+  EXPECT_TRUE(fs::is_directory(dir + "a/b/c"));
+  EXPECT_TRUE(os::CreateFolder(dir + "a/b"));  // exists already
+  WriteRaw(dir + "file", "x");
+  EXPECT_FALSE(os::CreateFolder(dir + "file"));
+  EXPECT_FALSE(os::CreateFolder(dir + "file/below"));
+  EXPECT_FALSE(os::CreateFolder(""));
+}
+
+TEST(Files, ReadWholeFileKeepsEveryByte) {
+  const std::string dir = TestFolder();
+  const std::string bytes("\xEF\xBB\xBF" "a\0b\r\n\xE9", 9);
+  WriteRaw(dir + "bin", bytes);
+  EXPECT_EQ(os::ReadWholeFile(os::SystemPath(dir + "bin")), bytes);
+  WriteRaw(dir + "empty", "");
+  EXPECT_EQ(os::ReadWholeFile(dir + "empty"), std::string());
+  EXPECT_EQ(os::ReadWholeFile(dir + "missing"), std::nullopt);
+  EXPECT_EQ(os::ReadWholeFile(dir), std::nullopt);  // a folder is not a file
+}
+
+TEST(Files, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
+  const std::string dir = TestFolder();
+  WriteRaw(dir + "s.txt", "old content that is longer");
+  ASSERT_TRUE(os::WriteFileAtomic(os::SystemPath(dir + "s.txt"), "new"));
+  EXPECT_EQ(os::ReadWholeFile(dir + "s.txt"), "new");
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"s.txt"});
+}
+
+TEST(Files, AtomicWriteModes) {
+  const std::string dir = TestFolder();
+  Umask mask(022);
+  ASSERT_TRUE(os::WriteFileAtomic(dir + "plain", "x"));
+  EXPECT_EQ(ModeOf(dir + "plain"), 0644u);
+
+  // An existing world-readable file becomes owner-only, also under a lax umask.
+  Umask lax(0);
+  WriteRaw(dir + "secret", "pw=1");
+  fs::permissions(dir + "secret", fs::perms(0644));
+  ASSERT_TRUE(os::WriteFileAtomic(dir + "secret", "pw=2", {.owner_only = true}));
+  EXPECT_EQ(ModeOf(dir + "secret"), 0600u);
+  EXPECT_EQ(os::ReadWholeFile(dir + "secret"), "pw=2");
+}
+
+TEST(Files, AtomicWriteOnlyIfAbsentNeverTouchesAnExistingFile) {
+  const std::string dir = TestFolder();
+  ASSERT_TRUE(os::WriteFileAtomic(dir + "c.txt", "first", {.only_if_absent = true}));
+  EXPECT_EQ(os::ReadWholeFile(dir + "c.txt"), "first");
+  EXPECT_FALSE(os::WriteFileAtomic(dir + "c.txt", "second", {.only_if_absent = true}));
+  EXPECT_EQ(os::ReadWholeFile(dir + "c.txt"), "first");
+  WriteRaw(dir + "empty", "");
+  EXPECT_FALSE(os::WriteFileAtomic(dir + "empty", "template", {.only_if_absent = true}));
+  EXPECT_EQ(os::ReadWholeFile(dir + "empty"), "");
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"c.txt", "empty"}));
+}
+
+TEST(Files, AtomicWriteFailureLeavesNothingBehind) {
+  const std::string dir = TestFolder();
+  EXPECT_FALSE(os::WriteFileAtomic(dir + "no/such/folder/f", "x"));
+  EXPECT_FALSE(os::WriteFileAtomic(dir, "x"));  // names a folder
+  fs::create_directory(dir + "taken");
+  EXPECT_FALSE(os::WriteFileAtomic(dir + "taken", "x"));
+  EXPECT_TRUE(fs::is_directory(dir + "taken"));
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"taken"});
+}
+
+// A reader polling the file while it is rewritten again and again must only
+// ever see one complete version, never a mix or a truncated file.
+TEST(Files, ReaderNeverSeesAHalfWrittenFile) {
+  const std::string dir = TestFolder();
+  const std::string a(200000, 'a'), b(150000, 'b');
+  ASSERT_TRUE(os::WriteFileAtomic(dir + "f", a));
+  std::atomic<bool> done{false};
+  std::atomic<int> bad{0}, reads{0};
+  std::thread reader([&] {
+    while (!done.load()) {
+      auto got = os::ReadWholeFile(dir + "f");
+      if (!got || (*got != a && *got != b)) ++bad;
+      ++reads;
+    }
+  });
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(os::WriteFileAtomic(dir + "f", i % 2 ? a : b));
+  done = true;
+  reader.join();
+  EXPECT_EQ(bad.load(), 0);
+  EXPECT_GT(reads.load(), 0);
+}
+
+TEST(Files, RemoveFileOnlyRemovesFiles) {
+  const std::string dir = TestFolder();
+  WriteRaw(dir + "f", "x");
+  fs::create_directory(dir + "d");
+  EXPECT_TRUE(os::RemoveFile(os::SystemPath(dir + "f")));
+  EXPECT_FALSE(fs::exists(dir + "f"));
+  EXPECT_FALSE(os::RemoveFile(dir + "f"));
+  EXPECT_FALSE(os::RemoveFile(dir + "d"));
+  EXPECT_TRUE(fs::is_directory(dir + "d"));
+}
