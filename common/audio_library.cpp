@@ -1,0 +1,145 @@
+#include "common/audio_library.h"
+
+#include <atomic>
+#include <string>
+
+#define ORVELLO_AUDIO_ENTRY_DEF(name) name##_Proc* name = nullptr;
+ORVELLO_AUDIO_CORE_NAMES(ORVELLO_AUDIO_ENTRY_DEF)
+ORVELLO_AUDIO_MIXER_NAMES(ORVELLO_AUDIO_ENTRY_DEF)
+ORVELLO_AUDIO_ENCODER_NAMES(ORVELLO_AUDIO_ENTRY_DEF)
+ORVELLO_AUDIO_EFFECTS_NAMES(ORVELLO_AUDIO_ENTRY_DEF)
+ORVELLO_AUDIO_TAGS_NAMES(ORVELLO_AUDIO_ENTRY_DEF)
+#undef ORVELLO_AUDIO_ENTRY_DEF
+
+thread_local LibrarySlotTable LibrarySlots;
+
+namespace {
+
+std::atomic<LibraryProgram> g_program{LibraryProgram::Player};
+
+enum class Lib { Core, Mixer, Encoder, Effects, Tags };
+
+// SlotOf: the slot number of `lib` in the current program's layout, or -1 when
+// that program does not load it (its loader then uses the player's slot).
+int SlotOf(Lib lib) {
+  switch (CurrentLibraryProgram()) {
+    case LibraryProgram::Player:
+      break;
+    case LibraryProgram::Collection:
+      if (lib == Lib::Core) return 0;
+      if (lib == Lib::Tags) return 1;
+      if (lib == Lib::Effects) return 2;
+      break;
+    case LibraryProgram::Jingles:
+      if (lib == Lib::Core) return 0;
+      break;
+  }
+  switch (lib) {
+    case Lib::Encoder: return 0;
+    case Lib::Core: return 1;
+    case Lib::Mixer: return 2;
+    case Lib::Effects: return 3;
+    case Lib::Tags: return 1;  // the collection editor's slot; the player does not load it
+  }
+  return 0;
+}
+
+// Fetch: stores the address of `name` in `entry` (nullptr when missing).
+template <typename Proc>
+void Fetch(const os::SharedLibrary& lib, const char* name, Proc*& entry) {
+  entry = reinterpret_cast<Proc*>(lib.Symbol(name));
+}
+
+// OpenIntoSlot: steps 1 and 2 of every loader. Returns the slot's library when
+// it was not open before and the file opened, else nullptr.
+os::SharedLibrary* OpenIntoSlot(Lib lib, std::string_view path) {
+  os::SharedLibrary& slot = LibrarySlots.slot[SlotOf(lib)];
+  if (slot.IsOpen()) return nullptr;
+  if (!slot.Open(path)) return nullptr;
+  return &slot;
+}
+
+// VersionAccepted: the high 16 bits are 0x0204 and the whole is at least `minimum`.
+bool VersionAccepted(DWORD version, DWORD minimum) {
+  return (version >> 16) == 0x0204 && version >= minimum;
+}
+
+}  // namespace
+
+void SetLibraryProgram(LibraryProgram program) { g_program.store(program); }
+LibraryProgram CurrentLibraryProgram() { return g_program.load(); }
+
+int LoadBassLibrary(std::string_view path) {
+  os::SharedLibrary* lib = OpenIntoSlot(Lib::Core, path);
+  if (!lib) return 0;
+  Fetch(*lib, "BASS_GetVersion", BASS_GetVersion);
+  if (!BASS_GetVersion || !VersionAccepted(BASS_GetVersion(), 0x02040A00)) {
+    lib->Close();
+    return 0;
+  }
+#define FETCH(name) Fetch(*lib, #name, name);
+  ORVELLO_AUDIO_CORE_NAMES(FETCH)
+#undef FETCH
+  return 1;
+}
+
+int LoadBassMixLibrary(std::string_view path) {
+  os::SharedLibrary* lib = OpenIntoSlot(Lib::Mixer, path);
+  if (!lib) return 0;
+  Fetch(*lib, "BASS_Mixer_GetVersion", BASS_Mixer_GetVersion);
+  if (!BASS_Mixer_GetVersion || !VersionAccepted(BASS_Mixer_GetVersion(), 0x02040709)) {
+    lib->Close();
+    return 0;
+  }
+#define FETCH(name) Fetch(*lib, #name, name);
+  ORVELLO_AUDIO_MIXER_NAMES(FETCH)
+#undef FETCH
+  return 1;
+}
+
+int LoadBassEncLibrary(std::string_view path) {
+  os::SharedLibrary* lib = OpenIntoSlot(Lib::Encoder, path);
+  if (!lib) return 0;
+  Fetch(*lib, "BASS_Encode_GetVersion", BASS_Encode_GetVersion);
+  if (!BASS_Encode_GetVersion || !VersionAccepted(BASS_Encode_GetVersion(), 0x02040B00)) {
+    lib->Close();
+    return 0;
+  }
+#define FETCH(name) Fetch(*lib, #name, name);
+  ORVELLO_AUDIO_ENCODER_NAMES(FETCH)
+#undef FETCH
+  return 1;
+}
+
+int LoadBassFxLibrary(std::string_view path) {
+  os::SharedLibrary* lib = OpenIntoSlot(Lib::Effects, path);
+  if (!lib) return 0;
+  Fetch(*lib, "BASS_FX_GetVersion", BASS_FX_GetVersion);
+  if (!BASS_FX_GetVersion) {
+    lib->Close();
+    return 0;
+  }
+#define FETCH(name) Fetch(*lib, #name, name);
+  ORVELLO_AUDIO_EFFECTS_NAMES(FETCH)
+#undef FETCH
+  return 1;
+}
+
+int LoadTagsLibrary(std::string_view path) {
+  os::SharedLibrary* lib = OpenIntoSlot(Lib::Tags, path);
+  if (!lib) return 0;
+  Fetch(*lib, "TAGS_GetVersion", TAGS_GetVersion);
+  if (!TAGS_GetVersion) {
+    lib->Close();
+    return 0;
+  }
+#define FETCH(name) Fetch(*lib, #name, name);
+  ORVELLO_AUDIO_TAGS_NAMES(FETCH)
+#undef FETCH
+  return 1;
+}
+
+int CloseLibrarySlot0() { LibrarySlots.slot[0].Close(); return 0; }
+int CloseLibrarySlot1() { LibrarySlots.slot[1].Close(); return 0; }
+int CloseLibrarySlot2() { LibrarySlots.slot[2].Close(); return 0; }
+int CloseLibrarySlot3() { LibrarySlots.slot[3].Close(); return 0; }

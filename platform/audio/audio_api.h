@@ -1,0 +1,230 @@
+// The calling interface of Orvello's audio engine: the five libraries in the
+// program folder's "un4seen" sub-folder (bass.dll, bassmix.dll, bassenc.dll,
+// bass_fx.dll, tags.dll; ELF shared objects despite their names).
+//
+// This header declares the types, flags, constants, callback types and the
+// type of every exported function. It declares no function itself: programs
+// reach the engine only through the process-wide entries that the loaders of
+// common/audio_library.h fill by name, and the engine's export files define the
+// functions under the same names inside the libraries.
+//
+// Conventions every call follows:
+// - Handles (streams, mixers, syncs, effects, encoders) are 32-bit, never 0 and
+//   never reused within a process. A call on a stale or unknown handle does
+//   nothing and fails (FALSE, 0, -1 or (QWORD)-1 as its result type says);
+//   BASS_ErrorGetCode then gives BASS_ERROR_HANDLE.
+// - Every call may be made from any thread, sync callbacks included.
+// - Texts are UTF-8. File names are the system's paths; every run of '\' or
+//   '/' is a folder separator. BASS_UNICODE is accepted and changes nothing.
+#pragma once
+
+#include <cstdint>
+
+using DWORD = std::uint32_t;
+using QWORD = std::uint64_t;
+using BOOL = int;
+using HSTREAM = DWORD;  // a stream or a mixer
+using HSYNC = DWORD;
+using HFX = DWORD;
+using HENCODE = DWORD;
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+// ---- Versions reported by the libraries (bytes from the highest: major, minor, revision, build).
+constexpr DWORD kAudioCoreVersion = 0x02041000;     // bass.dll     2.4.16.0
+constexpr DWORD kAudioMixerVersion = 0x02040C00;    // bassmix.dll  2.4.12.0
+constexpr DWORD kAudioEncoderVersion = 0x02040F00;  // bassenc.dll  2.4.15.0
+constexpr DWORD kAudioEffectsVersion = 0x02040C00;  // bass_fx.dll  2.4.12.0
+constexpr DWORD kAudioTagsVersion = 0x00011000;     // tags.dll     0.1.16.0
+
+// ---- Error codes (BASS_ErrorGetCode; kept per thread, set by every call).
+constexpr int BASS_OK = 0;
+constexpr int BASS_ERROR_MEM = 1;
+constexpr int BASS_ERROR_FILEOPEN = 2;
+constexpr int BASS_ERROR_DRIVER = 3;
+constexpr int BASS_ERROR_HANDLE = 5;
+constexpr int BASS_ERROR_FORMAT = 6;
+constexpr int BASS_ERROR_POSITION = 7;
+constexpr int BASS_ERROR_INIT = 8;
+constexpr int BASS_ERROR_START = 9;
+constexpr int BASS_ERROR_ALREADY = 14;
+constexpr int BASS_ERROR_ILLTYPE = 19;
+constexpr int BASS_ERROR_ILLPARAM = 20;
+constexpr int BASS_ERROR_DEVICE = 23;
+constexpr int BASS_ERROR_NOPLAY = 24;
+constexpr int BASS_ERROR_NOTAVAIL = 37;
+constexpr int BASS_ERROR_DECODE = 38;
+constexpr int BASS_ERROR_FILEFORM = 41;
+constexpr int BASS_ERROR_ENDED = 45;
+constexpr int BASS_ERROR_BUSY = 46;
+constexpr int BASS_ERROR_UNKNOWN = -1;
+
+// ---- Configuration options (BASS_SetConfig).
+constexpr DWORD BASS_CONFIG_UPDATEPERIOD = 1;  // mixing period in ms, 5..100 (0 = default 10)
+
+// ---- Stream and sample flags (BASS_StreamCreateFile, BASS_Mixer_StreamCreate).
+constexpr DWORD BASS_SAMPLE_FLOAT = 0x100;        // 32-bit float samples instead of 16-bit
+constexpr DWORD BASS_MIXER_END = 0x10000;         // mixer: end when no source is left
+constexpr DWORD BASS_STREAM_PRESCAN = 0x20000;    // exact length and sample-exact seeking
+constexpr DWORD BASS_STREAM_AUTOFREE = 0x40000;   // free the stream when it ends or is unplugged
+constexpr DWORD BASS_STREAM_DECODE = 0x200000;    // decode only: pulled with BASS_ChannelGetData or by a mixer
+constexpr DWORD BASS_MIXER_NORAMPIN = 0x800000;   // source: no fade-in when plugged
+constexpr DWORD BASS_UNICODE = 0x80000000;        // file name is UTF-8 text (always so here)
+
+// ---- Position modes.
+constexpr DWORD BASS_POS_BYTE = 0;
+
+// ---- Channel states (BASS_ChannelIsActive).
+constexpr DWORD BASS_ACTIVE_STOPPED = 0;
+constexpr DWORD BASS_ACTIVE_PLAYING = 1;
+constexpr DWORD BASS_ACTIVE_STALLED = 2;
+constexpr DWORD BASS_ACTIVE_PAUSED = 3;
+
+// ---- Attributes (BASS_ChannelSetAttribute, BASS_ChannelSlideAttribute).
+constexpr DWORD BASS_ATTRIB_FREQ = 1;  // playback rate in Hz (0 = the stream's own rate)
+constexpr DWORD BASS_ATTRIB_VOL = 2;   // volume, 1.0 = unchanged, 0 = silent
+
+// ---- Syncs (BASS_ChannelSetSync, BASS_Mixer_ChannelSetSync).
+constexpr DWORD BASS_SYNC_POS = 0;                // param = byte position in the stream
+constexpr DWORD BASS_SYNC_MIXTIME = 0x40000000;   // run on the thread that mixes, at the exact frame
+
+// ---- Effects (BASS_ChannelSetFX).
+constexpr DWORD BASS_FX_BFX_DAMP = 0x10008;  // dynamic gain control, parameters BASS_BFX_DAMP
+constexpr DWORD BASS_FX_BFX_BQF = 0x10013;   // biquad filter, parameters BASS_BFX_BQF
+constexpr int BASS_BFX_CHANALL = -1;         // lChannel: every channel
+constexpr int BASS_BFX_CHAN1 = 1;            // lChannel bit: left
+constexpr int BASS_BFX_CHAN2 = 2;            // lChannel bit: right
+constexpr int BASS_BFX_BQF_HIGHPASS = 1;     // lFilter of BASS_BFX_BQF
+
+// ---- Encoder flags (BASS_Encode_Start).
+constexpr DWORD BASS_ENCODE_NOHEAD = 1;        // raw PCM, no WAVE header
+constexpr DWORD BASS_ENCODE_FP_8BIT = 2;       // floating-point data as 8-bit (no effect on 16-bit)
+constexpr DWORD BASS_ENCODE_AUTOFREE = 0x40000;  // stop the encoder when its channel is freed
+
+// ---- Channel information (BASS_ChannelGetInfo).
+struct BASS_CHANNELINFO {
+  DWORD freq;    // the stream's own sample rate in Hz
+  DWORD chans;   // channels of the file (a stream's data is always stereo)
+  DWORD flags;   // the flags the channel was created with
+  DWORD ctype;   // kind of channel: kChannelTypeStream or kChannelTypeMixer
+  DWORD origres; // bits per sample of the file, 0 when not known
+  const char* filename;  // the stream's file name as given, nullptr for a mixer
+};
+constexpr DWORD kChannelTypeStream = 1;
+constexpr DWORD kChannelTypeMixer = 2;
+
+// ---- Effect parameter blocks.
+// High-pass biquad after the well-known audio-EQ cookbook: cutoff fCenter Hz,
+// quality fQ (when > 0), else bandwidth fBandwidth octaves (when > 0), else Q 0.7071.
+// fGain and fS are unused by the high-pass.
+struct BASS_BFX_BQF {
+  int lFilter;
+  float fCenter;
+  float fGain;
+  float fBandwidth;
+  float fQ;
+  float fS;
+  int lChannel;
+};
+
+// Dynamic gain control. The gain falls at once where a peak times the gain
+// would exceed fTarget, and rises towards fTarget / peak again, by fRate of the
+// remaining distance every 10 ms, once no louder peak has come for fDelay
+// seconds; it never rises while the peak level is below fQuiet. fGain > 0 sets
+// the current gain, fGain < 0 keeps it (a new effect starts at 1.0).
+struct BASS_BFX_DAMP {
+  float fTarget;
+  float fQuiet;
+  float fRate;
+  float fGain;
+  float fDelay;
+  int lChannel;
+};
+
+// ---- Callback types.
+// SYNCPROC: a sync has been reached. `handle` is the sync, `channel` the stream it
+// was set on, `data` 0 for position syncs, `user` the value given when it was set.
+// Mix-time syncs run on the thread that mixes (the output thread, or the thread
+// calling BASS_ChannelGetData on a decoding mixer) before the first frame of
+// output that consumes the sync's frame; they may call the engine again.
+using SYNCPROC = void(HSYNC handle, DWORD channel, DWORD data, void* user);
+// ENCODEPROC: encoded data from an encoder (not used by the command-line encoder).
+using ENCODEPROC = void(HENCODE handle, DWORD channel, const void* buffer, DWORD length, void* user);
+// ENCODECLIENTPROC: a client connects to or leaves the encoder's server.
+using ENCODECLIENTPROC = BOOL(HENCODE handle, BOOL connect, const char* client, char* headers, void* user);
+// BPMPROC: progress of a BPM detection, percent 0..100.
+using BPMPROC = void(DWORD channel, float percent, void* user);
+
+// ---- Function types, one per exported name: <name>_Proc.
+// bass.dll
+using BASS_GetVersion_Proc = DWORD();
+using BASS_SetConfig_Proc = BOOL(DWORD option, DWORD value);
+using BASS_ErrorGetCode_Proc = int();
+using BASS_Init_Proc = BOOL(int device, DWORD freq, DWORD flags, void* window, const void* clsid);
+using BASS_Free_Proc = BOOL();
+using BASS_Start_Proc = BOOL();
+using BASS_Stop_Proc = BOOL();
+using BASS_Pause_Proc = BOOL();
+using BASS_SetVolume_Proc = BOOL(float volume);
+using BASS_GetVolume_Proc = float();
+using BASS_StreamCreateFile_Proc = HSTREAM(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags);
+using BASS_StreamFree_Proc = BOOL(HSTREAM handle);
+using BASS_ChannelBytes2Seconds_Proc = double(DWORD handle, QWORD pos);
+using BASS_ChannelSeconds2Bytes_Proc = QWORD(DWORD handle, double pos);
+using BASS_ChannelIsActive_Proc = DWORD(DWORD handle);
+using BASS_ChannelGetInfo_Proc = BOOL(DWORD handle, BASS_CHANNELINFO* info);
+using BASS_ChannelPlay_Proc = BOOL(DWORD handle, BOOL restart);
+using BASS_ChannelStop_Proc = BOOL(DWORD handle);
+using BASS_ChannelPause_Proc = BOOL(DWORD handle);
+using BASS_ChannelSetAttribute_Proc = BOOL(DWORD handle, DWORD attrib, float value);
+using BASS_ChannelSlideAttribute_Proc = BOOL(DWORD handle, DWORD attrib, float value, DWORD time_ms);
+using BASS_ChannelIsSliding_Proc = BOOL(DWORD handle, DWORD attrib);
+using BASS_ChannelGetLength_Proc = QWORD(DWORD handle, DWORD mode);
+using BASS_ChannelSetPosition_Proc = BOOL(DWORD handle, QWORD pos, DWORD mode);
+using BASS_ChannelGetPosition_Proc = QWORD(DWORD handle, DWORD mode);
+using BASS_ChannelGetData_Proc = DWORD(DWORD handle, void* buffer, DWORD length);
+using BASS_ChannelSetSync_Proc = HSYNC(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc, void* user);
+using BASS_ChannelRemoveSync_Proc = BOOL(DWORD handle, HSYNC sync);
+using BASS_ChannelSetFX_Proc = HFX(DWORD handle, DWORD type, int priority);
+using BASS_ChannelRemoveFX_Proc = BOOL(DWORD handle, HFX fx);
+using BASS_FXSetParameters_Proc = BOOL(HFX handle, const void* params);
+using BASS_FXGetParameters_Proc = BOOL(HFX handle, void* params);
+// bassmix.dll
+using BASS_Mixer_GetVersion_Proc = DWORD();
+using BASS_Mixer_StreamCreate_Proc = HSTREAM(DWORD freq, DWORD chans, DWORD flags);
+using BASS_Mixer_StreamAddChannel_Proc = BOOL(HSTREAM mixer, DWORD channel, DWORD flags);
+using BASS_Mixer_StreamAddChannelEx_Proc = BOOL(HSTREAM mixer, DWORD channel, DWORD flags, QWORD start, QWORD length);
+using BASS_Mixer_ChannelGetPosition_Proc = QWORD(DWORD handle, DWORD mode);
+using BASS_Mixer_ChannelRemove_Proc = BOOL(DWORD handle);
+using BASS_Mixer_ChannelRemoveSync_Proc = BOOL(DWORD handle, HSYNC sync);
+using BASS_Mixer_ChannelSetPosition_Proc = BOOL(DWORD handle, QWORD pos, DWORD mode);
+using BASS_Mixer_ChannelSetSync_Proc = HSYNC(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc, void* user);
+// bassenc.dll
+using BASS_Encode_GetVersion_Proc = DWORD();
+using BASS_Encode_IsActive_Proc = DWORD(DWORD handle);
+using BASS_Encode_Stop_Proc = BOOL(DWORD handle);
+using BASS_Encode_Write_Proc = BOOL(DWORD handle, const void* buffer, DWORD length);
+using BASS_Encode_Start_Proc = HENCODE(DWORD channel, const char* cmdline, DWORD flags, ENCODEPROC* proc, void* user);
+using BASS_Encode_CastInit_Proc = BOOL(HENCODE handle, const char* server, const char* password, const char* content,
+                                       const char* name, const char* url, const char* genre, const char* desc,
+                                       const char* headers, DWORD bitrate, BOOL pub);
+using BASS_Encode_CastSetTitle_Proc = BOOL(HENCODE handle, const char* title, const char* url);
+using BASS_Encode_CastSendMeta_Proc = BOOL(HENCODE handle, DWORD type, const void* data, DWORD length);
+using BASS_Encode_ServerInit_Proc = DWORD(HENCODE handle, const char* port, DWORD buffer, DWORD burst, DWORD flags,
+                                          ENCODECLIENTPROC* proc, void* user);
+using BASS_Encode_ServerKick_Proc = BOOL(HENCODE handle, const char* client);
+// bass_fx.dll
+using BASS_FX_GetVersion_Proc = DWORD();
+using BASS_FX_BPM_DecodeGet_Proc = float(DWORD channel, double start_sec, double end_sec, DWORD min_max_bpm,
+                                         DWORD flags, BPMPROC* proc, void* user);
+// tags.dll
+using TAGS_GetVersion_Proc = DWORD();
+using TAGS_SetUTF8_Proc = BOOL(BOOL enable);
+using TAGS_Read_Proc = const char*(DWORD handle, const char* format);
+using TAGS_ReadEx_Proc = const char*(DWORD handle, const char* format, DWORD tagtype, int codepage);
+using TAGS_GetLastErrorDesc_Proc = const char*();
