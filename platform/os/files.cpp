@@ -164,6 +164,12 @@ bool WriteFileAtomic(std::string_view path, std::string_view data, const WriteOp
   return true;
 }
 
+bool RenameFile(std::string_view from, std::string_view to, bool replace_existing) {
+  const std::string a = NativePath(from), b = NativePath(to);
+  if (a.empty() || b.empty()) return false;
+  return replace_existing ? ::rename(a.c_str(), b.c_str()) == 0 : RenameNoReplace(a, b);
+}
+
 bool RemoveFile(std::string_view path) {
   const std::string native = NativePath(path);
   return !native.empty() && ::unlink(native.c_str()) == 0;

@@ -42,6 +42,11 @@ struct WriteOptions {
 // existing file at `path` is unchanged.
 bool WriteFileAtomic(std::string_view path, std::string_view data, const WriteOptions& options = {});
 
+// RenameFile: moves the entry at `from` to `to` within one file system. With
+// `replace_existing` an existing file at `to` is replaced atomically; without
+// it the call fails and changes nothing when anything exists at `to`.
+bool RenameFile(std::string_view from, std::string_view to, bool replace_existing);
+
 // RemoveFile: removes the file (not a folder) at `path`. True when it was removed.
 bool RemoveFile(std::string_view path);
 

@@ -168,3 +168,18 @@ TEST(Files, RemoveFileOnlyRemovesFiles) {
   EXPECT_FALSE(os::RemoveFile(dir + "d"));
   EXPECT_TRUE(fs::is_directory(dir + "d"));
 }
+
+TEST(Files, RenameFileWithAndWithoutReplacing) {
+  const std::string dir = TestFolder();
+  WriteRaw(dir + "a", "A");
+  WriteRaw(dir + "b", "B");
+  EXPECT_FALSE(os::RenameFile(dir + "a", dir + "b", false));
+  EXPECT_EQ(os::ReadWholeFile(dir + "a"), "A");
+  EXPECT_EQ(os::ReadWholeFile(dir + "b"), "B");
+  EXPECT_TRUE(os::RenameFile(os::SystemPath(dir + "a"), os::SystemPath(dir + "c"), false));
+  EXPECT_EQ(os::ReadWholeFile(dir + "c"), "A");
+  EXPECT_TRUE(os::RenameFile(dir + "c", dir + "b", true));
+  EXPECT_EQ(os::ReadWholeFile(dir + "b"), "A");
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"b"});
+  EXPECT_FALSE(os::RenameFile(dir + "missing", dir + "x", true));
+}
