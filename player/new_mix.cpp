@@ -1,0 +1,196 @@
+// Starting a new mix.
+#include "player/new_mix.h"
+
+#include <string>
+
+#include "common/audio_library.h"
+#include "common/number_text.h"
+#include "platform/os/clock.h"
+#include "player/command_line.h"
+#include "player/fatal_box.h"
+#include "player/mix_filters.h"
+#include "player/mix_settings.h"
+#include "player/next_song.h"
+#include "player/player_state.h"
+#include "player/playlist_building.h"
+#include "player/song_loading.h"
+#include "player/transition_hooks.h"
+
+namespace {
+
+// Flags of the mixer: unicode texts, end when no source is left.
+constexpr DWORD kMixerFlags = BASS_UNICODE | BASS_MIXER_END;
+// Flags of a deck plugged into the mixer: no fade-in, freed when unplugged.
+constexpr DWORD kSourceFlags = BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE;
+
+std::string FirstSongClause() {
+  const int32_t bpm = MixSettings.FirstSongBpm;
+  if (bpm < 1) return {};
+  return " BPM > " + std::to_string(bpm) + ".00 AND BPM < " + std::to_string(static_cast<int64_t>(bpm) + 1) + ".00";
+}
+
+// The filter text, without its leading " AND" when no first-song clause
+// precedes it.
+std::string FirstSongFilterText(const std::string& firstClause) {
+  std::string filter = MixFilterText();
+  if (firstClause.empty()) filter = filter.size() > 4 ? filter.substr(4) : std::string();
+  return filter;
+}
+
+void ClearPlaylist() {
+  ClearPlaylistRows();
+  auto lock = LockEngine();
+  PlaylistRowCount = 0;
+}
+
+int CurrentDeckIndex() {
+  auto lock = LockEngine();
+  return CurrentDeck;
+}
+
+void TakeMixBpmFromCurrentDeck() {
+  auto lock = LockEngine();
+  MixBpm = Decks[static_cast<size_t>(CurrentDeck)].bpm;
+}
+
+int64_t RowCount() {
+  auto lock = LockEngine();
+  return PlaylistRowCount;
+}
+
+// The first comma field of a list read as a decimal integer.
+int64_t FirstListId(const std::string& list) {
+  return ParseInteger(std::string_view(list).substr(0, list.find(',')));
+}
+
+}  // namespace
+
+std::string FirstSongQuery() {
+  const std::string first = FirstSongClause();
+  const std::string filter = FirstSongFilterText(first);
+  const std::string where = first.empty() && filter.empty() ? "" : " WHERE ";
+  return "SELECT * FROM music" + where + first + filter + " ORDER BY RANDOM() LIMIT 1";
+}
+
+std::string FirstSongQueryWithoutFilters() {
+  const std::string first = FirstSongClause();
+  const std::string where = first.empty() ? "" : " WHERE ";
+  return "SELECT * FROM music" + where + first + " ORDER BY RANDOM() LIMIT 1";
+}
+
+void StartNewMix() {
+  const bool withParameters = PlayerParamCount() > 0;
+  RenderFileName.clear();
+  RegeneratedFlag = 0;
+  SuppressJumpLogFlag = 1;
+  {
+    auto lock = LockEngine();
+    IdList.clear();
+    IdListIndex = 2;
+    CurrentRate = 44100;
+    PlaylistPos = 0;
+  }
+  JinglesOnFlag = (MixSettings.JingleInterval >= 1 && JingleCount >= 1) ? 1 : 0;
+  ClearPlaylist();
+
+  // Stop the previous mix and take every source out of it before any shared
+  // state of the engine is rebuilt, so no callback of the old mix runs on.
+  uint32_t oldMixer = 0, currentStream = 0, nextStream = 0, jingle = 0;
+  {
+    auto lock = LockEngine();
+    oldMixer = MixerHandle;
+    currentStream = Decks[static_cast<size_t>(CurrentDeck)].channel;
+    nextStream = Decks[static_cast<size_t>(NextDeck)].channel;
+    jingle = JingleStream;
+  }
+  if (oldMixer != 0) BASS_ChannelStop(oldMixer);
+  if (MixSettings.Broadcast != 0 && !withParameters) {
+    uint32_t encoder = 0;
+    {
+      auto lock = LockEngine();
+      encoder = EncoderHandle;
+    }
+    if (encoder != 0) BASS_Encode_Stop(encoder);
+  }
+  if (currentStream != 0) BASS_Mixer_ChannelRemove(currentStream);
+  if (nextStream != 0) BASS_Mixer_ChannelRemove(nextStream);
+  if (jingle != 0) BASS_Mixer_ChannelRemove(jingle);
+  if (oldMixer != 0) BASS_ChannelSetPosition(oldMixer, 0, BASS_POS_BYTE);
+
+  const bool idListMode = !MixSettings.MixSequence.empty() || HasSongUnderTest();
+  if (idListMode) {
+    std::string list = (!MixSettings.MixSequence.empty() && PlayerParam(0).empty()) ? MixSettings.MixSequence
+                                                                                      : BuildTestList();
+    {
+      auto lock = LockEngine();
+      IdList = list;
+    }
+    if (!LoadSongRecord(CurrentDeckIndex(), SongQueryById(FirstListId(list)), 1, 1)) {
+      EndWithFatalBox(kIdNotFoundText);
+    }
+    BuildPlaylist(44100, 1, 1);
+    TakeMixBpmFromCurrentDeck();
+    {
+      auto lock = LockEngine();
+      IdListIndex = 2;
+    }
+    SelectNextSong(0);
+  } else if (MixSettings.MixExplicit == 0) {
+    bool loaded = LoadSongRecord(CurrentDeckIndex(), FirstSongQuery(), 1, 1);
+    if (!loaded) loaded = LoadSongRecord(CurrentDeckIndex(), FirstSongQueryWithoutFilters(), 1, 1);
+    if (loaded) {
+      BuildPlaylist(44100, 1, 1);
+      TakeMixBpmFromCurrentDeck();
+      SelectNextSong(0);
+    }
+  } else {
+    // Strict combine rules: draw again until a playlist of more than one row
+    // results or a second has passed.
+    const std::string query = FirstSongQuery();
+    const int64_t started = os::SteadyMillis();
+    while (true) {
+      {
+        auto lock = LockEngine();
+        CurrentRate = 44100;
+      }
+      ClearPlaylist();
+      if (LoadSongRecord(CurrentDeckIndex(), query, 1, 1)) {
+        BuildPlaylist(44100, 1, 0);
+        SelectNextSong(0);
+      }
+      if (RowCount() > 1 || os::SteadyMillis() - started > 1000) break;
+    }
+  }
+
+  std::string currentPath;
+  {
+    auto lock = LockEngine();
+    currentPath = Decks[static_cast<size_t>(CurrentDeck)].path;
+  }
+  if (currentPath.empty()) return;
+
+  const HSTREAM mixer = BASS_Mixer_StreamCreate(44100, 2, kMixerFlags);
+  // The previous mixer is stopped and empty and never used again.
+  if (oldMixer != 0 && oldMixer != mixer) BASS_StreamFree(oldMixer);
+  ApplyDampEffect(mixer);
+  uint32_t stream = 0;
+  int deck = 0;
+  {
+    auto lock = LockEngine();
+    MixerHandle = mixer;
+    CurrentRate = 44100;
+    MixBpm = static_cast<double>(static_cast<float>(ParseDecimal(PlaylistCell(0, kColOrigBpm))));
+    PlaylistPos = 0;
+    deck = CurrentDeck;
+    stream = Decks[static_cast<size_t>(CurrentDeck)].channel;
+  }
+  BASS_Mixer_StreamAddChannel(mixer, stream, kSourceFlags);
+  SelectPlaylistRow(0);
+  LogPlayedSong(deck, 1);
+  ApplyDampEffect(stream);
+  NewSongFlag = 1;
+  BASS_ChannelSetPosition(mixer, 0, BASS_POS_BYTE);
+  ArmSongSyncs();
+
+  if (MixSettings.Broadcast != 0 && !withParameters) StartBroadcastForNewMix();
+}

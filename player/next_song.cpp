@@ -1,0 +1,157 @@
+// Next-song selection.
+#include "player/next_song.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "common/number_text.h"
+#include "player/mix_filters.h"
+#include "player/mix_settings.h"
+#include "player/player_state.h"
+#include "player/song_loading.h"
+
+namespace {
+
+// Field `index` (from 1) of a comma list; "" past its end.
+std::string_view CommaField(std::string_view list, int64_t index) {
+  int64_t n = 1;
+  size_t start = 0;
+  while (n < index) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string_view::npos) return {};
+    start = comma + 1;
+    ++n;
+  }
+  size_t end = list.find(',', start);
+  return list.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+// Playing mode in both kinds of mix: the song of the row after PlaylistPos.
+// Ids beyond the last row are left over from an earlier, longer playlist and
+// never used.
+bool LoadFollowingRow() {
+  int64_t id = 0;
+  int deck = 0;
+  {
+    auto lock = LockEngine();
+    deck = NextDeck;
+    const int64_t row = PlaylistPos + 1;
+    if (row < 1 || row >= PlaylistRowCount || row >= kPlaylistIdSlots) {
+      Decks[static_cast<size_t>(deck)].path.clear();
+      return false;
+    }
+    id = PlaylistIds[static_cast<size_t>(row)];
+  }
+  return LoadSongRecord(deck, SongQueryById(id), 0, 1);
+}
+
+bool SelectFromIdList(uint8_t adding) {
+  int64_t id = 0;
+  int deck = 0;
+  {
+    auto lock = LockEngine();
+    if (!MixSettings.MixSequence.empty() && IdList.empty()) IdList = MixSettings.MixSequence;
+    const int64_t fields = static_cast<int64_t>(std::count(IdList.begin(), IdList.end(), ',')) + 1;
+    if (IdListIndex > fields) {
+      Decks[static_cast<size_t>(NextDeck)].path.clear();
+      return false;
+    }
+    deck = NextDeck;
+    if (adding == 1) id = ParseInteger(CommaField(IdList, IdListIndex));
+  }
+  bool loaded = false;
+  if (adding == 1) {
+    loaded = LoadSongRecord(deck, SongQueryById(id), 1, 1);
+  } else {
+    loaded = LoadFollowingRow();
+  }
+  if (loaded) {
+    auto lock = LockEngine();
+    IdListIndex += 1;
+  }
+  return loaded;
+}
+
+}  // namespace
+
+SelectionQueries RandomSelectionQueries() {
+  auto lock = LockEngine();
+  const double range = static_cast<double>(MixSettings.BpmRange);
+  double low = MixBpm - range;
+  double high = MixBpm + range;
+  if (static_cast<double>(DbMinBpm) > low) low = static_cast<double>(DbMinBpm);
+  if (static_cast<double>(DbMaxBpm) < high) high = static_cast<double>(DbMaxBpm);
+  const int64_t lastId = PlaylistRowCount >= 1 ? PlaylistIds[static_cast<size_t>(PlaylistRowCount - 1)] : 0;
+
+  std::string bpm;
+  switch (MixSettings.SortBPM) {
+    case 1:
+      bpm = "(BPM >= " + FormatNumber(LastAddedBpm) + " AND BPM <= " + FormatNumber(LastAddedBpm + 1) + ")";
+      break;
+    case 2:
+      bpm = "(BPM <= " + FormatNumber(LastAddedBpm) + " AND BPM >= " + FormatNumber(LastAddedBpm - 1) + ")";
+      break;
+    default:  // 0, and any value a hand-edited settings file may hold
+      bpm = "(BPM > " + FormatNumber(low) + " AND BPM < " + FormatNumber(high) + ")";
+      break;
+  }
+
+  const std::string lastExclusion = " AND id <> " + std::to_string(lastId);
+  std::string exclusions;
+  const int64_t n = MixSettings.LastSongsToIgnore;
+  if (n > 0) {
+    const int64_t m = std::min<int64_t>(PlaylistRowCount, n - 2);
+    for (int64_t i = 1; i <= m; ++i) {
+      const int64_t id = PlaylistIds[static_cast<size_t>(PlaylistRowCount - i)];
+      if (id > 0) exclusions += " AND id <> " + std::to_string(id);
+    }
+    exclusions += lastExclusion;
+  }
+
+  const SongRecord& last = Decks[static_cast<size_t>(CurrentDeck)];
+  std::string combine;
+  if (last.breakbass != 0 && MixSettings.MixBasses == 0) combine += " AND introbass = 0 ";
+  if (last.breakvocal != 0 && MixSettings.MixVocals == 0) combine += " AND introvocal = 0 ";
+  if ((last.breakmelody != 0 && MixSettings.MixMelodies == 0) ||
+      (last.breakvocal != 0 && MixSettings.MixMelodiesVocals == 0)) {
+    combine += " AND intromelody = 0 ";
+  }
+  if (last.breakbeats != 0 && MixSettings.MixBeats == 0) combine += " AND introbeats = 0 ";
+
+  const std::string filters = MixFilterText();
+  const std::string head = "SELECT * FROM music WHERE " + bpm + exclusions;
+  const std::string tail = " ORDER BY RANDOM() LIMIT 1";
+
+  SelectionQueries q;
+  q.first = head + combine + filters + tail;
+  const bool explicitRules = MixSettings.MixExplicit != 0;
+  const bool strictFormat = MixSettings.StrictFormat != 0;
+  if (explicitRules && strictFormat) return q;
+  const std::string kept = explicitRules ? combine : strictFormat ? filters : combine + filters;
+  q.retry1 = head + kept + lastExclusion + tail;
+  if (!explicitRules && !strictFormat) q.retry2 = head + lastExclusion + tail;
+  return q;
+}
+
+bool SelectNextSong(uint8_t adding) {
+  bool idListMix = false;
+  {
+    auto lock = LockEngine();
+    idListMix = !MixSettings.MixSequence.empty() || !IdList.empty();
+  }
+  if (idListMix) return SelectFromIdList(adding);
+  if (adding == 0) return LoadFollowingRow();
+
+  const SelectionQueries q = RandomSelectionQueries();
+  int deck = 0;
+  {
+    auto lock = LockEngine();
+    deck = CurrentDeck;
+  }
+  if (LoadSongRecord(deck, q.first, 1, 1)) return true;
+  if (q.retry1.empty()) return false;
+  if (LoadSongRecord(deck, q.retry1, 1, 1)) return true;
+  if (q.retry2.empty()) return false;
+  return LoadSongRecord(deck, q.retry2, 1, 1);
+}

@@ -1,0 +1,50 @@
+// The player's song-database connection, open for the whole run and used from
+// the GUI thread and from the mixing or render thread. The player only reads:
+// the file is opened read-only and must already exist.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// SongColumn: one result column of a row, captured as SQLite converts it.
+struct SongColumn {
+  std::string text;
+  int64_t integer = 0;
+  double number = 0;
+};
+
+// SongRow: the first row of a query. Columns out of range, and every column
+// when no row came back, read as "", 0 and 0.0, as the loaders expect.
+struct SongRow {
+  bool found = false;
+  std::vector<SongColumn> columns;
+  std::string Text(int i) const;
+  int64_t Integer(int i) const;
+  double Number(int i) const;
+};
+
+// OpenSongDatabase: opens the existing file at the system path read-only as
+// the player's connection (closing any earlier one). False when it does not
+// exist or cannot be opened; queries then find no rows.
+bool OpenSongDatabase(std::string_view path);
+
+// CloseSongDatabase: closes the connection; later queries find no rows.
+void CloseSongDatabase();
+
+// QueryFirstSongRow: runs `sql` on the connection and captures its first row.
+// Each call prepares its own statement, so calls from several threads do not
+// interleave their rows. A query that cannot run gives no row.
+SongRow QueryFirstSongRow(std::string_view sql);
+
+// QuerySongIntegers: column 0 of every row of `sql`, with `bound` integers and
+// `bound_numbers` bound in order to the parameters ?1, ?2, ... (integers
+// first). A query that cannot run gives an empty list.
+std::vector<int64_t> QuerySongIntegers(std::string_view sql, const std::vector<int64_t>& bound_integers,
+                                       const std::vector<double>& bound_numbers);
+
+// SetSongQueryTrace: every query text run through this file is passed to
+// `trace` before it runs (tests compare the exact statements). An empty
+// function turns the trace off. Safe from any thread.
+void SetSongQueryTrace(std::function<void(std::string_view)> trace);

@@ -1,0 +1,233 @@
+// Deck loading and beat grids.
+#include "player/song_loading.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/app_folder.h"
+#include "common/audio_library.h"
+#include "common/config_file.h"
+#include "common/number_text.h"
+#include "common/time_text.h"
+#include "platform/os/files.h"
+#include "player/player_state.h"
+#include "player/playlist_building.h"
+#include "player/song_database.h"
+#include "player/upper_case.h"
+
+namespace {
+
+// Column positions of "SELECT * FROM music".
+enum MusicColumn : int {
+  kId = 0, kArtist = 1, kTitle = 2, kBpm = 3, kIntroPrefix = 4, kIntroFade = 5, kIntroStart = 6,
+  kIntroEnd = 7, kIntroBeatList = 8, kIntroBass = 9, kIntroVocal = 10, kIntroMelody = 11,
+  kIntroBeats = 12, kBreakFade = 13, kBreakStart = 14, kBreakEnd = 15, kBreakBeatList = 16,
+  kBreakBass = 17, kBreakVocal = 18, kBreakMelody = 19, kBreakBeats = 20, kGenre = 21,
+  kFileName = 22, kSleeve = 23, kYear = 24, kLabel = 25, kCatNo = 26, kCountry = 27,
+  kBreakMute = 28, kBreakContinue = 29, kIntroLoopStart = 30, kIntroLoopEnd = 31,
+  kBreakLoopStart = 32, kBreakLoopEnd = 33, kIntroLoopRepeat = 34, kBreakLoopRepeat = 35,
+  kSkipStart = 36, kSkipEnd = 37,
+};
+
+// Flags of the decks' decoding streams: unicode path, decoding only, exact
+// length and seeking, 32-bit float samples.
+constexpr uint32_t kDeckStreamFlags = 0x80220100;
+
+uint8_t Flag(const SongRow& row, int col) { return static_cast<uint8_t>(row.Integer(col)); }
+
+void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
+  size_t pos = 0;
+  while ((pos = s.find(from, pos)) != std::string::npos) {
+    s.replace(pos, from.size(), to);
+    pos += to.size();
+  }
+}
+
+// Fields of a text separated by "\n", counted from 1.
+std::vector<std::string_view> SplitFields(std::string_view s) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  while (true) {
+    size_t nl = s.find('\n', start);
+    if (nl == std::string_view::npos) {
+      out.push_back(s.substr(start));
+      break;
+    }
+    out.push_back(s.substr(start, nl - start));
+    start = nl + 1;
+  }
+  return out;
+}
+
+// Frees `channel` unless it is a source of a mixer (then the mixer owns it and
+// frees it when the source is removed). A stale handle is ignored by the engine.
+void FreeStreamUnlessMixing(uint32_t channel) {
+  if (channel == 0) return;
+  if (BASS_Mixer_ChannelGetPosition(channel, BASS_POS_BYTE) == static_cast<QWORD>(-1)) {
+    BASS_StreamFree(channel);
+  }
+}
+
+}  // namespace
+
+std::string SongQueryById(int64_t id) {
+  return "SELECT * FROM music WHERE id='" + std::to_string(id) + "' LIMIT 1";
+}
+
+std::string SongNameFromFileName(std::string_view fileName) {
+  size_t slash = fileName.find_last_of("\\/");
+  std::string_view name = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+  size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot + 1 < name.size() && name.find(' ', dot) == std::string_view::npos) {
+    name = name.substr(0, dot);
+  }
+  return std::string(name);
+}
+
+std::string BuildBeatGridFor(std::string_view beatList, double begin, double end, const SongRecord& record,
+                             uint8_t isIntro) {
+  double interval = (end - begin) / 32;
+  const std::string& loopStart = isIntro ? record.introloopstart : record.breakloopstart;
+  const std::string& loopEnd = isIntro ? record.introloopend : record.breakloopend;
+  const int32_t repeat = isIntro ? record.introlooprepeat : record.breaklooprepeat;
+  if (!loopStart.empty()) {
+    interval = ((end - begin) + repeat * (ParseTime(loopEnd) - ParseTime(loopStart))) / 32;
+  }
+
+  std::string list(beatList);
+  for (char& c : list) {
+    if (c == '\r') c = '\n';
+  }
+  ReplaceAll(list, "\\r", "\n");
+  ReplaceAll(list, "\\n", "\n");
+
+  if (!list.empty()) {
+    std::vector<std::string_view> fields = SplitFields(list);
+    if (begin < ParseTime(fields[0])) list = FormatTime(begin) + "\n" + list;
+  }
+
+  std::vector<std::string_view> fields;
+  if (!list.empty()) fields = SplitFields(list);
+  std::string grid;
+  grid.reserve(32 * 12);
+  for (int k = 1; k <= 32; ++k) {
+    std::string_view field = static_cast<size_t>(k) <= fields.size() ? fields[static_cast<size_t>(k - 1)] : "";
+    double entry = field.empty() ? begin + interval * (k - 1) : ParseTime(field);
+    grid += FormatNumber(entry);
+    grid += '\n';
+  }
+  return grid;
+}
+
+std::string BuildBeatGrid(std::string_view beatList, double begin, double end, int deck, uint8_t isIntro) {
+  SongRecord loops;
+  {
+    auto lock = LockEngine();
+    if (deck >= 0 && deck < kDeckCount) {
+      const SongRecord& d = Decks[static_cast<size_t>(deck)];
+      loops.introloopstart = d.introloopstart;
+      loops.introloopend = d.introloopend;
+      loops.introlooprepeat = d.introlooprepeat;
+      loops.breakloopstart = d.breakloopstart;
+      loops.breakloopend = d.breakloopend;
+      loops.breaklooprepeat = d.breaklooprepeat;
+    }
+  }
+  return BuildBeatGridFor(beatList, begin, end, loops, isIntro);
+}
+
+bool LoadSongRecord(int deck, std::string_view query, uint8_t adding, uint8_t openStream) {
+  if (deck < 0 || deck >= kDeckCount) return false;
+  const size_t d = static_cast<size_t>(deck);
+  SongRow row = QueryFirstSongRow(query);
+
+  SongRecord rec;
+  {
+    auto lock = LockEngine();
+    rec = Decks[d];
+  }
+  rec.id = static_cast<int32_t>(row.Integer(kId));
+  const std::string fileName = row.Text(kFileName);
+  std::string introList, breakList;
+  if (fileName.empty()) {
+    rec.path.clear();
+    auto lock = LockEngine();
+    Decks[d].id = rec.id;
+    Decks[d].path.clear();
+    return false;
+  }
+
+  rec.path = ToBackslashes(PathConfig.MusicPath + fileName);
+  rec.bpm = row.Number(kBpm);
+  rec.artist = UpperCaseText(row.Text(kArtist));
+  rec.title = UpperCaseText(row.Text(kTitle));
+  if (rec.artist.empty() && rec.title.empty()) rec.artist = SongNameFromFileName(fileName);
+  rec.introprefix = ParseTime(row.Text(kIntroPrefix));
+  rec.introfade = Flag(row, kIntroFade);
+  rec.introstart = ParseTime(row.Text(kIntroStart));
+  rec.introend = ParseTime(row.Text(kIntroEnd));
+  rec.introbass = Flag(row, kIntroBass);
+  rec.intromelody = Flag(row, kIntroMelody);
+  rec.introvocal = Flag(row, kIntroVocal);
+  rec.introbeats = Flag(row, kIntroBeats);
+  rec.breakfade = Flag(row, kBreakFade);
+  rec.breakstart = ParseTime(row.Text(kBreakStart));
+  rec.breakend = ParseTime(row.Text(kBreakEnd));
+  rec.breakbass = Flag(row, kBreakBass);
+  rec.breakmelody = Flag(row, kBreakMelody);
+  rec.breakvocal = Flag(row, kBreakVocal);
+  rec.breakbeats = Flag(row, kBreakBeats);
+  const std::string sleeve = row.Text(kSleeve);
+  rec.sleevepath = sleeve.empty() ? std::string() : ToBackslashes(PathConfig.SleevesPath + sleeve);
+  rec.genre = UpperCaseText(row.Text(kGenre));
+  rec.year = row.Integer(kYear);
+  rec.label = UpperCaseText(row.Text(kLabel));
+  rec.catno = UpperCaseText(row.Text(kCatNo));
+  rec.country = UpperCaseText(row.Text(kCountry));
+  rec.breakmute = ParseTime(row.Text(kBreakMute));
+  rec.breakcontinue = ParseTime(row.Text(kBreakContinue));
+  rec.introloopstart = row.Text(kIntroLoopStart);
+  rec.introloopend = row.Text(kIntroLoopEnd);
+  rec.breakloopstart = row.Text(kBreakLoopStart);
+  rec.breakloopend = row.Text(kBreakLoopEnd);
+  rec.introlooprepeat = SaturateToInt32(row.Integer(kIntroLoopRepeat));
+  rec.breaklooprepeat = SaturateToInt32(row.Integer(kBreakLoopRepeat));
+  if (rec.introloopstart.empty()) rec.introlooprepeat = 0;
+  if (rec.breakloopstart.empty()) rec.breaklooprepeat = 0;
+  introList = row.Text(kIntroBeatList);
+  breakList = row.Text(kBreakBeatList);
+  rec.skipstart = row.Text(kSkipStart);
+  rec.skipend = row.Text(kSkipEnd);
+
+  const bool found = os::Exists(rec.path);
+  const bool loading = found && adding == 0;
+  uint32_t newChannel = 0;
+  if (loading) {
+    rec.introbeatgrid = BuildBeatGridFor(introList, rec.introstart, rec.introend, rec, 1);
+    rec.breakbeatgrid = BuildBeatGridFor(breakList, rec.breakstart, rec.breakend, rec, 0);
+    if (openStream == 1) newChannel = BASS_StreamCreateFile(FALSE, rec.path.c_str(), 0, 0, kDeckStreamFlags);
+  }
+
+  // The row goes in before the deck is stored so that it is built from this
+  // load's values even if another thread reloads the deck meanwhile.
+  bool appended = true;
+  if (found && adding == 1) appended = AppendSongRow(rec);
+
+  uint32_t oldChannel = 0;
+  {
+    auto lock = LockEngine();
+    SongRecord& target = Decks[d];
+    oldChannel = target.channel;
+    std::string keptIntroGrid = std::move(target.introbeatgrid);
+    std::string keptBreakGrid = std::move(target.breakbeatgrid);
+    rec.channel = (loading && openStream == 1) ? newChannel : oldChannel;
+    target = std::move(rec);
+    if (!loading) {
+      target.introbeatgrid = std::move(keptIntroGrid);
+      target.breakbeatgrid = std::move(keptBreakGrid);
+    }
+  }
+  if (loading && openStream == 1 && oldChannel != newChannel) FreeStreamUnlessMixing(oldChannel);
+  return found && appended;
+}

@@ -1,0 +1,46 @@
+// Filling a deck from one row of the song database, and the 32-beat grids the
+// transition engine steps through.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "player/song_record.h"
+
+// LoadSongRecord: runs `query` (a complete SELECT of all music columns whose
+// first row is the song) and fills deck `deck` (0 or 1) from its first row.
+// `id` is always overwritten (0 without a row); a row with an empty file name
+// changes only `id` and `path` (now empty); otherwise every read field is
+// replaced. Returns true when the row named a file or folder that exists.
+//  adding 0 (loading mode): also builds both beat grids and, when openStream
+//    is 1, opens the song's decoding stream into `channel` (0 on failure, still
+//    true). A previous stream of the deck that is not plugged into a mixer is
+//    freed first; one that plays is left alone.
+//  adding 1 (adding mode): appends the song to the playlist (AppendSongRow);
+//    grids and `channel` are left as they were, openStream is ignored.
+// Takes EngineMutex only for short copies; the query, the file test and the
+// stream opening run outside it. Any thread.
+bool LoadSongRecord(int deck, std::string_view query, uint8_t adding, uint8_t openStream);
+
+// SongQueryById: "SELECT * FROM music WHERE id='<id>' LIMIT 1".
+std::string SongQueryById(int64_t id);
+
+// BuildBeatGrid: the 32-entry grid of one section of deck `deck`: entry k is
+// field k of `beatList` read as a time, or begin + interval x (k - 1) when the
+// list or that field is empty. The interval spans the section and, when the
+// deck's loop of that section (intro loop when isIntro is 1, else break loop)
+// has a begin, its repeats. CR, "\r" and "\n" separate the fields; a list whose
+// first beat lies after `begin` gets `begin` put in front. Each entry is
+// written as FormatNumber does, followed by "\n". Reads the deck's loop fields
+// under EngineMutex.
+std::string BuildBeatGrid(std::string_view beatList, double begin, double end, int deck, uint8_t isIntro);
+
+// BuildBeatGridFor: BuildBeatGrid with the loop fields taken from `record`.
+std::string BuildBeatGridFor(std::string_view beatList, double begin, double end, const SongRecord& record,
+                             uint8_t isIntro);
+
+// SongNameFromFileName: the artist text of a row without artist and title:
+// the stored file name after its last '\' or '/', without its extension (the
+// part from the last '.' on, when that '.' is not the last character and no
+// blank follows it).
+std::string SongNameFromFileName(std::string_view fileName);
