@@ -141,6 +141,13 @@ TEST_F(ConfigFile, UnreadableEntryKeepsStartValuesAndIsLeftAlone) {
   EXPECT_TRUE(std::filesystem::is_directory(dir_ + "config.txt"));
 }
 
+TEST_F(ConfigFile, UncreatableFileWritesNothing) {
+  ReadOrCreateConfig(ToBackslashes(dir_ + "no such folder/config.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "no such folder"));
+  EXPECT_EQ(PathConfig.MusicPath, "\\");
+  EXPECT_EQ(PathConfig.WwwPath, AppFolder() + "data\\");
+}
+
 TEST_F(ConfigFile, UnwritableFolderWritesNothing) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   std::filesystem::create_directories(dir_ + "ro");
