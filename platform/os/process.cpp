@@ -141,14 +141,30 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const ProcessOpti
   return true;
 }
 
-bool ChildProcess::Running() {
-  if (pid_ <= 0 || reaped_) return false;
+bool ChildProcess::Reap(bool block) {
+  if (block) {
+    // Wait for the end without reaping, so that the pid stays valid for a
+    // concurrent Kill until the reaping below, which happens under the lock.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+  }
+  std::lock_guard<std::mutex> lock(state_mutex_);
+  if (reaped_) return true;
   int status = 0;
-  const pid_t r = ::waitpid(pid_, &status, WNOHANG);
-  if (r == 0) return true;
+  pid_t r;
+  do {
+    r = ::waitpid(pid_, &status, WNOHANG);
+  } while (r < 0 && errno == EINTR);
+  if (r == 0) return false;  // still running
   if (r == pid_) status_ = DecodeStatus(status);
-  reaped_ = true;
-  return false;
+  reaped_ = true;  // also when waitpid failed: there is nothing left to wait for
+  return true;
+}
+
+bool ChildProcess::Running() {
+  if (pid_ <= 0) return false;
+  return !Reap(false);
 }
 
 bool ChildProcess::WriteInput(std::string_view data) {
@@ -186,23 +202,21 @@ void ChildProcess::CloseInput() {
 int ChildProcess::Wait() {
   if (pid_ <= 0) return -1;
   CloseInput();
-  if (!reaped_) {
-    int status = 0;
-    pid_t r;
-    do {
-      r = ::waitpid(pid_, &status, 0);
-    } while (r < 0 && errno == EINTR);
-    if (r == pid_) status_ = DecodeStatus(status);
-    reaped_ = true;
+  while (!Reap(true)) {
   }
   // The child is gone; its pipe reaches EOF unless a grandchild still holds it,
   // in which case we wait for that one too, as its output is part of the result.
   if (reader_.joinable()) reader_.join();
+  std::lock_guard<std::mutex> lock(state_mutex_);
   return status_;
 }
 
 void ChildProcess::Kill() {
-  if (pid_ > 0 && !reaped_) ::kill(pid_, SIGTERM);
+  if (pid_ <= 0) return;
+  // Under the lock the child is either not yet reaped (the pid is still ours)
+  // or reaped (the pid may belong to someone else now and must not be signalled).
+  std::lock_guard<std::mutex> lock(state_mutex_);
+  if (!reaped_) ::kill(pid_, SIGTERM);
 }
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, ChildOutput output) {

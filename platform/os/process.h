@@ -2,6 +2,7 @@
 // the arguments, so spaces, quotes, '$' or ';' inside them are plain bytes.
 // A child's output is either discarded or read; it is never left to fill a pipe.
 #pragma once
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,9 +29,13 @@ struct ProcessOptions {
 // separator is searched on PATH, anything else is a system path and is mapped
 // with NativePath. The other arguments are passed unchanged.
 //
-// An object is used by one thread at a time. Destroying it closes the input
-// pipe and waits for the child to end (so an encoder finishes its file); call
-// Kill first for a child that would not end on its own.
+// Threads: Running, Kill and Wait may be called from different threads at
+// once (a status check while another thread stops the child). The input pipe
+// belongs to one thread: WriteInput and CloseInput are not called concurrently
+// with each other or with Wait. Start, Output and destruction are not
+// concurrent with anything. Destroying the object closes the input pipe and
+// waits for the child to end (so an encoder finishes its file); call Kill
+// first for a child that would not end on its own.
 class ChildProcess {
  public:
   ChildProcess() = default;
@@ -68,7 +73,12 @@ class ChildProcess {
   pid_t Pid() const { return pid_; }
 
  private:
+  // Reaps the child if it has ended; with `block`, waits for that first.
+  // Returns true once the child is reaped (by this or an earlier call).
+  bool Reap(bool block);
+
   pid_t pid_ = -1;
+  std::mutex state_mutex_;  // guards reaped_ and status_, and orders reaping against Kill
   bool reaped_ = false;
   int status_ = -1;
   int input_fd_ = -1;

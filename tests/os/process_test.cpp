@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +128,25 @@ TEST(Process, KillEndsARunningChild) {
   EXPECT_EQ(child.Wait(), 128 + SIGTERM);
   EXPECT_FALSE(child.Running());
   EXPECT_FALSE(child.Start({""}));
+}
+
+// A status check on one thread while another stops the child, as the player's
+// tick watches an encoder that the mix start may stop.
+TEST(Process, StatusFromOneThreadWhileAnotherStops) {
+  for (int round = 0; round < 20; ++round) {
+    os::ChildProcess child;
+    ASSERT_TRUE(child.Start({"sleep", "100"}));
+    std::atomic<bool> stop{false};
+    std::thread watcher([&] {
+      while (!stop.load()) child.Running();
+    });
+    child.Kill();
+    EXPECT_EQ(child.Wait(), 128 + SIGTERM);
+    stop = true;
+    watcher.join();
+    EXPECT_FALSE(child.Running());
+    child.Kill();  // after reaping: must not signal a pid that may be reused
+  }
 }
 
 TEST(Process, DestructorWaitsForTheChildToFinishItsInput) {
