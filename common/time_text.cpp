@@ -41,8 +41,10 @@ std::string FormatTime(double seconds) {
     secs -= 60.0;
     minutes += 1.0;
   }
-  if (secs < 0.0) secs = 0.0;        // floating error just below zero
-  if (minutes < 0.0) minutes = 0.0;  // likewise
+  // Floating error just below zero (a fraction rounded up at the tenth
+  // decimal); also keeps a negative zero from printing as "-0".
+  if (!(secs > 0.0)) secs = 0.0;
+  if (!(minutes > 0.0)) minutes = 0.0;
 
   std::string result = FormatFixed(minutes, 0);
   if (result.size() < 2) result.insert(0, 2 - result.size(), '0');

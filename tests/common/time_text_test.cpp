@@ -40,6 +40,8 @@ const FormatCase kFormatCases[] = {
     {0.1 + 0.2, "00:00.3000"},          // floating error below the tenth decimal
     {2.0, "00:02.0000"},
     {61.0005, "01:01.0005"},
+    {0.00029999999999, "00:00.0003"},  // the ten-decimal text rounds up past the value
+    {120.00029999999999, "02:00.0003"},
 };
 
 struct ParseCase { const char* in; double out; };
