@@ -1,5 +1,7 @@
 #include "common/time_text.h"
 
+#include "common/number_text.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -109,8 +111,15 @@ TEST(TimeText, SampledRoundTrip) {
 // A thread that sets a comma-decimal locale must not change any time text.
 TEST(TimeText, IndependentOfACommaDecimalLocale) {
   const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "nl_NL.UTF-8"};
+  // Puts the process back into the C locale however the test ends.
+  struct Restore {
+    std::locale previous;
+    ~Restore() {
+      std::locale::global(previous);
+      std::setlocale(LC_ALL, "C");
+    }
+  } restore;
   const char* chosen = nullptr;
-  std::locale previous_global;
   for (const char* n : names) {
     try {
       std::locale::global(std::locale(n));
@@ -132,7 +141,8 @@ TEST(TimeText, IndependentOfACommaDecimalLocale) {
     EXPECT_EQ(FormatTime(ParseTime(t)), t);
   }
   EXPECT_DOUBLE_EQ(ParseTime("01:05,2500"), 65.0);  // a comma is never a decimal point
-
-  std::locale::global(previous_global);
-  std::setlocale(LC_ALL, "C");
+  EXPECT_EQ(FormatNumber(2.5), "2.5");
+  EXPECT_EQ(FormatFixed(2.5, 6), "2.500000");
+  EXPECT_EQ(ParseDecimal("2.5"), 2.5);
+  EXPECT_EQ(ParseDecimal("2,5"), 2.0);
 }

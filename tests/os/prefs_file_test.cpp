@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <clocale>
 #include <cmath>
+#include <locale>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -299,4 +301,28 @@ TEST_F(PrefsFile, OpenFileIsPerThread) {
   os::ClosePreferences();
   EXPECT_EQ(GetBytes(native_), "[G]\r\nK = main\r\n");
   EXPECT_EQ(GetBytes(other_native), std::string(kBom) + "\r\n[G]\r\nK = changed\r\n");
+}
+
+// A comma-decimal process locale changes neither reading nor writing.
+TEST_F(PrefsFile, NumbersIgnoreTheProcessLocale) {
+  struct Restore {
+    std::locale previous;
+    ~Restore() {
+      std::locale::global(previous);
+      std::setlocale(LC_ALL, "C");
+    }
+  } restore;
+  try {
+    std::locale::global(std::locale("de_DE.UTF-8"));
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (tools/packages.sh adds it)";
+  }
+  PutBytes(native_, "[Player]\r\nBpmRange = 2.5\r\nComma = 2,5\r\n");
+  ASSERT_TRUE(os::OpenPreferences(path_));
+  os::PreferenceGroup("Player");
+  EXPECT_EQ(os::ReadPreferenceDouble("BpmRange", 0), 2.5);
+  EXPECT_EQ(os::ReadPreferenceDouble("Comma", 0), 2.0);
+  os::WritePreferenceFloat("BpmRange", 3.25);
+  os::ClosePreferences();
+  EXPECT_EQ(GetBytes(native_), std::string(kBom) + "\r\n[Player]\r\nBpmRange = 3.250000\r\nComma = 2,5\r\n");
 }
