@@ -7,10 +7,13 @@
 #include <limits>
 #include <locale.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <system_error>
 #include <vector>
 
 #include "platform/os/files.h"
+#include "platform/os/native_path.h"
 
 namespace os {
 namespace {
@@ -164,6 +167,17 @@ const std::string* FindValue(std::string_view raw_key) {
   return nullptr;
 }
 
+// True when a file at `path` may not be written: read-only for everybody, or
+// not writable by this process. The rewrite replaces the file by a rename,
+// which the folder's permissions alone would allow; such a file keeps its
+// content, as it would if it were written in place.
+bool WriteProtected(std::string_view path) {
+  const std::string native = NativePath(path);
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) return false;  // nothing there to protect
+  return (st.st_mode & 0222) == 0 || ::access(native.c_str(), W_OK) != 0;
+}
+
 // The C locale, for the floating conversion, created once for the process.
 locale_t CLocale() {
   static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -201,6 +215,7 @@ void ClosePreferences() {
   PrefDocument doc = std::move(*t_document);
   t_document.reset();
   if (!doc.dirty) return;
+  if (!doc.create_only && WriteProtected(doc.path)) return;
   WriteOptions options;
   options.owner_only = true;
   options.only_if_absent = doc.create_only;

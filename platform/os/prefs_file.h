@@ -16,7 +16,9 @@
 // original order ("[" name "]", "; " comment, key " = " value), each followed by
 // CR LF. It goes through a temporary file and a rename with owner-only
 // permissions (it holds the broadcast password), so no reader ever sees a
-// partial file. A rewrite that fails is dropped without a message.
+// partial file. A file that cannot be written (read-only, or not writable by
+// this process) is still read; what is written to it is then dropped, as is a
+// rewrite that fails, without a message.
 //
 // Use. Each thread has at most one open file: Open (or Create), select a group,
 // read and write keys, Close. Nothing is locked between programs: every

@@ -277,6 +277,19 @@ TEST_F(PrefsFile, UnwritableFileIsStillRead) {
   EXPECT_EQ(GetBytes(native_), bytes);
 }
 
+TEST_F(PrefsFile, ReadOnlyFileIsReadButNotRewritten) {
+  const std::string bytes = "[Player]\r\nMixBasses = 1\r\n";
+  PutBytes(native_, bytes);
+  std::filesystem::permissions(native_, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  ASSERT_TRUE(os::OpenPreferences(path_));
+  os::PreferenceGroup("Player");
+  EXPECT_EQ(os::ReadPreferenceLong("MixBasses", 0), 1);
+  os::WritePreferenceLong("MixBasses", 0);
+  os::ClosePreferences();
+  EXPECT_EQ(GetBytes(native_), bytes);
+  std::filesystem::permissions(native_, std::filesystem::perms::owner_all);
+}
+
 // Each thread has its own open file: a second thread's open, writes and close
 // neither see nor disturb this thread's.
 TEST_F(PrefsFile, OpenFileIsPerThread) {
