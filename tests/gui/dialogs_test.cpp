@@ -16,9 +16,7 @@ class Dialogs : public guitest::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    dir = fs::path(ORVELLO_TEST_TMP) / "gui_dialogs";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = guitest::ScratchDir();
     script = (dir / "script.txt").string();
     log = (dir / "log.txt").string();
     setenv("ORVELLO_UI_LOG", log.c_str(), 1);
@@ -27,6 +25,7 @@ class Dialogs : public guitest::GuiTest {
     unsetenv("ORVELLO_UI_SCRIPT");
     unsetenv("ORVELLO_UI_LOG");
     gui::detail::ResetDialogScript();
+    std::filesystem::remove_all(dir);
     GuiTest::TearDown();
   }
   void Script(const std::string& text) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/gui/gui.h"
@@ -41,6 +44,17 @@ T* Widget(int gadget) {
 }
 
 inline QWidget* WindowWidget(int window) { return reinterpret_cast<QWidget*>(gui::WindowHandle(window)); }
+
+// ScratchDir: an empty folder of this test alone (tests run in parallel processes).
+inline std::filesystem::path ScratchDir() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = std::string("gui_") + info->test_suite_name() + "_" + info->name() + "_" +
+                           std::to_string(static_cast<long>(getpid()));
+  const auto dir = std::filesystem::path(ORVELLO_TEST_TMP) / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
 
 class GuiTest : public ::testing::Test {
  protected:

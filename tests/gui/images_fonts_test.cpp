@@ -39,8 +39,7 @@ TEST_F(Images, JpegFromMemoryAndFileDecodes) {
   EXPECT_NEAR(static_cast<int>(gui::Red(c)), 200, 6);
   EXPECT_NEAR(static_cast<int>(gui::Green(c)), 40, 6);
 
-  const auto dir = std::filesystem::path(ORVELLO_TEST_TMP) / "gui_images";
-  std::filesystem::create_directories(dir);
+  const auto dir = ScratchDir();
   const auto file = dir / "sleeve.jpg";
   std::ofstream(file, std::ios::binary) << data;
   const auto n = gui::LoadImage(gui::kAny, file.string());
@@ -50,6 +49,7 @@ TEST_F(Images, JpegFromMemoryAndFileDecodes) {
   EXPECT_EQ(gui::CatchImage(gui::kAny, "not a jpeg", 10), 0);
   gui::FreeImage(static_cast<int>(n));
   EXPECT_FALSE(gui::IsImage(static_cast<int>(n)));
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Images, CopiesAreIndependentAndHandlesFindTheirNumbers) {
