@@ -153,7 +153,8 @@ void PlanLayout(DemoRandom& rng, int i, const PlanOptions& options, SongPlan& s)
     if (s.break_loop.Exists() && s.break_end - s.mute_beats <= s.break_loop.End()) s.mute_beats = 0;
   }
   const int outro = full ? 16 : 8;
-  if (cont) s.continue_beats = rng.Chance(0.5) ? 4 : std::min(8, outro);
+  // The continue point stays on a regular outro beat, before the final hit.
+  if (cont) s.continue_beats = rng.Chance(0.5) ? outro / 4 : outro / 2;
   s.last_beat = s.break_end + outro;
 
   if (intro_list) {
