@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "platform/os/native_path.h"
@@ -126,8 +127,20 @@ std::optional<std::string> ReadWholeFile(std::string_view path) {
 }
 
 bool WriteFileAtomic(std::string_view path, std::string_view data, const WriteOptions& options) {
-  const std::string native = NativePath(path);
+  std::string native = NativePath(path);
   if (native.empty() || native.back() == '/') return false;
+  // A link that the user put in place stays a link: the file it points to is
+  // replaced (the temporary file then lives beside that file, so the rename
+  // stays within one file system).
+  struct stat link_st;
+  if (::lstat(native.c_str(), &link_st) == 0 && S_ISLNK(link_st.st_mode)) {
+    if (options.only_if_absent) return false;
+    char* real = ::realpath(native.c_str(), nullptr);
+    if (real) {
+      native = real;
+      std::free(real);
+    }
+  }
   const std::string folder = FolderOf(native);
   const std::string base = native.substr(native.rfind('/') + 1);
   const mode_t mode = options.owner_only ? 0600 : 0666;

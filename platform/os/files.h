@@ -39,7 +39,8 @@ struct WriteOptions {
 // `path`, flushes it to disk and renames it over `path`. Readers see either the
 // old file or the complete new one, never a partial file. Returns true when the
 // new content is in place; on any failure the temporary file is removed and an
-// existing file at `path` is unchanged.
+// existing file at `path` is unchanged. When `path` is a symbolic link to a
+// file, that file is replaced and the link kept.
 bool WriteFileAtomic(std::string_view path, std::string_view data, const WriteOptions& options = {});
 
 // RenameFile: moves the entry at `from` to `to` within one file system. With

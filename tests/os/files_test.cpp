@@ -158,6 +158,20 @@ TEST(Files, ReaderNeverSeesAHalfWrittenFile) {
   EXPECT_GT(reads.load(), 0);
 }
 
+TEST(Files, AtomicWriteThroughALinkKeepsTheLink) {
+  const std::string dir = TestFolder();
+  fs::create_directory(dir + "real");
+  WriteRaw(dir + "real/settings.txt", "old");
+  fs::create_symlink("real/settings.txt", dir + "settings.txt");
+  ASSERT_TRUE(os::WriteFileAtomic(dir + "settings.txt", "new", {.owner_only = true}));
+  EXPECT_TRUE(fs::is_symlink(dir + "settings.txt"));
+  EXPECT_EQ(os::ReadWholeFile(dir + "real/settings.txt"), "new");
+  EXPECT_EQ(ModeOf(dir + "real/settings.txt"), 0600u);
+  EXPECT_EQ(Names(dir + "real"), std::vector<std::string>{"settings.txt"});
+  EXPECT_FALSE(os::WriteFileAtomic(dir + "settings.txt", "x", {.only_if_absent = true}));
+  EXPECT_EQ(os::ReadWholeFile(dir + "real/settings.txt"), "new");
+}
+
 TEST(Files, RemoveFileOnlyRemovesFiles) {
   const std::string dir = TestFolder();
   WriteRaw(dir + "f", "x");
