@@ -1,0 +1,36 @@
+// Decoders: a file turned into stereo 32-bit float frames at the file's own
+// rate, with an exact length and sample-exact seeking.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace audio_engine {
+
+class Decoder {
+ public:
+  virtual ~Decoder() = default;
+  // Read: up to `frames` stereo frames into `out` (2 floats each) from the
+  // current position on; returns the number read, less only at the end.
+  virtual std::int64_t Read(float* out, std::int64_t frames) = 0;
+  // Seek: the next Read starts at `frame` (0 <= frame <= Length()).
+  virtual bool Seek(std::int64_t frame) = 0;
+
+  int rate = 0;               // frames per second
+  int file_channels = 0;      // channels of the file (the decoded data is always stereo)
+  int bits = 0;               // bits per sample of the file, 0 when not meaningful
+  std::int64_t length = 0;    // exact length in frames
+};
+
+// OpenDecoder: a decoder for the native file `path`, or nullptr when the file
+// does not open or is in no supported format. WAV, AIFF, FLAC and Ogg Vorbis
+// go through libsndfile; MPEG audio (by its .mp1/.mp2/.mp3 name, or any file
+// libsndfile refuses) through libmpg123 with the encoder delay and padding
+// removed and the length counted over the whole file.
+std::unique_ptr<Decoder> OpenDecoder(const std::string& path);
+
+std::unique_ptr<Decoder> OpenSndfileDecoder(const std::string& path);
+std::unique_ptr<Decoder> OpenMpg123Decoder(const std::string& path);
+
+}  // namespace audio_engine

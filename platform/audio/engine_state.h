@@ -1,0 +1,59 @@
+// The engine's process-wide state: the engine lock, the handle registry and
+// the per-thread error code.
+//
+// Locking, in the order in which locks may be taken:
+//   1. a channel's pull_mutex (held by the thread rendering that channel for
+//      the whole pull, callbacks included);
+//   2. the engine lock `EngineMutex()` (every call, and rendering between
+//      callbacks; never held while a sync callback runs, so callbacks may call
+//      the engine again and may wait for threads that call it);
+//   3. the device list lock and then an output slot's lock (held only to copy
+//      samples or change a playing state; the device callback takes only these).
+// The device callback never waits for the engine lock, the GUI or a callback.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/audio_api.h"
+#include "platform/audio/channel.h"
+
+namespace audio_engine {
+
+std::mutex& EngineMutex();
+using EngineLock = std::unique_lock<std::mutex>;
+
+// SetError: the calling thread's error code; LastError reads it.
+void SetError(int code);
+int LastError();
+
+// Handle allocation: 1, 2, 3 ... for channels, syncs and effects alike; never
+// 0 and never reused within the process. 0 when the 32-bit range is spent.
+DWORD NewHandle();
+
+struct Registry {
+  bool initialized = false;
+  int update_period_ms = 10;
+  std::unordered_map<DWORD, std::shared_ptr<Channel>> channels;
+  std::unordered_map<DWORD, DWORD> effect_owner;  // effect handle -> channel handle
+  std::uint64_t effect_order = 0;
+  std::vector<std::shared_ptr<Mixer>> played;     // mixers with an output slot (engine lock)
+};
+
+// TheRegistry: the registry; only with the engine lock held.
+Registry& TheRegistry();
+
+// Lookups under the engine lock; nullptr (and BASS_ERROR_HANDLE) when the
+// handle is unknown or freed.
+std::shared_ptr<Channel> FindChannel(DWORD handle);
+std::shared_ptr<Stream> FindStream(DWORD handle);
+std::shared_ptr<Mixer> FindMixer(DWORD handle);
+
+// Master volume (BASS_SetVolume), read by the device callback.
+std::atomic<float>& MasterVolume();
+
+}  // namespace audio_engine

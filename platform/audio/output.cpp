@@ -1,0 +1,270 @@
+#include "platform/audio/output.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <thread>
+
+#include "platform/audio/engine_state.h"
+#include "platform/audio/mixer_render.h"
+
+namespace audio_engine {
+
+namespace {
+
+struct Device {
+  SDL_AudioDeviceID id = 0;
+  std::mutex list_mu;  // guards `slots`
+  std::vector<std::shared_ptr<OutputSlot>> slots;
+  std::thread mixer_thread;
+  std::mutex wake_mu;
+  std::condition_variable wake;
+  bool quit = false;    // wake_mu
+  bool kicked = false;  // wake_mu
+  std::vector<float> mix;  // device callback scratch (callback thread only)
+};
+
+Device& TheDevice() {
+  static Device d;
+  return d;
+}
+
+std::atomic<std::uint64_t> g_underruns{0};
+thread_local bool t_on_mixing_thread = false;
+
+// DeviceCallback: runs on SDL's audio thread. Takes only the slot list lock
+// and each slot's lock, for a copy; never the engine lock.
+void DeviceCallback(void*, Uint8* stream, int len) {
+  Device& d = TheDevice();
+  const std::size_t frames = std::size_t(len) / (2 * sizeof(float));
+  float* out = reinterpret_cast<float*>(stream);
+  std::memset(out, 0, std::size_t(len));
+  std::lock_guard<std::mutex> list_lock(d.list_mu);
+  for (auto& slot : d.slots) {
+    std::lock_guard<std::mutex> lock(slot->mu);
+    if (slot->state != BASS_ACTIVE_PLAYING) continue;
+    const std::size_t cap = slot->ring.size() / 2;
+    std::size_t n = std::min(frames, slot->fill);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t r = (slot->read + i) % cap;
+      const float g = slot->volume.Step();
+      out[2 * i] += slot->ring[2 * r] * g;
+      out[2 * i + 1] += slot->ring[2 * r + 1] * g;
+    }
+    slot->read = (slot->read + n) % cap;
+    slot->fill -= n;
+    if (n < frames) {
+      if (slot->producer_ended) {
+        slot->state = BASS_ACTIVE_STOPPED;
+      } else if (slot->primed) {
+        g_underruns.fetch_add(frames - n);
+      }
+    }
+  }
+  const float master = MasterVolume().load();
+  if (master != 1.0f)
+    for (std::size_t i = 0; i < 2 * frames; ++i) out[i] *= master;
+}
+
+// TopUp: renders into the slot of `m` until it holds the target (engine lock
+// held by `lk`; released around callbacks by RenderMixer).
+void TopUp(const std::shared_ptr<Mixer>& m, EngineLock& lk, std::vector<float>& buf) {
+  for (;;) {
+    if (m->freed || !m->output) return;
+    std::shared_ptr<OutputSlot> slot = m->output;
+    std::int64_t want;
+    {
+      std::lock_guard<std::mutex> lock(slot->mu);
+      if (slot->state != BASS_ACTIVE_PLAYING || slot->producer_ended) return;
+      want = kTargetBufferFrames - std::int64_t(slot->fill);
+    }
+    if (want < 64) return;
+    want = std::min<std::int64_t>(want, 4096);
+    buf.resize(std::size_t(2 * want));
+    std::int64_t got = RenderMixer(*m, buf.data(), want, lk);
+    std::lock_guard<std::mutex> lock(slot->mu);
+    if (m->output != slot) return;
+    const std::size_t cap = slot->ring.size() / 2;
+    std::size_t space = cap - slot->fill;
+    std::size_t n = std::min<std::size_t>(std::size_t(got), space);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::size_t w = (slot->read + slot->fill + i) % cap;
+      slot->ring[2 * w] = buf[2 * i];
+      slot->ring[2 * w + 1] = buf[2 * i + 1];
+    }
+    slot->fill += n;
+    if (n > 0) slot->primed = true;
+    if (got < want) {
+      slot->producer_ended = true;
+      if (slot->fill == 0) slot->state = BASS_ACTIVE_STOPPED;
+      return;
+    }
+  }
+}
+
+void MixingThreadMain() {
+  t_on_mixing_thread = true;
+  Device& d = TheDevice();
+  std::vector<float> buf;
+  for (;;) {
+    int period;
+    {
+      EngineLock lk(EngineMutex());
+      period = TheRegistry().update_period_ms;
+    }
+    {
+      std::unique_lock<std::mutex> w(d.wake_mu);
+      d.wake.wait_for(w, std::chrono::milliseconds(period), [&] { return d.quit || d.kicked; });
+      if (d.quit) return;
+      d.kicked = false;
+    }
+    EngineLock lk(EngineMutex());
+    auto played = TheRegistry().played;
+    for (auto& m : played) TopUp(m, lk, buf);
+  }
+}
+
+std::shared_ptr<OutputSlot> EnsureSlot(Mixer& m) {
+  if (!m.output) {
+    auto slot = std::make_shared<OutputSlot>();
+    slot->ring.assign(std::size_t(2 * kRingFrames), 0.0f);
+    slot->volume = m.volume;
+    m.output = slot;
+  }
+  return m.output;
+}
+
+}  // namespace
+
+bool OnMixingThread() { return t_on_mixing_thread; }
+
+void KickMixingThread() {
+  Device& d = TheDevice();
+  {
+    std::lock_guard<std::mutex> w(d.wake_mu);
+    d.kicked = true;
+  }
+  d.wake.notify_all();
+}
+
+bool OpenOutput(int freq) {
+  Device& d = TheDevice();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    SetError(BASS_ERROR_DRIVER);
+    return false;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = freq;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = DeviceCallback;
+  d.id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (d.id == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SetError(BASS_ERROR_DEVICE);
+    return false;
+  }
+  {
+    std::lock_guard<std::mutex> w(d.wake_mu);
+    d.quit = false;
+    d.kicked = false;
+  }
+  d.mixer_thread = std::thread(MixingThreadMain);
+  SDL_PauseAudioDevice(d.id, 0);
+  return true;
+}
+
+void CloseOutput() {
+  Device& d = TheDevice();
+  {
+    std::lock_guard<std::mutex> w(d.wake_mu);
+    d.quit = true;
+  }
+  d.wake.notify_all();
+  if (d.mixer_thread.joinable()) d.mixer_thread.join();
+  if (d.id) {
+    SDL_CloseAudioDevice(d.id);
+    d.id = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  std::lock_guard<std::mutex> list_lock(d.list_mu);
+  d.slots.clear();
+}
+
+void PlayOutput(const std::shared_ptr<Mixer>& m, bool restart) {
+  auto slot = EnsureSlot(*m);
+  auto& played = TheRegistry().played;
+  if (std::find(played.begin(), played.end(), m) == played.end()) played.push_back(m);
+  Device& d = TheDevice();
+  {
+    std::lock_guard<std::mutex> list_lock(d.list_mu);
+    if (std::find(d.slots.begin(), d.slots.end(), slot) == d.slots.end()) d.slots.push_back(slot);
+    std::lock_guard<std::mutex> lock(slot->mu);
+    if (restart) {
+      slot->fill = 0;
+      slot->read = 0;
+    }
+    slot->state = BASS_ACTIVE_PLAYING;
+    slot->producer_ended = false;
+    slot->primed = slot->fill > 0;
+  }
+  KickMixingThread();
+}
+
+void PauseOutput(Channel& m) {
+  if (!m.output) return;
+  std::lock_guard<std::mutex> lock(m.output->mu);
+  if (m.output->state == BASS_ACTIVE_PLAYING) m.output->state = BASS_ACTIVE_PAUSED;
+}
+
+void StopOutput(Channel& m) {
+  if (!m.output) return;
+  auto slot = m.output;
+  Device& d = TheDevice();
+  {
+    std::lock_guard<std::mutex> list_lock(d.list_mu);
+    d.slots.erase(std::remove(d.slots.begin(), d.slots.end(), slot), d.slots.end());
+    std::lock_guard<std::mutex> lock(slot->mu);
+    slot->state = BASS_ACTIVE_STOPPED;
+    slot->fill = 0;
+    slot->read = 0;
+    slot->primed = false;
+  }
+  auto& played = TheRegistry().played;
+  played.erase(std::remove_if(played.begin(), played.end(), [&](auto& p) { return p.get() == &m; }), played.end());
+}
+
+void FlushOutput(Channel& m) {
+  if (!m.output || OnMixingThread()) return;
+  std::lock_guard<std::mutex> lock(m.output->mu);
+  m.output->fill = 0;
+  m.output->read = 0;
+  m.output->primed = false;
+  KickMixingThread();
+}
+
+std::int64_t BufferedFrames(const Channel& m) {
+  if (!m.output) return 0;
+  std::lock_guard<std::mutex> lock(m.output->mu);
+  return std::int64_t(m.output->fill);
+}
+
+DWORD OutputState(const Channel& m) {
+  if (!m.output) return BASS_ACTIVE_STOPPED;
+  std::lock_guard<std::mutex> lock(m.output->mu);
+  return m.output->state;
+}
+
+void PauseDevice(bool pause) {
+  Device& d = TheDevice();
+  if (d.id) SDL_PauseAudioDevice(d.id, pause ? 1 : 0);
+}
+
+std::uint64_t UnderrunCount() { return g_underruns.load(); }
+
+}  // namespace audio_engine

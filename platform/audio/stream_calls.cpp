@@ -1,0 +1,147 @@
+// File streams: creation, freeing, information, lengths and conversions.
+#include <cmath>
+
+#include "platform/audio/engine_calls.h"
+#include "platform/audio/engine_state.h"
+#include "platform/audio/mixer_render.h"
+#include "platform/audio/source_render.h"
+#include "platform/os/native_path.h"
+
+namespace audio_engine {
+
+namespace {
+constexpr DWORD kStreamFlags = BASS_SAMPLE_FLOAT | BASS_STREAM_PRESCAN | BASS_STREAM_DECODE | BASS_UNICODE |
+                               BASS_STREAM_AUTOFREE;
+
+// Rate and frame size of a channel's byte positions.
+void Format(const Channel& c, int& rate, int& frame_bytes) {
+  rate = c.is_mixer ? static_cast<const Mixer&>(c).rate : static_cast<const Stream&>(c).rate;
+  frame_bytes = c.FrameBytes();
+}
+}  // namespace
+
+HSTREAM StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags) {
+  {
+    EngineLock lk(EngineMutex());
+    if (!TheRegistry().initialized) {
+      SetError(BASS_ERROR_INIT);
+      return 0;
+    }
+  }
+  if (mem || offset != 0 || length != 0 || (flags & ~kStreamFlags) != 0) {
+    SetError(BASS_ERROR_NOTAVAIL);
+    return 0;
+  }
+  if (!file) {
+    SetError(BASS_ERROR_FILEOPEN);
+    return 0;
+  }
+  std::string name(static_cast<const char*>(file));
+  // Decoders open and scan the file without the engine lock: an MP3 scan
+  // reads the whole file and must not hold up the mixing thread.
+  std::unique_ptr<Decoder> dec = OpenDecoder(os::NativePath(name));
+  if (!dec) {
+    SetError(BASS_ERROR_FILEFORM);
+    return 0;
+  }
+  auto s = std::make_shared<Stream>();
+  s->flags = flags & ~BASS_STREAM_AUTOFREE;
+  s->rate = dec->rate;
+  s->file_channels = dec->file_channels;
+  s->bits = dec->bits;
+  s->length = dec->length;
+  s->filename = name;
+  s->decoder = std::move(dec);
+  s->freq.Set(float(s->rate));
+  SeekSource(*s, 0);
+  EngineLock lk(EngineMutex());
+  if (!TheRegistry().initialized) {
+    SetError(BASS_ERROR_INIT);
+    return 0;
+  }
+  s->handle = NewHandle();
+  if (s->handle == 0) {
+    SetError(BASS_ERROR_MEM);
+    return 0;
+  }
+  TheRegistry().channels[s->handle] = s;
+  SetError(BASS_OK);
+  return s->handle;
+}
+
+BOOL StreamFree(HSTREAM handle) {
+  EngineLock lk(EngineMutex());
+  auto c = FindChannel(handle);
+  if (!c) return FALSE;
+  FreeChannelLocked(*c);
+  SetError(BASS_OK);
+  return TRUE;
+}
+
+BOOL ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info) {
+  EngineLock lk(EngineMutex());
+  auto c = FindChannel(handle);
+  if (!c) return FALSE;
+  if (!info) {
+    SetError(BASS_ERROR_ILLPARAM);
+    return FALSE;
+  }
+  if (c->is_mixer) {
+    auto& m = static_cast<Mixer&>(*c);
+    *info = BASS_CHANNELINFO{DWORD(m.rate), 2, m.flags, kChannelTypeMixer, 0, nullptr};
+  } else {
+    auto& s = static_cast<Stream&>(*c);
+    *info = BASS_CHANNELINFO{DWORD(s.rate), DWORD(s.file_channels), s.flags, kChannelTypeStream, DWORD(s.bits),
+                             s.filename.c_str()};
+  }
+  SetError(BASS_OK);
+  return TRUE;
+}
+
+QWORD ChannelGetLength(DWORD handle, DWORD mode) {
+  EngineLock lk(EngineMutex());
+  auto c = FindChannel(handle);
+  if (!c) return QWORD(-1);
+  if (mode != BASS_POS_BYTE) {
+    SetError(BASS_ERROR_ILLTYPE);
+    return QWORD(-1);
+  }
+  if (c->is_mixer) {
+    SetError(BASS_ERROR_NOTAVAIL);
+    return QWORD(-1);
+  }
+  auto& s = static_cast<Stream&>(*c);
+  SetError(BASS_OK);
+  return QWORD(s.length) * QWORD(s.FrameBytes());
+}
+
+double ChannelBytes2Seconds(DWORD handle, QWORD pos) {
+  EngineLock lk(EngineMutex());
+  auto c = FindChannel(handle);
+  if (!c) return -1.0;
+  if (pos == QWORD(-1)) {
+    SetError(BASS_ERROR_ILLPARAM);
+    return -1.0;
+  }
+  int rate, fb;
+  Format(*c, rate, fb);
+  SetError(BASS_OK);
+  return double(pos) / (double(fb) * double(rate));
+}
+
+QWORD ChannelSeconds2Bytes(DWORD handle, double pos) {
+  EngineLock lk(EngineMutex());
+  auto c = FindChannel(handle);
+  if (!c) return QWORD(-1);
+  int rate, fb;
+  Format(*c, rate, fb);
+  SetError(BASS_OK);
+  if (!(pos > 0)) return 0;
+  // Whole frames, truncated. The tiny allowance keeps a time that is an
+  // exact frame boundary (0.29 s = 12789 frames) from losing a frame to the
+  // binary rounding of its decimal text.
+  double frames = std::floor(pos * double(rate) + 1e-7);
+  return QWORD(frames) * QWORD(fb);
+}
+
+}  // namespace audio_engine
