@@ -132,10 +132,10 @@ struct BASS_BFX_BQF {
   int lChannel;
 };
 
-// Dynamic gain control. The gain falls at once where a peak times the gain
-// would exceed fTarget, and rises towards fTarget / peak again, by fRate of the
-// remaining distance every 10 ms, once no louder peak has come for fDelay
-// seconds; it never rises while the peak level is below fQuiet. fGain > 0 sets
+// Dynamic gain control. The gain falls at once where the input's peak level
+// times the gain would exceed fTarget; fDelay seconds after the last such fall
+// it rises towards fTarget / peak again, by fRate of the remaining distance
+// every 10 ms, but never while the peak level is below fQuiet. fGain > 0 sets
 // the current gain, fGain < 0 keeps it (a new effect starts at 1.0).
 struct BASS_BFX_DAMP {
   float fTarget;

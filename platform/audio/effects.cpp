@@ -69,23 +69,17 @@ void ProcessGainControl(Effect& fx, float* data, std::int64_t frames) {
     float level = 0;
     if (left) level = std::fabs(data[2 * i]);
     if (right) level = std::max(level, std::fabs(data[2 * i + 1]));
-    if (level >= g.peak) {
-      g.peak = level;
+    g.peak = std::max(level, g.peak * release);
+    if (g.peak * g.gain > p.fTarget) {
+      g.gain = p.fTarget / g.peak;
       g.hold_left = hold;
+      g.rise_count = 0;
     } else if (g.hold_left > 0) {
       --g.hold_left;
-    } else {
-      g.peak = std::max(level, g.peak * release);
-    }
-    if (g.peak * g.gain > p.fTarget && g.peak > 0) {
-      g.gain = p.fTarget / g.peak;
+    } else if (g.peak > p.fQuiet && ++g.rise_count >= rise_period) {
       g.rise_count = 0;
-    } else if (g.hold_left == 0 && g.peak > p.fQuiet && g.peak > 0) {
-      if (++g.rise_count >= rise_period) {
-        g.rise_count = 0;
-        float wanted = p.fTarget / g.peak;
-        if (wanted > g.gain) g.gain += (wanted - g.gain) * std::clamp(p.fRate, 0.0f, 1.0f);
-      }
+      float wanted = p.fTarget / g.peak;
+      if (wanted > g.gain) g.gain += (wanted - g.gain) * std::clamp(p.fRate, 0.0f, 1.0f);
     }
     if (left) data[2 * i] *= g.gain;
     if (right) data[2 * i + 1] *= g.gain;

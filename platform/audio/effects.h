@@ -16,8 +16,8 @@ struct Biquad {
 
 struct GainControl {
   float gain = 1.0f;
-  float peak = 0.0f;             // held peak level of the input
-  std::int64_t hold_left = 0;    // frames until the held peak decays and the gain may rise
+  float peak = 0.0f;             // peak level of the input, decaying slowly
+  std::int64_t hold_left = 0;    // frames after a gain reduction before the gain may rise
   std::int64_t rise_count = 0;   // frames since the last rising step
 };
 

@@ -1,0 +1,157 @@
+// Playing on the device (the dummy driver plays at real-time pace): the
+// buffer ahead of the device, flushing, states, and playing a stream directly.
+#include <chrono>
+#include <thread>
+
+#include "platform/audio/engine_state.h"
+#include "platform/audio/output.h"
+#include "tests/audio/engine_fixture.h"
+
+namespace audio_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class OutputTest : public EngineTest {};
+
+// WaitFor: polls `done` every 10 ms for up to `limit`; true when it came true.
+template <typename Pred>
+bool WaitFor(Pred done, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return done();
+}
+
+std::int64_t Buffered(HSTREAM mixer) {
+  ae::EngineLock lk(ae::EngineMutex());
+  auto m = ae::FindMixer(mixer);
+  return m ? ae::BufferedFrames(*m) : -1;
+}
+
+// A callback that takes 200 ms (a database query, opening a file) on the
+// mixing thread is covered by the buffer: the device never runs dry.
+TEST_F(OutputTest, SlowCallbackCausesNoUnderrun) {
+  ASSERT_TRUE(ae::SetConfig(BASS_CONFIG_UPDATEPERIOD, 5));
+  std::string f = Wav("tone.wav", Tone(440.0, 44100, 3 * 44100, 0.3f));
+  HSTREAM mixer = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
+  HSTREAM s = Open(f, kDeckFlags);
+  ASSERT_TRUE(ae::MixerStreamAddChannel(mixer, s, BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE));
+  static std::atomic<int> runs;
+  runs = 0;
+  for (double t : {0.9, 1.2}) {
+    ASSERT_NE(ae::MixerChannelSetSync(s, BASS_SYNC_MIXTIME | BASS_SYNC_POS, ae::ChannelSeconds2Bytes(s, t),
+                                      [](HSYNC, DWORD, DWORD, void*) {
+                                        std::this_thread::sleep_for(200ms);
+                                        ++runs;
+                                      },
+                                      nullptr),
+              0u);
+  }
+  ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
+  ASSERT_TRUE(WaitFor([&] { return Buffered(mixer) >= 22050; }, 1000ms));
+  const std::uint64_t before = ae::UnderrunCount();
+  EXPECT_TRUE(WaitFor([&] { return runs.load() == 2; }, 3000ms));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(ae::UnderrunCount(), before);
+  EXPECT_EQ(ae::ChannelIsActive(mixer), BASS_ACTIVE_PLAYING);
+}
+
+// A seek from the GUI thread discards what was buffered, so it is heard at
+// once; a position reset inside a mix-time callback keeps the buffer.
+TEST_F(OutputTest, GuiSeeksFlushAndCallbackResetsDoNot) {
+  std::string f = Wav("tone.wav", Tone(440.0, 44100, 3 * 44100, 0.3f));
+  HSTREAM mixer = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
+  HSTREAM s = Open(f, kDeckFlags);
+  ASSERT_TRUE(ae::MixerStreamAddChannel(mixer, s, BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE));
+  static HSTREAM the_mixer;
+  static std::atomic<std::int64_t> before_reset, after_reset;
+  the_mixer = mixer;
+  before_reset = after_reset = -1;
+  ASSERT_NE(ae::MixerChannelSetSync(s, BASS_SYNC_MIXTIME, ae::ChannelSeconds2Bytes(s, 1.5),
+                                    [](HSYNC, DWORD, DWORD, void*) {
+                                      before_reset = Buffered(the_mixer);
+                                      ae::ChannelSetPosition(the_mixer, 0, BASS_POS_BYTE);
+                                      after_reset = Buffered(the_mixer);
+                                    },
+                                    nullptr),
+            0u);
+  ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
+  ASSERT_TRUE(WaitFor([&] { return Buffered(mixer) >= 22050; }, 1000ms));
+  // The heard position trails the decoded one by what is buffered.
+  EXPECT_LT(ae::MixerChannelGetPosition(s, BASS_POS_BYTE), ae::ChannelSeconds2Bytes(s, 0.4));
+  ASSERT_TRUE(ae::MixerChannelSetPosition(s, ae::ChannelSeconds2Bytes(s, 1.0), BASS_POS_BYTE));
+  EXPECT_LT(Buffered(mixer), 22050);
+  EXPECT_GE(ae::MixerChannelGetPosition(s, BASS_POS_BYTE), ae::ChannelSeconds2Bytes(s, 1.0));
+  ASSERT_TRUE(WaitFor([&] { return after_reset.load() >= 0; }, 2000ms));
+  EXPECT_EQ(after_reset.load(), before_reset.load());
+  EXPECT_GT(after_reset.load(), 0);
+}
+
+TEST_F(OutputTest, PlayPauseStopAndIsActive) {
+  std::string f = Wav("tone.wav", Tone(440.0, 44100, 44100 / 2, 0.3f));
+  HSTREAM mixer = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
+  HSTREAM s = Open(f, kDeckFlags);
+  ASSERT_TRUE(ae::MixerStreamAddChannel(mixer, s, BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE));
+  EXPECT_EQ(ae::ChannelIsActive(mixer), BASS_ACTIVE_STOPPED);
+  EXPECT_FALSE(ae::ChannelPause(mixer));
+  ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
+  EXPECT_EQ(ae::ChannelIsActive(mixer), BASS_ACTIVE_PLAYING);
+  ASSERT_TRUE(ae::ChannelPause(mixer));
+  EXPECT_EQ(ae::ChannelIsActive(mixer), BASS_ACTIVE_PAUSED);
+  QWORD paused_at = ae::ChannelGetPosition(mixer, BASS_POS_BYTE);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(ae::ChannelGetPosition(mixer, BASS_POS_BYTE), paused_at);
+  ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
+  // Half a second of audio: the mixer ends with its source and stops once heard.
+  EXPECT_TRUE(WaitFor([&] { return ae::ChannelIsActive(mixer) == BASS_ACTIVE_STOPPED; }, 3000ms));
+  EXPECT_EQ(ae::ChannelIsActive(s), BASS_ACTIVE_STOPPED);
+  // Decoding channels cannot be played.
+  HSTREAM d = Open(f, kDeckFlags);
+  EXPECT_FALSE(ae::ChannelPlay(d, FALSE));
+  EXPECT_EQ(ae::ErrorGetCode(), BASS_ERROR_DECODE);
+}
+
+// The editors' preview: a stream played directly, with a mix-time sync that
+// jumps over a range, stopped by the GUI and played again.
+TEST_F(OutputTest, PreviewStreamSkipsWithAMixTimeSync) {
+  std::string f = Wav("tone.wav", Tone(440.0, 44100, 5 * 44100, 0.3f));
+  HSTREAM play = Open(f, BASS_UNICODE | BASS_STREAM_PRESCAN);
+  ASSERT_NE(play, 0u);
+  QWORD skip_end = ae::ChannelSeconds2Bytes(play, 4.0);
+  HSYNC sync = ae::ChannelSetSync(play, BASS_SYNC_MIXTIME | BASS_SYNC_POS, ae::ChannelSeconds2Bytes(play, 0.2),
+                                  [](HSYNC, DWORD ch, DWORD, void* user) {
+                                    ae::ChannelSetPosition(ch, QWORD(reinterpret_cast<uintptr_t>(user)),
+                                                           BASS_POS_BYTE);
+                                  },
+                                  reinterpret_cast<void*>(uintptr_t(skip_end)));
+  ASSERT_NE(sync, 0u);
+  ASSERT_TRUE(ae::ChannelSetPosition(play, 0, BASS_POS_BYTE));
+  ASSERT_TRUE(ae::ChannelPlay(play, FALSE));
+  EXPECT_EQ(ae::ChannelIsActive(play), BASS_ACTIVE_PLAYING);
+  EXPECT_TRUE(WaitFor([&] { return ae::ChannelGetPosition(play, BASS_POS_BYTE) >= skip_end; }, 2000ms));
+  ASSERT_TRUE(ae::ChannelStop(play));
+  EXPECT_TRUE(ae::ChannelRemoveSync(play, sync));
+  EXPECT_EQ(ae::ChannelIsActive(play), BASS_ACTIVE_STOPPED);
+  // Played again near its end, it plays out and stops.
+  ASSERT_TRUE(ae::ChannelSetPosition(play, ae::ChannelSeconds2Bytes(play, 4.8), BASS_POS_BYTE));
+  ASSERT_TRUE(ae::ChannelPlay(play, FALSE));
+  EXPECT_TRUE(WaitFor([&] { return ae::ChannelIsActive(play) == BASS_ACTIVE_STOPPED; }, 3000ms));
+  EXPECT_TRUE(ae::StreamFree(play));
+}
+
+TEST_F(OutputTest, InitOnlyOnceAndOnlyTheDefaultDevice) {
+  EXPECT_FALSE(ae::Init(-1, 44100, 0, nullptr, nullptr));
+  EXPECT_EQ(ae::ErrorGetCode(), BASS_ERROR_ALREADY);
+  ASSERT_TRUE(ae::Free());
+  EXPECT_FALSE(ae::Free());
+  EXPECT_EQ(ae::StreamCreateFile(FALSE, Path("x.wav").c_str(), 0, 0, 0), 0u);
+  EXPECT_EQ(ae::ErrorGetCode(), BASS_ERROR_INIT);
+  EXPECT_FALSE(ae::Init(7, 44100, 0, nullptr, nullptr));
+  ASSERT_TRUE(ae::Init(-1, 44100, 0, nullptr, nullptr));
+}
+
+}  // namespace
+}  // namespace audio_test
