@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/gui/internal.h"
 #include "platform/gui/window_widget.h"
@@ -95,7 +96,10 @@ std::int64_t OpenWindow(int number, int x, int y, int width, int height,
     if (p >= 0) parentWidget = FindWindow(p);
   }
   const int n = detail::Assign(number, s.nextWindow);
-  auto* w = new WindowWidget(n, parentWidget);
+  // An owned window is no child widget of its owner, so that disabling the owner (while
+  // the owned window is open over it) leaves the owned window usable; it is kept above
+  // its owner through the window system instead.
+  auto* w = new WindowWidget(n, nullptr);
   Qt::WindowFlags wf = Qt::Window;
   if (flags & kWindowBorderless) {
     wf |= Qt::FramelessWindowHint;
@@ -122,6 +126,11 @@ std::int64_t OpenWindow(int number, int x, int y, int width, int height,
     w->move(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2);
   } else if (x != kIgnore || y != kIgnore) {
     w->move(x == kIgnore ? w->x() : x, y == kIgnore ? w->y() : y);
+  }
+  if (parentWidget != nullptr) {
+    parentWidget->winId();
+    w->winId();
+    if (w->windowHandle() != nullptr) w->windowHandle()->setTransientParent(parentWidget->windowHandle());
   }
   s.windows[n].widget = w;
   QObject::connect(w, &QObject::destroyed, [n] {

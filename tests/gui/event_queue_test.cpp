@@ -130,3 +130,24 @@ TEST_F(Queue, WindowNumbersAndHandlesMatch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Queue, AnOwnedWindowStaysUsableWhileItsOwnerIsDisabled) {
+  gui::DisableWindow(kWin, true);
+  const auto settings = gui::OpenWindow(gui::kAny, 0, 0, 200, 100, "New mix", gui::kWindowNormal, gui::WindowHandle(kWin));
+  ASSERT_NE(settings, 0);
+  ASSERT_NE(gui::ButtonGadget(100, 10, 10, 80, 27, "Apply"), 0);
+  EXPECT_TRUE(gui::IsWindowDisabled(kWin));
+  EXPECT_FALSE(gui::IsWindowDisabled(static_cast<int>(settings)));
+  EXPECT_TRUE(Widget(100)->isEnabled());
+  EXPECT_FALSE(Widget(kLabel)->isEnabled());
+  gui::DisableWindow(kWin, false);
+  gui::DisableWindow(kWin, true);  // disabling again leaves the owned window alone too
+  EXPECT_TRUE(Widget(100)->isEnabled());
+  gui::CloseWindow(static_cast<int>(settings));
+  gui::DisableWindow(kWin, false);
+  EXPECT_TRUE(Widget(kLabel)->isEnabled());
+}
+
+}  // namespace
