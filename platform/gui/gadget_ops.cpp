@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -308,6 +309,8 @@ void SetGadgetFont(int gadget, Handle font) {
   FontRec* f = FontFromHandle(font);
   g->font = f ? font : 0;
   g->widget->setFont(f ? f->font : QApplication::font());
+  // A list's rows are as high as its font needs.
+  if (ListView* v = FindList(gadget)) v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 4);
 }
 
 Handle GetGadgetFont(int gadget) {

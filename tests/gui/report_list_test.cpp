@@ -43,6 +43,16 @@ TEST_F(List, ColumnsAndCells) {
   EXPECT_EQ(gui::GetListColumnWidth(kList, 0), 87);
 }
 
+TEST_F(List, RowsGrowWithALargerFont) {
+  gui::SetListRows(kList, {{"1", "a"}, {"2", "b"}});
+  auto* v = Widget<QTableView>(kList);
+  const int before = v->rowHeight(0);
+  const auto big = gui::LoadFont(gui::kAny, "", 16);
+  gui::SetGadgetFont(kList, gui::FontHandle(static_cast<int>(big)));
+  EXPECT_GT(v->rowHeight(0), before);
+  EXPECT_GE(v->rowHeight(0), v->fontMetrics().height());
+}
+
 TEST_F(List, SelectionIsOneFullRowKeptVisibleWithoutFocus) {
   auto* v = Widget<QTableView>(kList);
   EXPECT_EQ(v->selectionMode(), QAbstractItemView::SingleSelection);
