@@ -121,7 +121,9 @@ int CountGadgetItems(int gadget) {
 
 std::string GetGadgetItemText(int gadget, int item, int column) {
   GadgetRec* g = FindGadget(gadget);
-  if (g == nullptr || item < 0) return {};
+  if (g == nullptr) return {};
+  if (item == -1 && g->kind == Kind::kReportList) return FindList(gadget)->model().Title(column);
+  if (item < 0) return {};
   QWidget* w = g->widget.data();
   switch (g->kind) {
     case Kind::kCombo: return FromQ(static_cast<QComboBox*>(w)->itemText(item));

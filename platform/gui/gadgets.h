@@ -115,7 +115,9 @@ Handle GetGadgetFont(int gadget);
 void SetGadgetImage(int gadget, Handle image);
 
 // Items: combo box items, panel tabs, report list rows (see report_list.h).
-// position -1 appends. For a report list the text holds the cells separated by "\n".
+// position -1 appends. For a report list the text holds the cells separated by "\n", and
+// GetGadgetItemText of item -1 (as the selected row reads when none is selected) gives the
+// column's title.
 void AddGadgetItem(int gadget, int position, std::string_view text);
 void RemoveGadgetItem(int gadget, int position);
 void ClearGadgetItems(int gadget);

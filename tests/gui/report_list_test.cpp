@@ -37,6 +37,7 @@ TEST_F(List, ColumnsAndCells) {
   EXPECT_EQ(gui::GetGadgetItemText(kList, 0, 2), "");  // a missing cell reads empty
   EXPECT_EQ(gui::GetGadgetItemText(kList, 1, 2), "03:20");
   EXPECT_EQ(gui::GetGadgetItemText(kList, 5, 0), "");
+  EXPECT_EQ(gui::GetGadgetItemText(kList, static_cast<int>(gui::GetGadgetState(kList)), 0), "No.");  // none selected
   gui::SetGadgetItemText(kList, 1, "124.00", 3);
   EXPECT_EQ(gui::GetGadgetItemText(kList, 1, 3), "124.00");
   gui::SetListColumnWidth(kList, 0, 87);
