@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -236,9 +237,10 @@ void PostEvent(int kind, int window, int object, int type, std::int64_t data) {
   if (guiThreadId.load() != QThread::currentThreadId()) WakeGuiThread();
 }
 
-int CountQueuedEvents() {
+int CountQueuedEvents(int kind) {
   DrainInbox();
-  return static_cast<int>(queue.size());
+  if (kind == kAll) return static_cast<int>(queue.size());
+  return static_cast<int>(std::count_if(queue.begin(), queue.end(), [kind](const QueuedEvent& e) { return e.kind == kind; }));
 }
 
 void DiscardQueuedEvents() {

@@ -47,8 +47,9 @@ void RemoveWindowTimer(int window, int timer);
 // GUI thread's next fetch.
 void PostEvent(int kind, int window, int object = -1, int type = 0, std::int64_t data = 0);
 
-// CountQueuedEvents: events waiting in the queue (GUI thread); for tests and diagnostics.
-int CountQueuedEvents();
+// CountQueuedEvents: events of that kind (kAll: any) waiting in the queue (GUI thread);
+// for tests and diagnostics.
+int CountQueuedEvents(int kind = kAll);
 // DiscardQueuedEvents: drops every queued event without running its callbacks.
 void DiscardQueuedEvents();
 

@@ -75,9 +75,9 @@ TEST_F(Queue, CloseIsAskedNotDoneAndTheProgramMayRefuse) {
 TEST_F(Queue, TimerTicksMergeIntoOneWaitingEvent) {
   gui::AddWindowTimer(kWin, 4, 5);
   QTest::qWait(80);  // many ticks pass while nobody fetches
-  EXPECT_EQ(gui::CountQueuedEvents(), 1);
+  EXPECT_EQ(gui::CountQueuedEvents(gui::kEventTimer), 1);
   gui::RemoveWindowTimer(kWin, 4);  // also drops the waiting tick
-  EXPECT_EQ(gui::CountQueuedEvents(), 0);
+  EXPECT_EQ(gui::CountQueuedEvents(gui::kEventTimer), 0);
   QTest::qWait(20);
   for (const auto& e : Drain()) EXPECT_NE(e.kind, gui::kEventTimer);
 }
