@@ -150,6 +150,28 @@ int OnsetOffset(const std::vector<float>& mono, int64_t frame, int search, doubl
   return best;
 }
 
+bool HasShape(const std::string& text, const std::string& shape) {
+  if (text.size() != shape.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (shape[i] == '9' ? !(text[i] >= '0' && text[i] <= '9') : text[i] != shape[i]) return false;
+  }
+  return true;
+}
+
+bool IsStoredPath(const std::string& path, int folders, const std::vector<std::string>& extensions) {
+  std::string rest = path;
+  for (int i = 0; i < folders; ++i) {
+    const size_t at = rest.find('\\');
+    if (at == 0 || at == std::string::npos || rest.compare(at, 2, "\\\\") != 0) return false;
+    rest.erase(0, at + 2);
+  }
+  if (rest.empty() || rest.find('\\') != std::string::npos) return false;
+  for (const std::string& ext : extensions) {
+    if (rest.size() > ext.size() && rest.ends_with(ext)) return true;
+  }
+  return false;
+}
+
 int64_t FrameOfSeconds(double seconds) { return static_cast<int64_t>(seconds * 44100.0); }
 
 }  // namespace demo_test

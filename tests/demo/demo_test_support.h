@@ -44,6 +44,16 @@ Audio DecodeMp3(const std::string& native_path);  // gapless, as the engine deco
 // ratio of the energy after to the energy before at that offset.
 int OnsetOffset(const std::vector<float>& mono, int64_t frame, int search, double& strength);
 
+// HasShape: `text` has the length of `shape` and, where `shape` holds '9',
+// a digit; every other character of `shape` must match itself.
+// HasShape("01.05.2500", "99.99.9999") is true.
+bool HasShape(const std::string& text, const std::string& shape);
+
+// IsStoredPath: a root-relative path as the tables store it: `folders` folder
+// names (0 or 1), each followed by two backslashes, then a file name without
+// backslashes that ends with one of `extensions`.
+bool IsStoredPath(const std::string& path, int folders, const std::vector<std::string>& extensions);
+
 // FrameOfSeconds: seconds to a frame, truncated, as the audio engine maps a
 // marker time.
 int64_t FrameOfSeconds(double seconds);

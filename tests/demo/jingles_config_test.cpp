@@ -1,7 +1,6 @@
 // The jingles table and the configuration file of a generated collection.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "common/config_file.h"
 #include "common/time_text.h"
@@ -21,12 +20,13 @@ TEST(DemoJingles, RowsHoldEscapedPathsAndStoredContinuePoints) {
     SCOPED_TRACE(r.text[1]);
     EXPECT_EQ(r.text[0], std::to_string(i + 1));
     // Either directly below the root or one folder down, the separator doubled.
-    EXPECT_TRUE(std::regex_match(r.text[1], std::regex(R"(([^\\]+\\\\)?[^\\]+\.(wav|mp3))")));
+    EXPECT_TRUE(demo_test::IsStoredPath(r.text[1], 0, {".wav", ".mp3"}) ||
+                demo_test::IsStoredPath(r.text[1], 1, {".wav", ".mp3"}));
     EXPECT_TRUE(os::IsFile(c.roots.jingles + r.text[1]));
     EXPECT_EQ(r.type[2], "text");
     if (r.text[2].empty()) continue;
     ++with_continue;
-    EXPECT_TRUE(std::regex_match(r.text[2], std::regex(R"(\d\d\.\d\d\.\d{4})"))) << r.text[2];
+    EXPECT_TRUE(demo_test::HasShape(r.text[2], "99.99.9999")) << r.text[2];
     EXPECT_GT(ParseTime(r.text[2]), 0.5);
   }
   EXPECT_GT(with_continue, 0);
@@ -41,7 +41,9 @@ TEST(DemoConfig, PointsEveryRootAtTheGeneratedFolders) {
   // Every line ends with CR LF, the last one too.
   ASSERT_TRUE(text->ends_with("\r\n"));
   for (size_t i = 0; i < text->size(); ++i) {
-    if ((*text)[i] == '\n') EXPECT_EQ((*text)[i - 1], '\r') << i;
+    if ((*text)[i] == '\n') {
+      EXPECT_EQ((*text)[i - 1], '\r') << i;
+    }
   }
 
   ResetPathConfig();

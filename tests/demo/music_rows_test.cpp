@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 
 #include "common/number_text.h"
 #include "common/time_text.h"
@@ -25,8 +24,8 @@ enum Col {
   kIntroLoopRepeat, kBreakLoopRepeat, kSkipStart, kSkipEnd, kColumns
 };
 
-const std::regex kStoredTime(R"(\d\d\.\d\d\.\d{4})");
-const std::regex kShownTime(R"(\d\d:\d\d\.\d{4})");
+const std::string kStoredTime = "99.99.9999";
+const std::string kShownTime = "99:99.9999";
 
 // SectionBpm: the documented rule: 32 beats over the section, its loop counted
 // `repeat` more times; single precision; 0 outside 60..170.
@@ -85,13 +84,13 @@ TEST_F(GeneratedRows, EveryColumnHasItsStoredForm) {
     EXPECT_EQ(r.text[kId], std::to_string(i + 1));
     for (int c : {kIntroPrefix, kIntroStart, kIntroEnd, kBreakStart, kBreakEnd, kIntroLoopStart, kIntroLoopEnd,
                   kBreakLoopStart, kBreakLoopEnd, kSkipStart, kSkipEnd}) {
-      EXPECT_TRUE(r.text[c].empty() || std::regex_match(r.text[c], kStoredTime)) << c << ": " << r.text[c];
+      EXPECT_TRUE(r.text[c].empty() || demo_test::HasShape(r.text[c], kStoredTime)) << c << ": " << r.text[c];
       EXPECT_EQ(r.type[c], "text") << c;
     }
     for (int c : {kIntroStart, kIntroEnd, kBreakStart, kBreakEnd}) EXPECT_FALSE(r.text[c].empty()) << c;
     // The mute and continue offsets keep the marker tools' form, with ':'.
     for (int c : {kBreakMute, kBreakContinue}) {
-      EXPECT_TRUE(r.text[c].empty() || std::regex_match(r.text[c], kShownTime)) << c << ": " << r.text[c];
+      EXPECT_TRUE(r.text[c].empty() || demo_test::HasShape(r.text[c], kShownTime)) << c << ": " << r.text[c];
     }
     for (int c : {kIntroFade, kIntroBass, kIntroVocal, kIntroMelody, kIntroBeats, kBreakFade, kBreakBass,
                   kBreakVocal, kBreakMelody, kBreakBeats}) {
@@ -120,16 +119,14 @@ TEST_F(GeneratedRows, EveryColumnHasItsStoredForm) {
 }
 
 TEST_F(GeneratedRows, PathsAreEscapedRootRelativeAndOpenJoinedToTheirRoot) {
-  const std::regex file(R"([^\\]+\\\\[^\\]+\.(wav|mp3))");
-  const std::regex sleeve(R"([^\\]+\\\\[^\\]+\.jpg)");
   int sleeves = 0;
   for (const Row& r : *rows_) {
     SCOPED_TRACE(r.text[kFilename]);
-    EXPECT_TRUE(std::regex_match(r.text[kFilename], file));
+    EXPECT_TRUE(demo_test::IsStoredPath(r.text[kFilename], 1, {".wav", ".mp3"}));
     EXPECT_TRUE(os::IsFile(collection_->roots.music + r.text[kFilename]));
     if (r.text[kSleeve].empty()) continue;
     ++sleeves;
-    EXPECT_TRUE(std::regex_match(r.text[kSleeve], sleeve));
+    EXPECT_TRUE(demo_test::IsStoredPath(r.text[kSleeve], 1, {".jpg"}));
     const auto jpeg = os::ReadWholeFile(collection_->roots.sleeves + r.text[kSleeve]);
     ASSERT_TRUE(jpeg.has_value());
     EXPECT_EQ(jpeg->substr(0, 3), "\xFF\xD8\xFF");
@@ -188,7 +185,9 @@ TEST_F(GeneratedRows, MarkersLieOnTheBeatGridInPlacementOrder) {
     if (set(kBreakMute)) {
       const double mute_at = t(kBreakEnd) - t(kBreakMute);
       EXPECT_LT(t(kBreakStart), mute_at);
-      if (set(kBreakLoopEnd)) EXPECT_LT(t(kBreakLoopEnd), mute_at);
+      if (set(kBreakLoopEnd)) {
+        EXPECT_LT(t(kBreakLoopEnd), mute_at);
+      }
       on_grid(mute_at, "mute point");
     }
     if (set(kBreakContinue)) {
@@ -206,7 +205,7 @@ TEST_F(GeneratedRows, MarkersLieOnTheBeatGridInPlacementOrder) {
       double previous = t(b);
       for (const std::string& entry : entries) {
         // Entered lists hold shown-form times and "\n"; reloaded ones stored-form times and "\r".
-        EXPECT_TRUE(std::regex_match(entry, separator == "\\n" ? kShownTime : kStoredTime)) << entry;
+        EXPECT_TRUE(demo_test::HasShape(entry, separator == "\\n" ? kShownTime : kStoredTime)) << entry;
         const double at = ParseTime(entry);
         EXPECT_LT(previous, at);
         EXPECT_LT(at, t(e));

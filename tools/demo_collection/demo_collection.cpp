@@ -44,7 +44,16 @@ bool WriteAudio(const StereoBuffer& audio, const std::string& path, bool mp3, co
 }
 
 bool WriteSongs(const DemoCollection& c, int sleeve_size, Mp3Encoder& encoder, std::string& error) {
+  // The MP3 songs first, so that lame encodes them while the WAV songs render.
+  std::vector<const SongPlan*> order;
   for (const SongPlan& s : c.songs) {
+    if (s.mp3) order.push_back(&s);
+  }
+  for (const SongPlan& s : c.songs) {
+    if (!s.mp3) order.push_back(&s);
+  }
+  for (const SongPlan* song : order) {
+    const SongPlan& s = *song;
     if (!os::CreateFolder(c.roots.music + s.folder)) {
       error = "could not create " + c.roots.music + s.folder;
       return false;
@@ -172,7 +181,7 @@ bool GenerateDemoCollection(const DemoOptions& options, DemoCollection& c, std::
 
   {
     Mp3Encoder encoder(3);
-    if (!WriteSongs(c, options.sleeve_size, encoder, error) || !WriteJingles(c, encoder, error)) {
+    if (!WriteJingles(c, encoder, error) || !WriteSongs(c, options.sleeve_size, encoder, error)) {
       std::string ignored;
       encoder.Finish(ignored);
       return false;
