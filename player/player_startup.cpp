@@ -1,0 +1,143 @@
+// Start-up and closing of the player.
+#include "player/player_startup.h"
+
+#include <cmath>
+#include <string>
+
+#include "common/app_folder.h"
+#include "common/audio_library.h"
+#include "common/config_file.h"
+#include "common/ui_scaling.h"
+#include "platform/gui/application.h"
+#include "platform/os/files.h"
+#include "platform/os/prefs_file.h"
+#include "platform/os/sqlite_db.h"
+#include "player/command_line.h"
+#include "player/fatal_box.h"
+#include "player/main_window.h"
+#include "player/mix_settings.h"
+#include "player/new_mix.h"
+#include "player/player_state.h"
+#include "player/song_database.h"
+#include "player/table_check.h"
+
+namespace {
+
+int64_t RoundedBpm(double bpm) {
+  const double r = std::nearbyint(bpm);  // the default rounding mode: a half goes to even
+  return std::isfinite(r) ? static_cast<int64_t>(r) : 0;
+}
+
+// The closing order: database, the decks' streams and the mixer, the audio
+// output, then the core library and the mixer add-on.
+void ClosePlayer() {
+  CloseSongDatabase();
+  uint32_t current = 0, next = 0, mixer = 0;
+  {
+    auto lock = LockEngine();
+    current = Decks[static_cast<size_t>(CurrentDeck)].channel;
+    next = Decks[static_cast<size_t>(NextDeck)].channel;
+    mixer = MixerHandle;
+  }
+  BASS_StreamFree(current);
+  BASS_StreamFree(next);
+  BASS_StreamFree(mixer);
+  BASS_Free();
+  CloseLibrarySlot1();
+  CloseLibrarySlot2();
+}
+
+}  // namespace
+
+void ReadDbBpmBounds() {
+  SongRow row = QueryFirstSongRow("SELECT MIN(BPM) AS MinBPM, MAX(BPM) AS MaxBPM FROM music");
+  DbMinBpm = RoundedBpm(row.Number(0));
+  DbMaxBpm = RoundedBpm(row.Number(1));
+}
+
+void ReadJingleIds(std::string_view path) {
+  std::vector<int64_t> ids;
+  os::SqliteDb db;
+  if (db.Open(path, os::DbOpenMode::kReadOnly)) {
+    os::SqliteStatement st;
+    if (st.Prepare(db, "SELECT id FROM jingles ORDER BY RANDOM()")) {
+      while (st.Step() == os::StepResult::kRow) ids.push_back(st.ColumnInt64(0));
+    }
+  }
+  JingleCount = static_cast<int64_t>(ids.size());
+  if (ids.empty()) ids.push_back(0);
+  JingleIds = std::move(ids);
+}
+
+int PlayerMain(int argc, char** argv) {
+  SetPlayerCommandLine(argc, argv);
+  const bool withParameters = PlayerParamCount() > 0;
+  gui::EnsureApplication();
+  const std::string app = AppFolder();
+
+  // 1-3: version, path defaults, the data folder and an empty settings file.
+  VersionText = "1.48";
+  ResetPathConfig();
+  os::CreateFolder(app + "data");
+  const std::string settingsPath = app + ToBackslashes("data/settings.txt");
+  if (!os::Exists(settingsPath)) {
+    os::CreatePreferences(settingsPath);
+    os::ClosePreferences();
+  }
+
+  // 4-9: UI registries and fonts, the player state, the settings' start-up
+  // values and the scale factors.
+  ResetScaleFactors();
+  LoadScaledFonts();
+  ResetPlayerState();
+  BroadcastCommand = app + "lame -r -s 44100 -V 0 -";
+  MixSettings = withParameters ? MixSettingsWithParameters() : MixSettingsAtStartup();
+  SetWindowScale(1, 1, 1, 1);
+  SetGadgetScale(1, 1, 1, 0.9f, 1);
+
+  // 10-14: configuration, the music root, settings and the song table.
+  ReadOrCreateConfig(app + ToBackslashes("data/config.txt"));
+  if (PathConfig.MusicPath.empty() || !os::IsFolder(PathConfig.MusicPath)) EndWithFatalBox(kMusicPathMissingText);
+  if (!os::IsFolder(PathConfig.WwwPath)) PathConfig.WwwPath = app + "data" + "\\";
+  if (!withParameters) ReadMixSettings(settingsPath);
+  const std::string songDatabase = app + ToBackslashes("data/database.sqlite");
+  if (IsTableEmpty(songDatabase, "music")) EndWithFatalBox(kDatabaseEmptyText);
+
+  // 15: the jingle ids.
+  const std::string jinglesDatabase = app + ToBackslashes("data/jingles.sqlite");
+  if (!PathConfig.JinglesPath.empty() && !withParameters && !IsTableEmpty(jinglesDatabase, "jingles")) {
+    ReadJingleIds(jinglesDatabase);
+  }
+
+  // 16: the song database for the whole run, read-only, and its BPM bounds.
+  OpenSongDatabase(songDatabase);
+  ReadDbBpmBounds();
+
+  // 17-18: the audio libraries and the audio output.
+  const std::string audio = app + "un4seen\\";
+  if (LoadBassLibrary(audio + "bass.dll") == 0 || LoadBassMixLibrary(audio + "bassmix.dll") == 0 ||
+      LoadBassEncLibrary(audio + "bassenc.dll") == 0 || LoadBassFxLibrary(audio + "bass_fx.dll") == 0) {
+    EndWithFatalBox(kSoundSystemText);
+  }
+  BASS_Mixer_GetVersion();
+  BASS_FX_GetVersion();
+  BASS_Encode_GetVersion();
+  if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) EndWithFatalBox(kSoundSystemText);
+
+  // 19-23: the window, the first mix, paused, and the main loop. (The
+  // network layer needs no start-up of its own here.)
+  CreateMainWindow();
+  FirstPassFlag = 1;
+  BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 5);
+  StartNewMix();
+  uint32_t mixer = 0;
+  {
+    auto lock = LockEngine();
+    mixer = MixerHandle;
+  }
+  BASS_ChannelPause(mixer);
+  RunMainLoop();
+
+  ClosePlayer();
+  return 0;
+}

@@ -1,0 +1,22 @@
+// The body of the player program: start-up, the main loop and the closing.
+#pragma once
+#include <string_view>
+
+// PlayerMain: runs the player with its program parameters argv[1..]. Checks
+// the music root, the song table, the audio libraries and the audio output
+// (each missing one ends the program with its error box), opens the main
+// window with a first mix prepared and paused, runs the main loop and, once
+// the window is closed, releases the song database and the audio engine.
+// Returns the exit code, always 0.
+int PlayerMain(int argc, char** argv);
+
+// ReadDbBpmBounds: DbMinBpm and DbMaxBpm from the smallest and largest bpm of
+// the song database, each rounded to the nearest integer (a half to the even
+// neighbour); 0 when the table is empty or the query fails.
+void ReadDbBpmBounds();
+
+// ReadJingleIds: the ids of the jingles table of the existing database at the
+// system path `path`, in random order, into JingleIds and JingleCount (one
+// spare entry and a count of 0 when there are none). Opens it read-only on a
+// connection of its own.
+void ReadJingleIds(std::string_view path);

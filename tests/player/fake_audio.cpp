@@ -1,0 +1,174 @@
+// The fake audio engine for the player's tests.
+#include "fake_audio.h"
+
+#include <cmath>
+
+#include "common/audio_library.h"
+
+namespace {
+
+FakeAudioState g_state;
+
+FakeStream* Find(DWORD h) {
+  auto it = g_state.streams.find(h);
+  if (it == g_state.streams.end() || it->second.freed) return nullptr;
+  return &it->second;
+}
+
+DWORD FrameBytes(const FakeStream& s) {
+  return (s.flags & BASS_SAMPLE_FLOAT) != 0 ? 8u : 4u;
+}
+
+HSTREAM StreamCreateFile(BOOL, const void* file, QWORD, QWORD, DWORD flags) {
+  std::string path = static_cast<const char*>(file);
+  if (path.find("missing") != std::string::npos) return 0;
+  FakeStream s;
+  s.path = path;
+  s.flags = flags;
+  HSTREAM h = g_state.nextHandle++;
+  g_state.streams[h] = s;
+  return h;
+}
+
+BOOL StreamFree(HSTREAM h) {
+  FakeStream* s = Find(h);
+  if (!s) return FALSE;
+  s->freed = true;
+  return TRUE;
+}
+
+double Bytes2Seconds(DWORD h, QWORD pos) {
+  FakeStream* s = Find(h);
+  if (!s || pos == static_cast<QWORD>(-1)) return -1;
+  return static_cast<double>(pos / FrameBytes(*s)) / 44100.0;
+}
+
+QWORD Seconds2Bytes(DWORD h, double sec) {
+  FakeStream* s = Find(h);
+  if (!s) return static_cast<QWORD>(-1);
+  return static_cast<QWORD>(std::floor(sec * 44100.0)) * FrameBytes(*s);
+}
+
+QWORD GetLength(DWORD h, DWORD) {
+  FakeStream* s = Find(h);
+  if (!s) return static_cast<QWORD>(-1);
+  auto it = g_state.lengths.find(s->path);
+  double seconds = it == g_state.lengths.end() ? 300.0 : it->second;
+  return static_cast<QWORD>(std::floor(seconds * 44100.0)) * FrameBytes(*s);
+}
+
+HSTREAM MixerCreate(DWORD, DWORD, DWORD flags) {
+  FakeStream s;
+  s.isMixer = true;
+  s.flags = flags;
+  HSTREAM h = g_state.nextHandle++;
+  g_state.streams[h] = s;
+  return h;
+}
+
+BOOL AddChannel(HSTREAM mixer, DWORD ch, DWORD flags) {
+  FakeStream* m = Find(mixer);
+  FakeStream* s = Find(ch);
+  if (!m || !s || !m->isMixer) return FALSE;
+  s->mixer = mixer;
+  s->sourceFlags = flags;
+  return TRUE;
+}
+
+BOOL ChannelRemove(DWORD ch) {
+  FakeStream* s = Find(ch);
+  if (!s || s->mixer == 0) return FALSE;
+  s->mixer = 0;
+  if ((s->sourceFlags & BASS_STREAM_AUTOFREE) != 0) s->freed = true;
+  return TRUE;
+}
+
+QWORD MixerChannelGetPosition(DWORD ch, DWORD) {
+  FakeStream* s = Find(ch);
+  if (!s || s->mixer == 0) return static_cast<QWORD>(-1);
+  return s->position;
+}
+
+BOOL MixerChannelSetPosition(DWORD ch, QWORD pos, DWORD) {
+  FakeStream* s = Find(ch);
+  if (!s || s->mixer == 0) return FALSE;
+  s->position = pos;
+  return TRUE;
+}
+
+BOOL SetPosition(DWORD ch, QWORD pos, DWORD) {
+  FakeStream* s = Find(ch);
+  if (!s) return FALSE;
+  s->position = pos;
+  return TRUE;
+}
+
+BOOL SetAttribute(DWORD ch, DWORD attrib, float value) {
+  FakeStream* s = Find(ch);
+  if (!s) return FALSE;
+  if (attrib == BASS_ATTRIB_FREQ) s->freq = value;
+  if (attrib == BASS_ATTRIB_VOL) s->volume = value;
+  return TRUE;
+}
+
+BOOL Play(DWORD ch, BOOL restart) {
+  FakeStream* s = Find(ch);
+  if (!s) return FALSE;
+  s->state = BASS_ACTIVE_PLAYING;
+  if (restart) s->position = 0;
+  return TRUE;
+}
+
+BOOL Pause(DWORD ch) {
+  FakeStream* s = Find(ch);
+  if (!s) return FALSE;
+  s->state = BASS_ACTIVE_PAUSED;
+  return TRUE;
+}
+
+BOOL Stop(DWORD ch) {
+  FakeStream* s = Find(ch);
+  if (!s) return FALSE;
+  s->state = BASS_ACTIVE_STOPPED;
+  return TRUE;
+}
+
+DWORD IsActive(DWORD ch) {
+  FakeStream* s = Find(ch);
+  return s ? s->state : BASS_ACTIVE_STOPPED;
+}
+
+BOOL EncodeStop(DWORD) { return TRUE; }
+
+}  // namespace
+
+void InstallFakeAudio() {
+  g_state = FakeAudioState{};
+  BASS_StreamCreateFile = &StreamCreateFile;
+  BASS_StreamFree = &StreamFree;
+  BASS_ChannelBytes2Seconds = &Bytes2Seconds;
+  BASS_ChannelSeconds2Bytes = &Seconds2Bytes;
+  BASS_ChannelGetLength = &GetLength;
+  BASS_Mixer_StreamCreate = &MixerCreate;
+  BASS_Mixer_StreamAddChannel = &AddChannel;
+  BASS_Mixer_ChannelRemove = &ChannelRemove;
+  BASS_Mixer_ChannelGetPosition = &MixerChannelGetPosition;
+  BASS_Mixer_ChannelSetPosition = &MixerChannelSetPosition;
+  BASS_ChannelSetPosition = &SetPosition;
+  BASS_ChannelSetAttribute = &SetAttribute;
+  BASS_ChannelPlay = &Play;
+  BASS_ChannelPause = &Pause;
+  BASS_ChannelStop = &Stop;
+  BASS_ChannelIsActive = &IsActive;
+  BASS_Encode_Stop = &EncodeStop;
+}
+
+FakeAudioState& FakeAudio() { return g_state; }
+
+std::vector<uint32_t> LiveFakeStreams() {
+  std::vector<uint32_t> out;
+  for (const auto& [h, s] : g_state.streams) {
+    if (!s.freed && !s.isMixer) out.push_back(h);
+  }
+  return out;
+}

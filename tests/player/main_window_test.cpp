@@ -1,0 +1,270 @@
+// The main window: layouts and the handlers, with the fake audio engine and
+// the offscreen GUI platform.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/audio_library.h"
+#include "common/ui_scaling.h"
+#include "fake_audio.h"
+#include "platform/gui/gui.h"
+#include "player/command_line.h"
+#include "player/main_window.h"
+#include "player/mix_settings.h"
+#include "player/new_mix.h"
+#include "player/player_state.h"
+#include "player/playlist_table.h"
+#include "player_fixture.h"
+
+namespace gui::detail {
+void ResetDialogScript();
+}
+
+namespace {
+
+class MainWindowTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    logPath_ = folder_ + "dialogs.log";
+    setenv("ORVELLO_UI_LOG", logPath_.c_str(), 1);
+    unsetenv("ORVELLO_UI_SCRIPT");
+    gui::detail::ResetDialogScript();
+    PlayerCommandLine.clear();
+    ResetScaleFactors();
+    SetWindowScale(1, 1, 1, 1);
+    SetGadgetScale(1, 1, 1, 0.9f, 1);
+  }
+  void TearDown() override {
+    gui::CloseWindow(kMainWindow);
+    unsetenv("ORVELLO_UI_LOG");
+    gui::detail::ResetDialogScript();
+    PlayerCommandLine.clear();
+    PlayerTest::TearDown();
+  }
+  std::string DialogLog() {
+    std::ifstream in(logPath_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // A prepared random mix of `rows` rows in an open window.
+  void PrepareMix(int rows) {
+    MixSettings.LastSongsToIgnore = 0;
+    MixSettings.MaxSongs = std::to_string(rows);
+    std::vector<SongSpec> songs = SpreadSongs(4);
+    songs[1].introend = 27.5;
+    AddSongs(songs);
+    CreateMainWindow();
+    StartNewMix();
+    RefreshPlaylistLists();
+  }
+  uint32_t Mixer() {
+    auto lock = LockEngine();
+    return MixerHandle;
+  }
+  SongRecord Current() {
+    auto lock = LockEngine();
+    return Decks[static_cast<size_t>(CurrentDeck)];
+  }
+  std::string logPath_;
+};
+
+TEST_F(MainWindowTest, NormalLayout) {
+  CreateMainWindow();
+  EXPECT_EQ(gui::GetWindowTitle(kMainWindow), "Orvello Player v1.48");
+  EXPECT_TRUE(gui::IsWindowHidden(kMainWindow));
+  EXPECT_EQ(gui::WindowWidth(kMainWindow), 610);
+  EXPECT_EQ(gui::WindowHeight(kMainWindow), 445);
+  struct Control {
+    int gadget, x, y, w, h;
+    bool hidden;
+  };
+  for (const Control& c : {Control{kGadgetHelpButton, 370, 405, 50, 27, false},
+                           Control{kGadgetNewMixButton, 430, 405, 50, 27, false},
+                           Control{kGadgetPlayPauseButton, 490, 405, 50, 27, false},
+                           Control{kGadgetSaveButton, 550, 405, 50, 27, false},
+                           Control{kGadgetPlaylist, 10, 120, 590, 261, false},
+                           Control{kGadgetWorkingList, 10, 120, 590, 243, true},
+                           Control{kGadgetRecordLabel, 10, 395, 190, 27, true},
+                           Control{kGadgetBroadcastLabel, 10, 395, 130, 27, true},
+                           Control{kGadgetSleeve, 10, 10, 100, 90, false}}) {
+    EXPECT_EQ(gui::GadgetX(c.gadget), c.x) << c.gadget;
+    EXPECT_EQ(gui::GadgetY(c.gadget), c.y) << c.gadget;
+    EXPECT_EQ(gui::GadgetWidth(c.gadget), c.w) << c.gadget;
+    EXPECT_EQ(gui::GadgetHeight(c.gadget), c.h) << c.gadget;
+    EXPECT_EQ(gui::IsGadgetHidden(c.gadget), c.hidden) << c.gadget;
+  }
+  EXPECT_EQ(gui::GetGadgetText(kGadgetPlayPauseButton), "Play");
+  EXPECT_EQ(gui::CountListColumns(kGadgetPlaylist), 5);
+  EXPECT_EQ(gui::CountListColumns(kGadgetWorkingList), 21);
+  EXPECT_EQ(gui::GetListColumnTitle(kGadgetWorkingList, 20), "Shorten");
+  EXPECT_EQ(gui::GetListColumnWidth(kGadgetPlaylist, 1), 349);
+  EXPECT_EQ(gui::GetGadgetState(kGadgetVolumeBar), 100);
+  EXPECT_EQ(gui::GetGadgetToolTip(kGadgetVolumeBar), "100");
+  EXPECT_EQ(GadgetRegistry[RegistryKey(kGadgetPlayPauseButton)].name, "#Button_Pauze");
+  EXPECT_EQ(WindowRegistry[RegistryKey(kMainWindow)].name, "#Window");
+}
+
+TEST_F(MainWindowTest, TestLayoutWithASongUnderTest) {
+  PlayerCommandLine = {"17", "-1", "_bpm>125_AND_bpm<131"};
+  CreateMainWindow();
+  EXPECT_EQ(gui::GadgetX(kGadgetHelpButton), 490);
+  EXPECT_EQ(gui::GadgetX(kGadgetPlayPauseButton), 550);
+  EXPECT_TRUE(gui::IsGadgetHidden(kGadgetNewMixButton));
+  EXPECT_TRUE(gui::IsGadgetHidden(kGadgetSaveButton));
+  EXPECT_FALSE(gui::IsGadgetHidden(kGadgetHelpButton));
+
+  // "-1" is a random test mix: the normal places.
+  PlayerCommandLine = {"-1", "-1", "_bpm>125_AND_bpm<131"};
+  CreateMainWindow();
+  EXPECT_EQ(gui::GadgetX(kGadgetHelpButton), 370);
+  EXPECT_FALSE(gui::IsGadgetHidden(kGadgetSaveButton));
+}
+
+TEST_F(MainWindowTest, BroadcastLabelShowsWhileBroadcasting) {
+  MixSettings.Broadcast = 1;
+  CreateMainWindow();
+  EXPECT_FALSE(gui::IsGadgetHidden(kGadgetBroadcastLabel));
+}
+
+TEST_F(MainWindowTest, ListsShowTheWorkingTable) {
+  PrepareMix(6);
+  EXPECT_EQ(gui::CountGadgetItems(kGadgetPlaylist), 6);
+  EXPECT_EQ(gui::CountGadgetItems(kGadgetWorkingList), 6);
+  EXPECT_EQ(gui::GetGadgetItemText(kGadgetPlaylist, 2, 0), "003");
+  EXPECT_EQ(gui::GetGadgetItemText(kGadgetPlaylist, 0, 4), "+0.00%");
+  EXPECT_EQ(gui::GetGadgetItemText(kGadgetWorkingList, 0, 10), "44100");
+  EXPECT_EQ(gui::GetGadgetState(kGadgetPlaylist), 0);
+  EXPECT_EQ(gui::GetGadgetState(kGadgetWorkingList), 0);
+}
+
+TEST_F(MainWindowTest, PlayAndPause) {
+  PrepareMix(3);
+  OnPlayPauseButton();
+  EXPECT_EQ(FakeAudio().streams[Mixer()].state, BASS_ACTIVE_PLAYING);
+  EXPECT_EQ(gui::GetGadgetText(kGadgetPlayPauseButton), "Pause");
+  EXPECT_TRUE(gui::IsGadgetDisabled(kGadgetSaveButton));
+  EXPECT_EQ(BusyFlag.load(), 0);
+  OnPlayPauseButton();
+  EXPECT_EQ(FakeAudio().streams[Mixer()].state, BASS_ACTIVE_PAUSED);
+  EXPECT_EQ(gui::GetGadgetText(kGadgetPlayPauseButton), "Play");
+  EXPECT_FALSE(gui::IsGadgetDisabled(kGadgetSaveButton));
+  EXPECT_EQ(BusyFlag.load(), 1);
+}
+
+TEST_F(MainWindowTest, PauseWhileBroadcastingAsksFirst) {
+  PrepareMix(3);
+  MixSettings.Broadcast = 1;
+  OnPlayPauseButton();  // play
+  OnPlayPauseButton();  // the question is not answered: nothing changes
+  EXPECT_EQ(FakeAudio().streams[Mixer()].state, BASS_ACTIVE_PLAYING);
+  EXPECT_EQ(gui::GetGadgetText(kGadgetPlayPauseButton), "Pause");
+  EXPECT_NE(DialogLog().find("warning-yesno\tWarning\tAre you sure you want to pause"), std::string::npos)
+      << DialogLog();
+  EXPECT_FALSE(ConfirmClosing());
+}
+
+TEST_F(MainWindowTest, VolumeSlider) {
+  PrepareMix(2);
+  gui::SetGadgetState(kGadgetVolumeBar, 35);
+  OnVolumeTrackbar();
+  EXPECT_FLOAT_EQ(FakeAudio().streams[Mixer()].volume, 0.35f);
+  EXPECT_EQ(gui::GetGadgetToolTip(kGadgetVolumeBar), "35");
+}
+
+TEST_F(MainWindowTest, PositionSliderCountsWithoutTheSkippedStretch) {
+  PrepareMix(2);
+  SetPlaylistCell(0, kColShorten, "12");
+  {
+    auto lock = LockEngine();
+    Decks[static_cast<size_t>(CurrentDeck)].skipstart = "01.00.0000";
+  }
+  gui::SetGadgetAttribute(kGadgetPositionBar, gui::Attribute::kMaximum, 600);
+  const uint32_t stream = Current().channel;
+  BusyFlag = 0;
+  for (auto [slider, seconds] : {std::pair{100, 112}, std::pair{50, 50}}) {
+    gui::SetGadgetState(kGadgetPositionBar, slider);
+    OnPositionTrackbar();
+    EXPECT_EQ(FakeAudio().streams[stream].position, static_cast<uint64_t>(seconds) * 44100 * 8);
+  }
+  EXPECT_EQ(gui::GetGadgetToolTip(kGadgetPositionBar), "00:50");
+  MixingFlag = 1;
+  gui::SetGadgetState(kGadgetPositionBar, 200);
+  OnPositionTrackbar();
+  EXPECT_EQ(FakeAudio().streams[stream].position, 50u * 44100 * 8);
+  MixingFlag = 0;
+}
+
+TEST_F(MainWindowTest, JumpLoadsTheRowAtItsIntroEndAndStaysPaused) {
+  PrepareMix(8);
+  gui::SetGadgetState(kGadgetPlaylist, 5);
+  OnPlaylistRowChange(gui::kTypeChange);
+  SongRecord cur = Current();
+  auto lock = LockEngine();
+  EXPECT_EQ(PlaylistPos, 5);
+  EXPECT_EQ(cur.id, PlaylistIds[5]);
+  const FakeStream& s = FakeAudio().streams[cur.channel];
+  EXPECT_EQ(s.mixer, MixerHandle);
+  EXPECT_EQ(s.position, static_cast<uint64_t>(cur.introend * 44100) * 8);
+  EXPECT_EQ(FakeAudio().streams[MixerHandle].state, 0u);  // still stopped/paused
+  EXPECT_EQ(Decks[static_cast<size_t>(NextDeck)].id, PlaylistIds[6]);
+  EXPECT_EQ(SuppressJumpLogFlag.load(), 0);
+  EXPECT_EQ(NewSongFlag.load(), 1);
+  EXPECT_EQ(MixingFlag.load(), 0);
+}
+
+TEST_F(MainWindowTest, JumpToRowZeroOfAnUnbuiltMixPlaysFromTheFileStart) {
+  PrepareMix(4);
+  OnPlayPauseButton();
+  gui::SetGadgetState(kGadgetPlaylist, 0);
+  OnPlaylistRowChange(gui::kTypeChange);
+  auto lock = LockEngine();
+  const FakeStream& s = FakeAudio().streams[Decks[static_cast<size_t>(CurrentDeck)].channel];
+  EXPECT_EQ(s.position, 0u);
+  EXPECT_EQ(FakeAudio().streams[MixerHandle].state, BASS_ACTIVE_PLAYING);
+}
+
+TEST_F(MainWindowTest, ReservedRowCannotBeChosen) {
+  PrepareMix(0);  // no maximum: 999 rows
+  ASSERT_EQ(PlaylistTableRowCount(), 999);
+  const uint32_t before = Current().channel;
+  gui::SetGadgetState(kGadgetPlaylist, 998);
+  OnPlaylistRowChange(gui::kTypeChange);
+  EXPECT_NE(DialogLog().find("warning\tSong disabled\tThe last song in the playlist is not playable yet (reserved "
+                             "for the next playlist)"),
+            std::string::npos)
+      << DialogLog();
+  EXPECT_EQ(gui::GetGadgetState(kGadgetPlaylist), 0);
+  EXPECT_EQ(gui::GetGadgetState(kGadgetWorkingList), 0);
+  EXPECT_EQ(Current().channel, before);
+  auto lock = LockEngine();
+  EXPECT_EQ(PlaylistPos, 0);
+}
+
+TEST_F(MainWindowTest, NoSelectedRowNoJump) {
+  PrepareMix(4);
+  const uint32_t before = Current().channel;
+  gui::SetGadgetState(kGadgetPlaylist, -1);
+  OnPlaylistRowChange(gui::kTypeChange);
+  EXPECT_EQ(Current().channel, before);
+  EXPECT_FALSE(FakeAudio().streams[before].freed);
+}
+
+TEST_F(MainWindowTest, JumpAfterRegenerationUsesTheRowNotItsNumberText) {
+  PrepareMix(6);
+  // A rebuilt playlist keeps the running "No." texts of the old one.
+  for (int64_t r = 0; r < 6; ++r) SetPlaylistCell(r, kColNo, std::to_string(900 + r));
+  RegeneratedFlag = 1;
+  RefreshPlaylistLists();
+  gui::SetGadgetState(kGadgetPlaylist, 2);
+  OnPlaylistRowChange(gui::kTypeChange);
+  auto lock = LockEngine();
+  EXPECT_EQ(PlaylistPos, 2);
+  RegeneratedFlag = 0;
+}
+
+}  // namespace
