@@ -25,7 +25,11 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
 // new area is white.
 void CanvasWidget::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  if (picture_.size() == size()) return;
+  FitPicture();
+}
+
+void CanvasWidget::FitPicture() {
+  if (!picture_.isNull() && picture_.size() == size().expandedTo(QSize(1, 1))) return;
   QImage next(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   next.fill(Qt::white);
   if (!picture_.isNull()) {

@@ -9,7 +9,12 @@ namespace gui::detail {
 class CanvasWidget : public QWidget {
  public:
   CanvasWidget(int number, bool keyboard);
-  QImage& picture() { return picture_; }
+  // picture: the canvas's image, first brought to the widget's current size (a canvas
+  // drawn on before its window was ever shown has had no resize yet).
+  QImage& picture() {
+    FitPicture();
+    return picture_;
+  }
   // Attributes of the canvas event fetched last.
   int eventX = 0, eventY = 0, eventWheel = 0, eventKey = 0;
 
@@ -24,6 +29,7 @@ class CanvasWidget : public QWidget {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  void FitPicture();
   int number_;
   QImage picture_;
   int wheelRemainder_ = 0;       // eighths of a degree not yet making a whole notch

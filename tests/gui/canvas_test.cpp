@@ -187,3 +187,21 @@ TEST_F(Canvas, TextHasAnOpaqueBackgroundAndBoxesClip) {
 }
 
 }  // namespace
+
+namespace {
+
+using HiddenCanvas = guitest::GuiTest;
+
+TEST_F(HiddenCanvas, IsDrawnAtItsOwnSizeBeforeItsWindowWasShown) {
+  ASSERT_NE(gui::OpenWindow(8, 0, 0, 730, 720, "Hidden", gui::kWindowInvisible), 0);
+  ASSERT_NE(gui::CanvasGadget(43, 10, 400, 710, 220), 0);
+  ASSERT_TRUE(gui::StartDrawing(gui::CanvasOutput(43)));
+  EXPECT_EQ(gui::OutputWidth(), 710);
+  EXPECT_EQ(gui::OutputHeight(), 220);
+  gui::Box(0, 0, 710, 220, 0);
+  EXPECT_NE(gui::GrabDrawingImage(6, 0, 0, 710, 220), 0);
+  gui::StopDrawing();
+  EXPECT_EQ(gui::ImageWidth(6), 710);
+}
+
+}  // namespace
