@@ -37,14 +37,6 @@
 namespace gui {
 namespace detail {
 
-EditorWidget::EditorWidget(int number) {
-  QObject::connect(this, &QPlainTextEdit::textChanged, [number] {
-    if (InProgramChange()) return;
-    if (GadgetRec* g = FindGadget(number)) g->userEdited = true;
-    QueueGadgetEvent(number, kTypeChange);
-  });
-}
-
 namespace {
 
 // Target: the widget the next gadget goes into, nullptr when there is no gadget list.
