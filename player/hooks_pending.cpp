@@ -3,9 +3,6 @@
 // song without transitions, logs, status display, settings window or render.
 #include "player/transition_hooks.h"
 
-void ArmSongSyncs() {}
-void RemoveAllSyncs() {}
-void ApplyDampEffect(uint32_t) {}
 void LogPlayedSong(int, uint8_t) {}
 void UpdatePlayerStatus() {}
 void OnNewMixButton() {}

@@ -1,0 +1,23 @@
+// Transition state of this engine beyond the shared values of player_state.h:
+// which streams the engine itself has plugged into the mixer, so that the mix
+// point and the jingle start plug a stream exactly once. Guarded by
+// EngineMutex, like the rest of the transition state.
+#pragma once
+#include <cstdint>
+
+// PrerolledStream: the deck stream that the pre-roll plugged into the mixer
+// ahead of its mix point; 0 when none. Stream handles are never reused, so a
+// stream loaded later never compares equal to an old value.
+extern uint32_t PrerolledStream;
+
+// PluggedJingle: the jingle stream that the jingle start plugged; 0 when the
+// current JingleStream has not been plugged yet.
+extern uint32_t PluggedJingle;
+
+// ResetTransitionState: both values to 0. Tests and a new mix.
+void ResetTransitionState();
+
+// SyncUserValue / SyncUserNumber: the 64-bit number a position callback
+// carries in its user pointer, and back.
+inline void* SyncUserValue(uint64_t value) { return reinterpret_cast<void*>(static_cast<uintptr_t>(value)); }
+inline uint64_t SyncUserNumber(void* user) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(user)); }
