@@ -72,6 +72,7 @@ struct Stream final : Channel {
   bool decoder_exhausted = false;  // the decoder gave fewer frames than `length`
 
   Mixer* owner = nullptr;     // the mixer it is plugged into (its own or another), or none
+  Mixer* ending_in = nullptr; // the playing mixer whose buffer still holds its last frames
   DWORD source_flags = 0;     // flags it was plugged with (BASS_STREAM_AUTOFREE)
   std::shared_ptr<Mixer> own_mixer;  // created on first use: pulls it directly or plays it
 };
@@ -84,6 +85,15 @@ struct Mixer final : Channel {
   bool ended = false;
   Stream* hidden_for = nullptr; // the stream this internal mixer pulls or plays, else none
   std::vector<float> scratch;   // one source's block while mixing
+  // Sources that ended in this playing mixer but are still buffered: each is
+  // released (freed when plugged with BASS_STREAM_AUTOFREE) once the device
+  // has taken `mark` frames, so it counts as active until it has been heard.
+  struct Ending {
+    std::shared_ptr<Stream> stream;
+    std::int64_t mark;
+    bool autofree;
+  };
+  std::vector<Ending> ending;
 };
 
 }  // namespace audio_engine

@@ -59,6 +59,7 @@ BOOL MixerStreamAddChannel(HSTREAM mixer, DWORD channel, DWORD flags) {
     return FALSE;
   }
   if (s->owner) UnplugSource(*s, false);  // it was pulled directly
+  ForgetEnding(*s);
   if (s->owner == nullptr && s->own_mixer) s->own_mixer->sources.clear();
   // A fraction of a frame only means something at the rate it was counted in.
   s->frac = 0;

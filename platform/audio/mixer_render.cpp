@@ -61,14 +61,22 @@ void RunDueSyncs(Mixer& m, EngineLock& lk) {
   }
 }
 
-// DropEndedSources: unplugs sources whose position has reached their end.
+// DropEndedSources: unplugs sources whose position has reached their end. In
+// a playing mixer they stay known (and active) until their frames are heard.
 void DropEndedSources(Mixer& m) {
   for (size_t i = 0; i < m.sources.size();) {
-    Stream& s = *m.sources[i];
-    if (s.pos >= s.length) {
-      UnplugSource(s, true);  // erases it from m.sources
-    } else {
+    std::shared_ptr<Stream> s = m.sources[i];
+    if (s->pos < s->length) {
       ++i;
+      continue;
+    }
+    if (m.output) {
+      bool autofree = (s->source_flags & BASS_STREAM_AUTOFREE) && m.hidden_for != s.get();
+      UnplugSource(*s, false);  // erases it from m.sources
+      s->ending_in = &m;
+      m.ending.push_back({s, m.produced, autofree});
+    } else {
+      UnplugSource(*s, true);
     }
   }
 }
@@ -111,6 +119,33 @@ void UnplugSource(Stream& s, bool allow_autofree) {
   s.source_flags = 0;
 }
 
+void ReleaseHeard(Mixer& m, bool all) {
+  if (m.ending.empty()) return;
+  const std::int64_t taken = TakenFrames(m);
+  std::vector<Mixer::Ending> done;
+  for (size_t i = 0; i < m.ending.size();) {
+    if (all || m.ending[i].mark <= taken) {
+      done.push_back(std::move(m.ending[i]));
+      m.ending.erase(m.ending.begin() + std::ptrdiff_t(i));
+    } else {
+      ++i;
+    }
+  }
+  for (auto& e : done) {
+    if (e.stream->ending_in == &m) e.stream->ending_in = nullptr;
+    if (e.autofree) FreeChannelLocked(*e.stream);
+  }
+}
+
+// ForgetEnding: takes `s` off the list of its playing mixer's ended sources.
+void ForgetEnding(Stream& s) {
+  Mixer* m = s.ending_in;
+  if (!m) return;
+  s.ending_in = nullptr;
+  auto it = std::find_if(m->ending.begin(), m->ending.end(), [&](auto& e) { return e.stream.get() == &s; });
+  if (it != m->ending.end()) m->ending.erase(it);
+}
+
 void FreeChannelLocked(Channel& c) {
   if (c.freed) return;
   c.freed = true;
@@ -120,13 +155,16 @@ void FreeChannelLocked(Channel& c) {
   if (!c.is_mixer) {
     auto& s = static_cast<Stream&>(c);
     UnplugSource(s, false);
+    ForgetEnding(s);
     if (s.own_mixer) {
       s.own_mixer->freed = true;
       s.own_mixer->sources.clear();
+      s.own_mixer->ending.clear();
       StopOutput(*s.own_mixer);
     }
   } else {
     auto& m = static_cast<Mixer&>(c);
+    ReleaseHeard(m, true);
     auto sources = m.sources;
     for (auto& s : sources) UnplugSource(*s, true);
     m.sources.clear();

@@ -24,6 +24,13 @@ std::int64_t RenderMixer(Mixer& m, float* out, std::int64_t frames, EngineLock& 
 // `allow_autofree` a stream plugged with BASS_STREAM_AUTOFREE is freed.
 void UnplugSource(Stream& s, bool allow_autofree);
 
+// ReleaseHeard: releases the ended sources of a playing mixer whose last
+// frames the device has taken (engine lock held); `all` releases every one.
+void ReleaseHeard(Mixer& m, bool all = false);
+
+// ForgetEnding: takes a stream off its playing mixer's list of ended sources.
+void ForgetEnding(Stream& s);
+
 // FreeChannelLocked: frees a channel (engine lock held): it leaves the
 // registry and its mixer, stops playing, and a mixer frees the sources that
 // were plugged with BASS_STREAM_AUTOFREE. Objects stay alive while a thread

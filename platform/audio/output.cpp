@@ -57,6 +57,7 @@ void DeviceCallback(void*, Uint8* stream, int len) {
     }
     slot->read = (slot->read + n) % cap;
     slot->fill -= n;
+    slot->taken += std::int64_t(n);
     if (n < frames) {
       if (slot->producer_ended) {
         slot->state = BASS_ACTIVE_STOPPED;
@@ -97,6 +98,7 @@ void TopUp(const std::shared_ptr<Mixer>& m, EngineLock& lk, std::vector<float>& 
       slot->ring[2 * w + 1] = buf[2 * i + 1];
     }
     slot->fill += n;
+    slot->taken += got - std::int64_t(n);  // frames that found no room are lost at once
     if (n > 0) slot->primed = true;
     if (got < want) {
       slot->producer_ended = true;
@@ -124,7 +126,10 @@ void MixingThreadMain() {
     }
     EngineLock lk(EngineMutex());
     auto played = TheRegistry().played;
-    for (auto& m : played) TopUp(m, lk, buf);
+    for (auto& m : played) {
+      ReleaseHeard(*m);
+      TopUp(m, lk, buf);
+    }
   }
 }
 
@@ -206,6 +211,7 @@ void PlayOutput(const std::shared_ptr<Mixer>& m, bool restart) {
     if (std::find(d.slots.begin(), d.slots.end(), slot) == d.slots.end()) d.slots.push_back(slot);
     std::lock_guard<std::mutex> lock(slot->mu);
     if (restart) {
+      slot->taken += std::int64_t(slot->fill);
       slot->fill = 0;
       slot->read = 0;
     }
@@ -231,6 +237,7 @@ void StopOutput(Channel& m) {
     d.slots.erase(std::remove(d.slots.begin(), d.slots.end(), slot), d.slots.end());
     std::lock_guard<std::mutex> lock(slot->mu);
     slot->state = BASS_ACTIVE_STOPPED;
+    slot->taken += std::int64_t(slot->fill);
     slot->fill = 0;
     slot->read = 0;
     slot->primed = false;
@@ -242,10 +249,17 @@ void StopOutput(Channel& m) {
 void FlushOutput(Channel& m) {
   if (!m.output || OnMixingThread()) return;
   std::lock_guard<std::mutex> lock(m.output->mu);
+  m.output->taken += std::int64_t(m.output->fill);
   m.output->fill = 0;
   m.output->read = 0;
   m.output->primed = false;
   KickMixingThread();
+}
+
+std::int64_t TakenFrames(const Channel& m) {
+  if (!m.output) return 0;
+  std::lock_guard<std::mutex> lock(m.output->mu);
+  return m.output->taken;
 }
 
 std::int64_t BufferedFrames(const Channel& m) {

@@ -27,6 +27,7 @@ struct OutputSlot {
   DWORD state = BASS_ACTIVE_STOPPED;
   bool producer_ended = false;  // the mixer has ended: drain, then stop
   bool primed = false;          // data has been buffered since playing started
+  std::int64_t taken = 0;       // rendered frames that have left the buffer (heard or discarded)
   Attribute volume;
 };
 
@@ -53,6 +54,8 @@ void StopOutput(Channel& m);
 void FlushOutput(Channel& m);
 // BufferedFrames: frames rendered but not yet taken by the device.
 std::int64_t BufferedFrames(const Channel& m);
+// TakenFrames: rendered frames that have left the buffer (heard or discarded).
+std::int64_t TakenFrames(const Channel& m);
 // OutputState: BASS_ACTIVE_* of a channel with an output slot.
 DWORD OutputState(const Channel& m);
 // Pause or resume the whole device (BASS_Pause, BASS_Start).

@@ -27,6 +27,7 @@ bool PlugIntoOwnMixer(const std::shared_ptr<Stream>& s) {
 
 Mixer* PlayingMixerOf(const Stream& s) {
   if (s.owner && s.owner->output) return s.owner;
+  if (s.ending_in && s.ending_in->output) return s.ending_in;
   return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // Playing, pausing and stopping channels on the device, and their state.
 #include "platform/audio/engine_calls.h"
 #include "platform/audio/engine_state.h"
+#include "platform/audio/mixer_render.h"
 #include "platform/audio/output.h"
 #include "platform/audio/own_mixer.h"
 #include "platform/audio/source_render.h"
@@ -87,6 +88,12 @@ DWORD ChannelIsActive(DWORD handle) {
     return ended ? BASS_ACTIVE_STOPPED : BASS_ACTIVE_PLAYING;
   }
   auto& s = static_cast<Stream&>(*c);
+  if (s.ending_in) {
+    // Ended in a playing mixer: active until its last frames have been heard.
+    ReleaseHeard(*s.ending_in);
+    if (s.freed) return BASS_ACTIVE_STOPPED;
+    if (s.ending_in) return BASS_ACTIVE_PLAYING;
+  }
   return s.pos < s.length ? BASS_ACTIVE_PLAYING : BASS_ACTIVE_STOPPED;
 }
 

@@ -50,7 +50,7 @@ QWORD ChannelGetPosition(DWORD handle, DWORD mode) {
     return QWORD(frames) * QWORD(m.FrameBytes());
   }
   auto& s = static_cast<Stream&>(*c);
-  return QWORD(HeardFrame(s)) * QWORD(s.FrameBytes());
+  return QWORD(std::min(HeardFrame(s), s.length)) * QWORD(s.FrameBytes());
 }
 
 BOOL ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode) {
@@ -84,7 +84,7 @@ QWORD MixerChannelGetPosition(DWORD handle, DWORD mode) {
     EngineLock lk(EngineMutex());
     auto s = FindStream(handle);
     if (!s) return QWORD(-1);
-    if (!s->owner || s->owner->hidden_for == s.get()) {
+    if ((!s->owner || s->owner->hidden_for == s.get()) && !s->ending_in) {
       SetError(BASS_ERROR_NOTAVAIL);
       return QWORD(-1);
     }

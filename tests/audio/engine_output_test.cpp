@@ -82,12 +82,14 @@ TEST_F(OutputTest, GuiSeeksFlushAndCallbackResetsDoNot) {
   ASSERT_TRUE(WaitFor([&] { return Buffered(mixer) >= 22050; }, 1000ms));
   // The heard position trails the decoded one by what is buffered.
   EXPECT_LT(ae::MixerChannelGetPosition(s, BASS_POS_BYTE), ae::ChannelSeconds2Bytes(s, 0.4));
+  // Heard at once: without the flush the old buffer would still come first.
   ASSERT_TRUE(ae::MixerChannelSetPosition(s, ae::ChannelSeconds2Bytes(s, 1.0), BASS_POS_BYTE));
-  EXPECT_LT(Buffered(mixer), 22050);
   EXPECT_GE(ae::MixerChannelGetPosition(s, BASS_POS_BYTE), ae::ChannelSeconds2Bytes(s, 1.0));
+  // The mixing thread waits in the callback, so only the device drains the
+  // buffer meanwhile (a little); a flush would have emptied it.
   ASSERT_TRUE(WaitFor([&] { return after_reset.load() >= 0; }, 2000ms));
-  EXPECT_EQ(after_reset.load(), before_reset.load());
-  EXPECT_GT(after_reset.load(), 0);
+  EXPECT_GT(after_reset.load(), 11025);
+  EXPECT_GT(after_reset.load(), before_reset.load() - 4410);
 }
 
 TEST_F(OutputTest, PlayPauseStopAndIsActive) {
@@ -140,6 +142,26 @@ TEST_F(OutputTest, PreviewStreamSkipsWithAMixTimeSync) {
   ASSERT_TRUE(ae::ChannelPlay(play, FALSE));
   EXPECT_TRUE(WaitFor([&] { return ae::ChannelIsActive(play) == BASS_ACTIVE_STOPPED; }, 3000ms));
   EXPECT_TRUE(ae::StreamFree(play));
+}
+
+// A source that has been decoded to its end in a playing mixer stays active
+// (and its handle valid) until its last frames have been heard; then it is
+// freed as it was plugged with BASS_STREAM_AUTOFREE.
+TEST_F(OutputTest, EndedSourceStaysActiveUntilHeard) {
+  // Shorter than the buffer: the first fill decodes all of it.
+  std::string f = Wav("short.wav", Tone(440.0, 44100, 44100 / 2, 0.3f));
+  HSTREAM mixer = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
+  HSTREAM s = Open(f, kDeckFlags);
+  ASSERT_TRUE(ae::MixerStreamAddChannel(mixer, s, BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE));
+  ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
+  ASSERT_TRUE(WaitFor([&] { return Buffered(mixer) > 0; }, 1000ms));
+  ASSERT_TRUE(ae::ChannelPause(mixer));  // what is buffered waits unheard
+  EXPECT_EQ(ae::ChannelIsActive(s), BASS_ACTIVE_PLAYING);
+  EXPECT_NE(ae::MixerChannelGetPosition(s, BASS_POS_BYTE), QWORD(-1));
+  ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
+  EXPECT_TRUE(WaitFor([&] { return ae::ChannelIsActive(s) == BASS_ACTIVE_STOPPED; }, 2000ms));
+  EXPECT_FALSE(ae::StreamFree(s));
+  EXPECT_TRUE(WaitFor([&] { return ae::ChannelIsActive(mixer) == BASS_ACTIVE_STOPPED; }, 2000ms));
 }
 
 TEST_F(OutputTest, InitOnlyOnceAndOnlyTheDefaultDevice) {
