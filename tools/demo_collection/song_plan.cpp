@@ -119,7 +119,8 @@ void PlanLayout(DemoRandom& rng, int i, const PlanOptions& options, SongPlan& s)
   }
   s.intro_end = s.intro_begin + intro_beats;
 
-  int body = options.body_beats;
+  // Whole bars, so that the break starts on a bar like the intro.
+  int body = (options.body_beats + 3) / 4 * 4;
   if (full) {
     // Two to four minutes in all, the body in whole 8-bar phrases.
     const double seconds = 120.0 + rng.Uniform() * 120.0;

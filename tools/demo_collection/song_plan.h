@@ -125,8 +125,9 @@ struct SongPlan {
 struct PlanOptions {
   uint64_t seed = 1;
   int song_count = 32;
-  // Beats between the intro end and the break begin. 0: full-length songs of
-  // two to four minutes with a breakdown; otherwise short songs for tests.
+  // Beats between the intro end and the break begin, rounded up to whole bars
+  // of 4 beats. 0: full-length songs of two to four minutes with a breakdown;
+  // otherwise short songs for tests.
   int body_beats = 0;
   bool mp3 = true;  // every third song is to be an MP3
 };
