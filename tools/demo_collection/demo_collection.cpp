@@ -43,6 +43,7 @@ bool WriteAudio(const StereoBuffer& audio, const std::string& path, bool mp3, co
   return true;
 }
 
+// WriteSongs: every song's audio file (MP3s handed to the encoder) and sleeve.
 bool WriteSongs(const DemoCollection& c, int sleeve_size, Mp3Encoder& encoder, std::string& error) {
   // The MP3 songs first, so that lame encodes them while the WAV songs render.
   std::vector<const SongPlan*> order;
@@ -75,10 +76,12 @@ bool WriteSongs(const DemoCollection& c, int sleeve_size, Mp3Encoder& encoder, s
   return true;
 }
 
+// JingleFile: the full system path of a jingle's audio file.
 std::string JingleFile(const DemoCollection& c, const JinglePlan& j) {
   return c.roots.jingles + (j.folder.empty() ? "" : j.folder + "\\") + j.FileName();
 }
 
+// WriteJingles: every jingle's audio file (MP3s handed to the encoder).
 bool WriteJingles(const DemoCollection& c, Mp3Encoder& encoder, std::string& error) {
   for (const JinglePlan& j : c.jingles) {
     if (!os::CreateFolder(c.roots.jingles + j.folder)) {
@@ -112,6 +115,8 @@ bool RunInTransaction(os::SqliteDb& db, const std::vector<std::string>& statemen
   return true;
 }
 
+// FillDatabase: creates the song (`music`) or jingle database at `path` with
+// the suite's own table code and runs the INSERTs; on failure no file is left.
 bool FillDatabase(const std::string& path, bool music, const std::vector<std::string>& rows, std::string& error) {
   if (!(music ? CreateMusicDatabase(path) : CreateJinglesDatabase(path))) {
     error = "could not create " + path;

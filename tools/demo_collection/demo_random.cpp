@@ -4,6 +4,8 @@ namespace demo {
 
 namespace {
 
+// SplitMix: the next output of the splitmix64 sequence at `x` (advanced);
+// spreads a seed over the generator state.
 uint64_t SplitMix(uint64_t& x) {
   uint64_t z = (x += 0x9e3779b97f4a7c15ULL);
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
@@ -11,6 +13,7 @@ uint64_t SplitMix(uint64_t& x) {
   return z ^ (z >> 31);
 }
 
+// Rotl: `x` rotated left by k bits (0 < k < 64).
 uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 }  // namespace

@@ -16,6 +16,8 @@ Mp3Encoder::~Mp3Encoder() {
 
 bool Mp3Encoder::Available() { return os::FindProgram("lame").has_value(); }
 
+// WaitOldest: waits for the oldest running encoder, removes its WAV file and
+// keeps the first failure.
 void Mp3Encoder::WaitOldest() {
   Job job = std::move(jobs_.front());
   jobs_.pop_front();

@@ -10,8 +10,11 @@ namespace demo {
 
 namespace {
 
+// Seconds: ticks of 0.1 ms as seconds.
 double Seconds(int64_t ticks) { return static_cast<double>(ticks) / kTicksPerSecond; }
 
+// BeatList: the beat list field of a section: the `beats` beats after its
+// begin, in the given form; "" for none.
 std::string BeatList(const SongPlan& s, BeatListForm form, int section_begin, int beats) {
   std::string list;
   if (form == BeatListForm::kNone) return list;
@@ -41,6 +44,7 @@ float SectionBpm(const std::string& begin, const std::string& end, const std::st
   return bpm < 60.0f || bpm > 170.0f || !(span > 0.0) ? 0.0f : bpm;
 }
 
+// Flag / Integer: the flag and integer value forms of the statement.
 const char* Flag(bool on) { return on ? "1" : "0"; }
 
 std::string Integer(const std::string& text) { return std::to_string(ParseInteger(text)); }

@@ -14,6 +14,7 @@ namespace demo {
 
 namespace {
 
+// JpegError: libjpeg's error manager with the place to jump back to.
 struct JpegError {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
@@ -66,10 +67,12 @@ struct Rgb {
   double r, g, b;
 };
 
+// Mix: the colour `t` of the way from `a` to `b`.
 Rgb Mix(const Rgb& a, const Rgb& b, double t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
+// RandomColour: a saturated colour drawn from `rng`.
 Rgb RandomColour(DemoRandom& rng) {
   // A saturated colour: one channel high, one low, one anywhere.
   double c[3] = {rng.Uniform() * 255.0, 230.0 + rng.Uniform() * 25.0, 20.0 + rng.Uniform() * 40.0};

@@ -12,9 +12,12 @@ namespace {
 
 enum class Part { kLead, kIntro, kBody, kBreakdown, kBreak, kOutro };
 
+// FloorMod / FloorDiv: remainder and quotient rounded toward minus infinity,
+// so beats before the intro begin fall into bar -1, not bar 0.
 int FloorMod(int a, int m) { return ((a % m) + m) % m; }
 int FloorDiv(int a, int m) { return (a - FloorMod(a, m)) / m; }
 
+// PartOf: the part of the song that beat `beat` belongs to.
 Part PartOf(const SongPlan& s, int beat) {
   if (beat < s.intro_begin) return Part::kLead;
   if (beat < s.intro_end) return Part::kIntro;
@@ -44,6 +47,7 @@ class Arranger {
     }
   }
 
+  // Render: every beat of the song and the final hit, normalised; call once.
   StereoBuffer Render() {
     for (int b = 0; b < s_.last_beat; ++b) Beat(b);
     FinalHit();
@@ -53,6 +57,7 @@ class Arranger {
   }
 
  private:
+  // Period: one beat in seconds.
   double Period() const { return static_cast<double>(s_.period_ticks) / kTicksPerSecond; }
 
   // At: the frame `fraction` of a beat after beat `beat`; whole beats are exact.
@@ -60,15 +65,19 @@ class Arranger {
     return s_.BeatFrame(beat) + std::llround(fraction * static_cast<double>(s_.period_ticks) * 4.41);
   }
 
+  // Chord / PosInBar: the chord (0..3) and the beat within its bar (0..3) at
+  // `beat`; bars count from the intro begin.
   int Chord(int beat) const { return FloorMod(FloorDiv(beat - s_.intro_begin, 4), 4); }
   int PosInBar(int beat) const { return FloorMod(beat - s_.intro_begin, 4); }
 
+  // BassNote: the chord's root as a MIDI note in the second octave.
   int BassNote(int chord) const {
     int note = s_.style.root - 24 + s_.style.chord_roots[static_cast<size_t>(chord)];
     if (note > 45) note -= 12;
     return note;
   }
 
+  // ChordFrequencies: the four notes (a seventh chord) of chord `chord`.
   std::vector<double> ChordFrequencies(int chord) const {
     const int root = s_.style.root + s_.style.chord_roots[static_cast<size_t>(chord)];
     const bool minor = s_.style.chord_minor[static_cast<size_t>(chord)];
@@ -76,8 +85,10 @@ class Arranger {
             MidiFrequency(root + (minor ? 10 : 11))};
   }
 
+  // Kick: the kick with its attack exactly on the beat's frame.
   void Kick(int beat, float gain) { out_.Mix(kick_, s_.BeatFrame(beat), gain); }
 
+  // Hats: the off-beat open hat, with closed hats on the sixteenths around it.
   void Hats(int beat, bool sixteenths, float gain) {
     out_.Mix(open_hat_, At(beat, 0.5), 0.55f * gain);
     if (sixteenths) {
@@ -86,6 +97,7 @@ class Arranger {
     }
   }
 
+  // Bass: the bass line's notes within one beat, by the song's pattern.
   void Bass(int beat) {
     const StereoBuffer& note = bass_[static_cast<size_t>(Chord(beat))];
     switch (s_.style.bass_pattern) {
@@ -102,6 +114,7 @@ class Arranger {
     }
   }
 
+  // Stab: an off-beat chord stab on the second and fourth beat of a bar.
   void Stab(int beat) {
     const int pos = PosInBar(beat);
     if (pos == 1 || pos == 3) out_.Mix(stab_[static_cast<size_t>(Chord(beat))], At(beat, 0.5), 0.3f);
@@ -120,6 +133,7 @@ class Arranger {
     out_.Mix(it->second, At(beat, 0.0), 0.35f);
   }
 
+  // Pad: a sustained chord over the whole bar, started on its first beat.
   void Pad(int beat) {
     if (PosInBar(beat) != 0) return;
     const int chord = Chord(beat);
@@ -131,11 +145,14 @@ class Arranger {
     out_.Mix(it->second, At(beat, 0.0), 0.5f);
   }
 
+  // Riser: a noise swell from `first_beat` over `beats` beats.
   void Riser(int first_beat, int beats) {
     StereoBuffer riser = MakeRiser(beats * Period(), noise_);
     out_.Mix(riser, s_.BeatFrame(first_beat), 0.5f);
   }
 
+  // Beat: everything that starts within beat `b`, by the part it lies in and
+  // the section's sound flags (a flag is set exactly when its sound plays).
   void Beat(int b) {
     const bool sixteenths = s_.style.hat_pattern == 1;
     switch (PartOf(s_, b)) {
@@ -184,6 +201,7 @@ class Arranger {
     }
   }
 
+  // FinalHit: the last kick with a crash and a long chord, ringing into the tail.
   void FinalHit() {
     Kick(s_.last_beat, 0.7f);
     out_.Mix(crash_, s_.BeatFrame(s_.last_beat), 0.6f);

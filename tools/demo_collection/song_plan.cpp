@@ -60,10 +60,13 @@ struct LoopShape {
 const std::vector<LoopShape> kIntroLoops = {{24, 8, 8, 1}, {16, 8, 4, 4}, {20, 12, 4, 3}};
 const std::vector<LoopShape> kBreakLoops = {{24, 8, 8, 1}, {16, 4, 4, 4}, {28, 16, 4, 1}};
 
+// TwoWords: a name of one word from each list.
 std::string TwoWords(DemoRandom& rng, const std::vector<std::string>& a, const std::vector<std::string>& b) {
   return rng.Pick(a) + " " + rng.Pick(b);
 }
 
+// PlanTags: the song's tags and its file name, unique in the collection
+// (`used_stems` holds the names taken so far).
 void PlanTags(DemoRandom& rng, SongPlan& song, std::set<std::string>& used_stems) {
   SongTags& t = song.tags;
   for (;;) {
@@ -82,6 +85,7 @@ void PlanTags(DemoRandom& rng, SongPlan& song, std::set<std::string>& used_stems
   song.folder = t.genre;
 }
 
+// PlanStyle: key, chords and sound of the song.
 void PlanStyle(DemoRandom& rng, SongStyle& style) {
   style.root = rng.Int(55, 64);
   const Progression& p = rng.Pick(kProgressions);

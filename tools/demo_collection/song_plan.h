@@ -134,7 +134,8 @@ struct PlanOptions {
 
 // PlanSongs: the plans of a whole collection; the same options give the same
 // plans. The marker features are spread so that every kind occurs in any
-// collection of six songs or more.
+// collection of six songs or more (a skip range needs full songs or a body
+// of at least 12 beats).
 std::vector<SongPlan> PlanSongs(const PlanOptions& options);
 
 }  // namespace demo

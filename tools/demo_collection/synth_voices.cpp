@@ -10,6 +10,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRate = 44100.0;
 
+// FramesOf: seconds to whole frames, truncated.
 int64_t FramesOf(double seconds) { return static_cast<int64_t>(seconds * kRate); }
 
 // OnePole: the coefficient of a one-pole low-pass at `hz`.

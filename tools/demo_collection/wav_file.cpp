@@ -8,6 +8,7 @@ namespace demo {
 
 namespace {
 
+// PutU32 / PutU16: little-endian integers, as RIFF stores them.
 void PutU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
