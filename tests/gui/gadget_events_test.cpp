@@ -224,3 +224,27 @@ TEST_F(EveryControl, ClosingTheWindowFreesItsGadgets) {
 }
 
 }  // namespace
+
+namespace {
+
+using OptionGroups = guitest::GuiTest;
+
+TEST_F(OptionGroups, ARunOfOptionButtonsIsOneGroupAndAnyOtherGadgetEndsIt) {
+  ASSERT_NE(gui::OpenWindow(0, 0, 0, 300, 200, "Options"), 0);
+  ASSERT_NE(gui::OptionGadget(1, 0, 0, 80, 27, "Random"), 0);
+  ASSERT_NE(gui::OptionGadget(2, 0, 30, 80, 27, "Song ID's"), 0);
+  ASSERT_NE(gui::LabelGadget(3, 0, 60, 80, 27, "between"), 0);
+  ASSERT_NE(gui::OptionGadget(4, 100, 0, 80, 27, "Other A"), 0);
+  ASSERT_NE(gui::OptionGadget(5, 100, 30, 80, 27, "Other B"), 0);
+  gui::SetGadgetState(1, 1);
+  gui::SetGadgetState(4, 1);
+  EXPECT_EQ(gui::GetGadgetState(1), 1);  // another group
+  gui::SetGadgetState(2, 1);
+  EXPECT_EQ(gui::GetGadgetState(1), 0);  // same group
+  EXPECT_EQ(gui::GetGadgetState(4), 1);
+  QTest::mouseClick(guitest::Widget(5), Qt::LeftButton);
+  EXPECT_EQ(gui::GetGadgetState(4), 0);
+  EXPECT_EQ(gui::GetGadgetState(2), 1);
+}
+
+}  // namespace
