@@ -162,39 +162,110 @@ using BPMPROC = void(DWORD channel, float percent, void* user);
 
 // ---- Function types, one per exported name: <name>_Proc.
 // bass.dll
+// GetVersion: kAudioCoreVersion.
 using BASS_GetVersion_Proc = DWORD();
+// SetConfig: BASS_CONFIG_UPDATEPERIOD only: the mixing thread's shortest
+// interval between buffer top-ups, 5..100 ms (0 = 10); allowed before Init.
 using BASS_SetConfig_Proc = BOOL(DWORD option, DWORD value);
+// ErrorGetCode: the error code of the calling thread's last call (BASS_OK on success).
 using BASS_ErrorGetCode_Proc = int();
+// Init: opens the default output device (device -1 or 1) at 44100 Hz stereo
+// and starts the mixing thread; FALSE when the device does not open, for
+// another device or rate, or when already initialised. Streams and mixers
+// exist only between Init and Free.
 using BASS_Init_Proc = BOOL(int device, DWORD freq, DWORD flags, void* window, const void* clsid);
+// Free: frees every channel, stops the mixing thread, closes the device.
+// Not from a sync callback of a playing channel (fails with BASS_ERROR_BUSY).
 using BASS_Free_Proc = BOOL();
+// Start / Pause: resume / pause the device output as a whole (buffers kept).
+// Stop: stops every playing channel (buffers discarded) and pauses the device.
 using BASS_Start_Proc = BOOL();
 using BASS_Stop_Proc = BOOL();
 using BASS_Pause_Proc = BOOL();
+// SetVolume: master volume 0..1, applied at the device; any other value
+// fails and changes nothing. GetVolume: the master volume, -1 without Init.
 using BASS_SetVolume_Proc = BOOL(float volume);
 using BASS_GetVolume_Proc = float();
+// StreamCreateFile: a stream of the file (mem FALSE, offset and length 0;
+// anything else fails): WAV, AIFF, FLAC, Ogg Vorbis, MP3 (gapless). Data is
+// stereo at the file's rate, 32-bit float with BASS_SAMPLE_FLOAT, else
+// 16-bit. The length is always exact and seeking sample-exact (as if
+// BASS_STREAM_PRESCAN were always given). With BASS_STREAM_DECODE it is pulled
+// by BASS_ChannelGetData or a mixer; without, it is played by BASS_ChannelPlay.
+// The file is opened and scanned without holding up the mixing thread.
 using BASS_StreamCreateFile_Proc = HSTREAM(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags);
+// StreamFree: frees a stream or a mixer (a mixer also frees its sources
+// plugged with BASS_STREAM_AUTOFREE); its handle is stale from then on.
 using BASS_StreamFree_Proc = BOOL(HSTREAM handle);
+// Bytes2Seconds: bytes / (frame size x the channel's own rate), exactly; -1 on failure.
 using BASS_ChannelBytes2Seconds_Proc = double(DWORD handle, QWORD pos);
+// Seconds2Bytes: whole frames (truncated) at the channel's own rate, not its
+// playback rate, times the frame size (8 float, 4 16-bit); (QWORD)-1 on failure.
 using BASS_ChannelSeconds2Bytes_Proc = QWORD(DWORD handle, double pos);
+// IsActive: playing channels: PLAYING, PAUSED, or STOPPED (never started,
+// stopped, or ended and drained). Decoding streams: PLAYING until their end;
+// a source that ended in a playing mixer stays PLAYING until its last frames
+// have been heard. Decoding mixers: STOPPED once ended. Stale: STOPPED.
 using BASS_ChannelIsActive_Proc = DWORD(DWORD handle);
+// GetInfo: rate, file channels, flags and file name (valid until the stream is freed).
 using BASS_ChannelGetInfo_Proc = BOOL(DWORD handle, BASS_CHANNELINFO* info);
+// ChannelPlay: plays (or resumes) a stream or mixer that is not decoding;
+// `restart` discards what is buffered and starts a stream from 0 (a mixer's
+// position counter from 0).
 using BASS_ChannelPlay_Proc = BOOL(DWORD handle, BOOL restart);
+// ChannelStop: stops playing and discards what is buffered; the position stays.
 using BASS_ChannelStop_Proc = BOOL(DWORD handle);
+// ChannelPause: pauses a playing channel, keeping its buffer; fails when it does not play.
 using BASS_ChannelPause_Proc = BOOL(DWORD handle);
+// SetAttribute: BASS_ATTRIB_VOL (>= 0) on any channel; BASS_ATTRIB_FREQ
+// (100..1000000 Hz, 0 = own rate) on streams. Cancels a slide of it. The
+// volume of a playing channel applies at the device (heard at once); a
+// source's volume and rate apply from the next mixed frame.
 using BASS_ChannelSetAttribute_Proc = BOOL(DWORD handle, DWORD attrib, float value);
+// SlideAttribute: linear slide to `value` over time_ms x (timeline rate) /
+// 1000 frames of the timeline it applies on: the output of the mixer the
+// stream is a source of, the device for a playing channel, a decoding
+// mixer's own output. Ends exactly on the value.
 using BASS_ChannelSlideAttribute_Proc = BOOL(DWORD handle, DWORD attrib, float value, DWORD time_ms);
+// IsSliding: a slide of `attrib` (0 = any) is running.
 using BASS_ChannelIsSliding_Proc = BOOL(DWORD handle, DWORD attrib);
+// GetLength: a stream's exact length in bytes (BASS_POS_BYTE); (QWORD)-1 for mixers and on failure.
 using BASS_ChannelGetLength_Proc = QWORD(DWORD handle, DWORD mode);
+// SetPosition: a stream: the next frame consumed (0..length); a mixer: its
+// position counter. Outside the mixing thread (a GUI seek) the buffer of the
+// playing mixer concerned is discarded, so the seek is heard at once; inside
+// a mix-time callback it applies from the callback's frame, nothing discarded.
 using BASS_ChannelSetPosition_Proc = BOOL(DWORD handle, QWORD pos, DWORD mode);
+// GetPosition: outside the mixing thread, the position being heard (the
+// decoded position less what is buffered for the device); in callbacks and
+// for decoding, the exact position of the next frame.
 using BASS_ChannelGetPosition_Proc = QWORD(DWORD handle, DWORD mode);
+// GetData: pulls up to `length` bytes (whole frames) from a decoding stream
+// that is in no mixer or from a decoding mixer, running its mix-time syncs;
+// returns the bytes written, less only at the end, and -1 (BASS_ERROR_ENDED)
+// once nothing is left. Not for a mixer from inside its own callback.
 using BASS_ChannelGetData_Proc = DWORD(DWORD handle, void* buffer, DWORD length);
+// SetSync: a position sync (BASS_SYNC_POS, param = byte position) on a stream;
+// it always runs at mix time (BASS_SYNC_MIXTIME or not), every time the
+// position is crossed, until removed. RemoveSync: removes it.
 using BASS_ChannelSetSync_Proc = HSYNC(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc, void* user);
 using BASS_ChannelRemoveSync_Proc = BOOL(DWORD handle, HSYNC sync);
+// SetFX: adds BASS_FX_BFX_BQF or BASS_FX_BFX_DAMP to a stream or mixer;
+// higher priorities run first, equal ones in setting order. A source's
+// effects run at its mixer's rate after resampling. RemoveFX: removes it.
 using BASS_ChannelSetFX_Proc = HFX(DWORD handle, DWORD type, int priority);
 using BASS_ChannelRemoveFX_Proc = BOOL(DWORD handle, HFX fx);
+// FXSetParameters / FXGetParameters: the effect's parameter block.
 using BASS_FXSetParameters_Proc = BOOL(HFX handle, const void* params);
 using BASS_FXGetParameters_Proc = BOOL(HFX handle, void* params);
 // bassmix.dll
+// Mixers are stereo, 16-bit (or float with BASS_SAMPLE_FLOAT); with
+// BASS_STREAM_DECODE pulled by BASS_ChannelGetData as fast as asked, else
+// played. Sources are decoding streams, resampled from their
+// BASS_ATTRIB_FREQ to the mixer's rate; a source that reaches its end leaves
+// the mixer (freed when plugged with BASS_STREAM_AUTOFREE); with
+// BASS_MIXER_END the mixer ends when no source is left. Source positions and
+// syncs are those of the stream itself (the core's calls work on them too).
 using BASS_Mixer_GetVersion_Proc = DWORD();
 using BASS_Mixer_StreamCreate_Proc = HSTREAM(DWORD freq, DWORD chans, DWORD flags);
 using BASS_Mixer_StreamAddChannel_Proc = BOOL(HSTREAM mixer, DWORD channel, DWORD flags);
@@ -204,7 +275,7 @@ using BASS_Mixer_ChannelRemove_Proc = BOOL(DWORD handle);
 using BASS_Mixer_ChannelRemoveSync_Proc = BOOL(DWORD handle, HSYNC sync);
 using BASS_Mixer_ChannelSetPosition_Proc = BOOL(DWORD handle, QWORD pos, DWORD mode);
 using BASS_Mixer_ChannelSetSync_Proc = HSYNC(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc, void* user);
-// bassenc.dll
+// bassenc.dll (not implemented yet: every call but the version fails)
 using BASS_Encode_GetVersion_Proc = DWORD();
 using BASS_Encode_IsActive_Proc = DWORD(DWORD handle);
 using BASS_Encode_Stop_Proc = BOOL(DWORD handle);
@@ -218,11 +289,11 @@ using BASS_Encode_CastSendMeta_Proc = BOOL(HENCODE handle, DWORD type, const voi
 using BASS_Encode_ServerInit_Proc = DWORD(HENCODE handle, const char* port, DWORD buffer, DWORD burst, DWORD flags,
                                           ENCODECLIENTPROC* proc, void* user);
 using BASS_Encode_ServerKick_Proc = BOOL(HENCODE handle, const char* client);
-// bass_fx.dll
+// bass_fx.dll (BPM detection not implemented yet: it returns 0)
 using BASS_FX_GetVersion_Proc = DWORD();
 using BASS_FX_BPM_DecodeGet_Proc = float(DWORD channel, double start_sec, double end_sec, DWORD min_max_bpm,
                                          DWORD flags, BPMPROC* proc, void* user);
-// tags.dll
+// tags.dll (not implemented yet: every call but the version fails, texts are empty)
 using TAGS_GetVersion_Proc = DWORD();
 using TAGS_SetUTF8_Proc = BOOL(BOOL enable);
 using TAGS_Read_Proc = const char*(DWORD handle, const char* format);

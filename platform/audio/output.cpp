@@ -108,19 +108,30 @@ void TopUp(const std::shared_ptr<Mixer>& m, EngineLock& lk, std::vector<float>& 
   }
 }
 
+// NextWait: how long the mixing thread may sleep: until the fullest-drained
+// playing buffer reaches the low mark, but at least the update period.
+std::chrono::milliseconds NextWait() {
+  EngineLock lk(EngineMutex());
+  const Registry& r = TheRegistry();
+  std::int64_t wait_frames = kTargetBufferFrames - kLowBufferFrames;
+  for (auto& m : r.played) {
+    if (!m->output) continue;
+    std::lock_guard<std::mutex> lock(m->output->mu);
+    if (m->output->state != BASS_ACTIVE_PLAYING || m->output->producer_ended) continue;
+    wait_frames = std::min(wait_frames, std::int64_t(m->output->fill) - kLowBufferFrames);
+  }
+  return std::chrono::milliseconds(std::max<std::int64_t>(r.update_period_ms, wait_frames * 1000 / 44100));
+}
+
 void MixingThreadMain() {
   t_on_mixing_thread = true;
   Device& d = TheDevice();
   std::vector<float> buf;
   for (;;) {
-    int period;
-    {
-      EngineLock lk(EngineMutex());
-      period = TheRegistry().update_period_ms;
-    }
+    std::chrono::milliseconds wait = NextWait();
     {
       std::unique_lock<std::mutex> w(d.wake_mu);
-      d.wake.wait_for(w, std::chrono::milliseconds(period), [&] { return d.quit || d.kicked; });
+      d.wake.wait_for(w, wait, [&] { return d.quit || d.kicked; });
       if (d.quit) return;
       d.kicked = false;
     }
