@@ -53,7 +53,6 @@ std::unique_ptr<Decoder> OpenMpg123Decoder(const std::string& path) {
     return std::unique_ptr<Decoder>();
   };
   mpg123_param(h, MPG123_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | MPG123_QUIET, 0.0);
-  mpg123_param(h, MPG123_RESYNC_LIMIT, -1, 0.0);
   mpg123_format_none(h);
   const long* rates = nullptr;
   size_t count = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <thread>
@@ -87,6 +88,10 @@ void TopUp(const std::shared_ptr<Mixer>& m, EngineLock& lk, std::vector<float>& 
     want = std::min<std::int64_t>(want, 4096);
     buf.resize(std::size_t(2 * want));
     std::int64_t got = RenderMixer(*m, buf.data(), want, lk);
+    // A 16-bit mixer sounds as it renders: its frames on the 16-bit grid.
+    if (!(m->flags & BASS_SAMPLE_FLOAT))
+      for (std::int64_t i = 0; i < 2 * got; ++i)
+        buf[size_t(i)] = std::clamp(std::nearbyint(buf[size_t(i)] * 32768.0f), -32768.0f, 32767.0f) / 32768.0f;
     std::lock_guard<std::mutex> lock(slot->mu);
     if (m->output != slot) return;
     const std::size_t cap = slot->ring.size() / 2;

@@ -18,6 +18,10 @@ BOOL ChannelPlay(DWORD handle, BOOL restart) {
   }
   if (c->is_mixer) {
     auto m = std::static_pointer_cast<Mixer>(c);
+    if (m->rate != 44100) {  // the device runs at 44100 Hz
+      SetError(BASS_ERROR_FORMAT);
+      return FALSE;
+    }
     if (restart) m->position = 0;
     m->ended = false;
     PlayOutput(m, restart != FALSE);
