@@ -153,9 +153,9 @@ void EnsureJinglesDatabase() {
 
 
 
-FixtureSong EvenSong(double factor, int channel, double beat) {
+FixtureSong EvenSong(double factor, int channel, double beat, double offset) {
   const double b = static_cast<double>(Units(beat * factor)) / 10000;  // one beat of the file
-  auto at = [b](int beats) { return static_cast<double>(Units(b * beats)) / 10000; };
+  auto at = [b, offset](int beats) { return static_cast<double>(Units(b * beats + offset)) / 10000; };
   FixtureSong s;
   s.bpm = 120 / factor;
   s.introstart = at(4);
@@ -168,6 +168,33 @@ FixtureSong EvenSong(double factor, int channel, double beat) {
     s.clicks.push_back({at(48 + k), channel, 0.5f});
   }
   return s;
+}
+
+void CutSection(FixtureSong& song, bool intro, int beats, double fileBeat) {
+  const double begin = intro ? song.introstart : song.breakstart;
+  const double end = static_cast<double>(Units(begin + fileBeat * beats)) / 10000;
+  const double oldEnd = intro ? song.introend : song.breakend;
+  std::erase_if(song.clicks, [&](const Click& c) { return c.at >= end - 1e-9 && c.at < oldEnd - 1e-9; });
+  (intro ? song.introend : song.breakend) = end;
+}
+
+double SourcePeak(double start, double amp) {
+  const double first = std::ceil(start * kFixtureRate);
+  double peak = 0;
+  for (double n = first; n <= first + 2 * kClickHalfWidth * kFixtureRate + 1; n += 1) {
+    peak = std::max(peak, std::abs(static_cast<double>(static_cast<float>(amp * ClickSample(n, start * kFixtureRate)))));
+  }
+  return peak;
+}
+
+const Onset* ClickAt(const std::vector<Onset>& found, double frame, double window) {
+  const Onset* best = nullptr;
+  for (const Onset& o : found) {
+    if (std::abs(o.frame - frame) < window && (best == nullptr || std::abs(o.frame - frame) < std::abs(best->frame - frame))) {
+      best = &o;
+    }
+  }
+  return best;
 }
 
 double Frames(double seconds) { return static_cast<double>(Units(seconds)) * 441 / 100; }

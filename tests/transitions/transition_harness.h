@@ -39,8 +39,22 @@ inline constexpr double kBeat = 0.1;
 // seconds of output when it plays at `factor` x 44100 Hz (its file is that
 // much slower): intro from 4 to 36 beats, break from 48 to 80 beats, 84 beats
 // long, all in output beats; clicks on every beat of both sections in
-// `channel`. `beat` x `factor` must be whole tenths of a millisecond.
-FixtureSong EvenSong(double factor, int channel, double beat = kBeat);
+// `channel`; every time `offset` seconds later in the file. `beat` x
+// `factor` and `offset` must be whole tenths of a millisecond.
+FixtureSong EvenSong(double factor, int channel, double beat = kBeat, double offset = 0);
+
+// Cut: the song's clicks of its first `beats` file beats of a section that
+// begins at `begin` (intro or break) are kept, later ones of that section
+// removed; its end moved there. Used to make room for a loop.
+void CutSection(FixtureSong& song, bool intro, int beats, double fileBeat);
+
+// SourcePeak: the largest absolute sample of a click of amplitude `amp`
+// starting at `start` seconds, as written into a file.
+double SourcePeak(double start, double amp);
+
+// ClickAt: the click of `found` nearest `frame`, or nullptr when none lies
+// within `window` frames.
+const Onset* ClickAt(const std::vector<Onset>& found, double frame, double window = 200);
 
 // The jingles every test's jingles database holds, by id: 1 "end.wav" (no
 // continue point), 2 "cont.wav" (continue 1 s), 3 "long.wav" (continue
