@@ -174,6 +174,9 @@ void KickMixingThread() {
 
 bool OpenOutput(int freq) {
   Device& d = TheDevice();
+  // The engine lives in a library of a program with its own GUI toolkit:
+  // SDL must leave the process's signal handling alone.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     SetError(BASS_ERROR_DRIVER);
     return false;

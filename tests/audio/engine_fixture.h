@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,11 @@ class EngineTest : public ::testing::Test {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = ScratchFolder(std::string(info->test_suite_name()) + "_" + info->name());
   }
-  void TearDown() override { ae::Free(); }
+  void TearDown() override {
+    ae::Free();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
 
  public:
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
