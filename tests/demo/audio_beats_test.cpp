@@ -52,10 +52,12 @@ std::vector<Mark> MarkedBeats(const demo_test::Row& r) {
   return marks;
 }
 
-TEST(DemoAudio, KicksSoundExactlyAtEveryMarkedBeat) {
-  const demo::DemoCollection c = demo_test::Generate("beats", demo_test::ShortOptions(6, 4, false));
+// CheckKicksAtMarks: every marked beat of every song of `c` has a kick attack
+// within 3 frames of the frame its time maps to. In full songs the skip range
+// covers the drumless breakdown, so its begin has no kick.
+void CheckKicksAtMarks(const demo::DemoCollection& c, bool skip_begin_has_kick) {
   const auto rows = demo_test::ReadRows(c.data_folder + "database.sqlite", "SELECT * FROM music ORDER BY id");
-  ASSERT_EQ(rows.size(), 6u);
+  ASSERT_EQ(rows.size(), c.songs.size());
   for (const auto& r : rows) {
     SCOPED_TRACE(r.text[22]);
     const demo_test::Audio audio = demo_test::ReadWav(os::NativePath(c.roots.music + r.text[22]));
@@ -64,6 +66,7 @@ TEST(DemoAudio, KicksSoundExactlyAtEveryMarkedBeat) {
     const std::vector<Mark> marks = MarkedBeats(r);
     EXPECT_GE(marks.size(), 40u);
     for (const Mark& m : marks) {
+      if (m.what == "skip begin" && !skip_begin_has_kick) continue;
       const int64_t frame = demo_test::FrameOfSeconds(m.seconds);
       ASSERT_LT(frame + 1000, static_cast<int64_t>(audio.mono.size())) << m.what;
       double strength = 0;
@@ -72,6 +75,16 @@ TEST(DemoAudio, KicksSoundExactlyAtEveryMarkedBeat) {
       EXPECT_GT(strength, 20.0) << m.what << " at " << m.seconds << " s";
     }
   }
+}
+
+TEST(DemoAudio, KicksSoundExactlyAtEveryMarkedBeat) {
+  CheckKicksAtMarks(demo_test::Generate("beats", demo_test::ShortOptions(6, 4, false)), true);
+}
+
+TEST(DemoAudio, FullSongsKeepTheirBeatsExactToTheEnd) {
+  auto options = demo_test::ShortOptions(3, 14, false);
+  options.body_beats = 0;
+  CheckKicksAtMarks(demo_test::Generate("beats-full", options), false);
 }
 
 // The measure itself finds a hit that lies away from where it is looked for,

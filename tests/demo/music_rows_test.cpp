@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "common/number_text.h"
 #include "common/time_text.h"
@@ -58,25 +59,53 @@ std::vector<std::string> BeatEntries(const std::string& stored, std::string& sep
   return entries;
 }
 
-class GeneratedRows : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    collection_ = new demo::DemoCollection(demo_test::Generate("rows", demo_test::ShortOptions(8, 3, true)));
-    rows_ = new std::vector<Row>(
-        demo_test::ReadRows(collection_->data_folder + "database.sqlite", "SELECT * FROM music ORDER BY id"));
-  }
-  static void TearDownTestSuite() {
-    delete rows_;
-    delete collection_;
-  }
-  static demo::DemoCollection* collection_;
-  static std::vector<Row>* rows_;
+// The collections whose rows are checked: short songs with every marker kind
+// and MP3s, and full-length songs with their breakdown and skip ranges.
+struct RowsCase {
+  const char* name;
+  int songs;
+  int body_beats;
+  bool mp3;
 };
-demo::DemoCollection* GeneratedRows::collection_ = nullptr;
-std::vector<Row>* GeneratedRows::rows_ = nullptr;
+const RowsCase kShortSongs{"short", 8, 16, true};
+const RowsCase kFullSongs{"full", 4, 0, false};
 
-TEST_F(GeneratedRows, EveryColumnHasItsStoredForm) {
-  ASSERT_EQ(rows_->size(), 8u);
+struct GeneratedCollection {
+  demo::DemoCollection collection;
+  std::vector<Row> rows;
+};
+
+// Generated: the collection of `c` with its rows, made once per test process.
+const GeneratedCollection& Generated(const RowsCase& c) {
+  static std::map<std::string, GeneratedCollection> cache;
+  auto it = cache.find(c.name);
+  if (it == cache.end()) {
+    auto options = demo_test::ShortOptions(c.songs, 3, c.mp3);
+    options.body_beats = c.body_beats;
+    GeneratedCollection g;
+    g.collection = demo_test::Generate(std::string("rows-") + c.name, options);
+    g.rows = demo_test::ReadRows(g.collection.data_folder + "database.sqlite", "SELECT * FROM music ORDER BY id");
+    it = cache.emplace(c.name, std::move(g)).first;
+  }
+  return it->second;
+}
+
+class GeneratedRows : public ::testing::TestWithParam<RowsCase> {
+ protected:
+  void SetUp() override {
+    const GeneratedCollection& g = Generated(GetParam());
+    collection_ = &g.collection;
+    rows_ = &g.rows;
+  }
+  const demo::DemoCollection* collection_ = nullptr;
+  const std::vector<Row>* rows_ = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Collections, GeneratedRows, ::testing::Values(kShortSongs, kFullSongs),
+                         [](const ::testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.name); });
+
+TEST_P(GeneratedRows, EveryColumnHasItsStoredForm) {
+  ASSERT_EQ(rows_->size(), static_cast<size_t>(GetParam().songs));
   for (size_t i = 0; i < rows_->size(); ++i) {
     const Row& r = (*rows_)[i];
     ASSERT_EQ(r.text.size(), static_cast<size_t>(kColumns));
@@ -118,7 +147,7 @@ TEST_F(GeneratedRows, EveryColumnHasItsStoredForm) {
   }
 }
 
-TEST_F(GeneratedRows, PathsAreEscapedRootRelativeAndOpenJoinedToTheirRoot) {
+TEST_P(GeneratedRows, PathsAreEscapedRootRelativeAndOpenJoinedToTheirRoot) {
   int sleeves = 0;
   for (const Row& r : *rows_) {
     SCOPED_TRACE(r.text[kFilename]);
@@ -134,7 +163,7 @@ TEST_F(GeneratedRows, PathsAreEscapedRootRelativeAndOpenJoinedToTheirRoot) {
   EXPECT_GT(sleeves, 0);
 }
 
-TEST_F(GeneratedRows, MarkersLieOnTheBeatGridInPlacementOrder) {
+TEST_P(GeneratedRows, MarkersLieOnTheBeatGridInPlacementOrder) {
   for (const Row& r : *rows_) {
     SCOPED_TRACE("row " + r.text[kId]);
     const double beat = 60.0 / std::stod(r.text[kBpm]);
@@ -216,9 +245,10 @@ TEST_F(GeneratedRows, MarkersLieOnTheBeatGridInPlacementOrder) {
   }
 }
 
-TEST_F(GeneratedRows, EveryMarkerKindOccurs) {
-  auto any = [this](auto pred) {
-    for (const Row& r : *rows_) {
+TEST(GeneratedShortSongs, HoldEveryMarkerKind) {
+  const std::vector<Row>& rows = Generated(kShortSongs).rows;
+  auto any = [&rows](auto pred) {
+    for (const Row& r : rows) {
       if (pred(r)) return true;
     }
     return false;
