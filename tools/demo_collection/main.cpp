@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--jingles" && has_value && ReadCount(argv[i + 1], 255, n)) {
       options.jingles = static_cast<int>(n);
       ++i;
+    } else if (has_value && (arg == "--seed" || arg == "--songs" || arg == "--body-beats" || arg == "--jingles")) {
+      std::fprintf(stderr, "orvello-demo-collection: bad value '%s' for %s\n%s", argv[i + 1], argv[i], kUsage);
+      return 2;
     } else {
       std::fprintf(stderr, "orvello-demo-collection: bad argument '%s'\n%s", argv[i], kUsage);
       return 2;
