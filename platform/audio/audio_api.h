@@ -174,8 +174,10 @@ using BASS_ErrorGetCode_Proc = int();
 // another device or rate, or when already initialised. Streams and mixers
 // exist only between Init and Free.
 using BASS_Init_Proc = BOOL(int device, DWORD freq, DWORD flags, void* window, const void* clsid);
-// Free: frees every channel, stops the mixing thread, closes the device.
-// Not from a sync callback of a playing channel (fails with BASS_ERROR_BUSY).
+// Free: frees every channel, stops the mixing thread, closes the device. It
+// waits for a callback that is running on the mixing thread to return, so the
+// caller must not hold anything such a callback waits for. Not from a sync
+// callback of a playing channel (fails with BASS_ERROR_BUSY).
 using BASS_Free_Proc = BOOL();
 // Start / Pause: resume / pause the device output as a whole (buffers kept).
 // Stop: stops every playing channel (buffers discarded) and pauses the device.

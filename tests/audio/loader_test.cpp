@@ -96,6 +96,7 @@ TEST_F(LoaderTest, MissingOrBrokenFilesAndOpenSlotsGiveZero) {
   // A second load into the open slot changes nothing.
   EXPECT_EQ(LoadBassLibrary(FakeFile("core_2_4_10_0", "bass.dll")), 0);
   EXPECT_EQ(BASS_GetVersion(), kAudioCoreVersion);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(LoaderTest, EachProgramUsesItsSlots) {
@@ -161,6 +162,7 @@ TEST_F(LoaderTest, PlayerLibrariesShareOneEngine) {
   EXPECT_TRUE(BASS_Free());
   CloseLibrarySlot1();
   CloseLibrarySlot2();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
