@@ -96,15 +96,4 @@ BOOL MixerChannelRemove(DWORD handle) {
   return TRUE;
 }
 
-DWORD FxGetVersion() {
-  SetError(BASS_OK);
-  return kAudioEffectsVersion;
-}
-
-float FxBpmDecodeGet(DWORD, double, double, DWORD, DWORD, BPMPROC*, void*) {
-  // BPM detection is not part of this engine yet.
-  SetError(BASS_ERROR_NOTAVAIL);
-  return 0.0f;
-}
-
 }  // namespace audio_engine
