@@ -69,9 +69,12 @@ std::string TwoWords(DemoRandom& rng, const std::vector<std::string>& a, const s
 // (`used_stems` holds the names taken so far).
 void PlanTags(DemoRandom& rng, SongPlan& song, std::set<std::string>& used_stems) {
   SongTags& t = song.tags;
-  for (;;) {
+  for (int attempt = 0;; ++attempt) {
     t.artist = rng.Chance(0.15) ? rng.Pick(kArtistSpecial) : TwoWords(rng, kArtistFirst, kArtistSecond);
     t.title = TwoWords(rng, kTitleFirst, kTitleSecond) + rng.Pick(kTitleSuffix);
+    // Very large collections run out of word pairs; the song number keeps
+    // the name unique then.
+    if (attempt >= 20) t.title += " " + std::to_string(song.number);
     song.file_stem = t.artist + " - " + t.title;
     if (used_stems.insert(song.file_stem).second) break;
   }
