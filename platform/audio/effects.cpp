@@ -43,13 +43,13 @@ void ProcessHighPass(Effect& fx, float* data, std::int64_t frames) {
       double y = q.b0 * x + q.b1 * x1 + q.b2 * x2 - q.a1 * y1 - q.a2 * y2;
       x2 = x1;
       x1 = x;
+      // Denormal values would only slow the filter down; they are inaudible.
+      // Flushed at every frame, so the output never depends on block sizes.
+      if (std::fabs(y) < 1e-30) y = 0;
       y2 = y1;
       y1 = y;
       data[2 * i + ch] = float(y);
     }
-    // Denormal values would only slow the filter down; they are inaudible.
-    if (std::fabs(y1) < 1e-30) y1 = 0;
-    if (std::fabs(y2) < 1e-30) y2 = 0;
     q.x1[ch] = x1;
     q.x2[ch] = x2;
     q.y1[ch] = y1;
