@@ -48,7 +48,14 @@ double SongRow::Number(int i) const {
 bool OpenSongDatabase(std::string_view path) {
   std::lock_guard<std::mutex> lock(g_db_mutex);
   g_db.Close();
-  return g_db.Open(path, os::DbOpenMode::kReadOnly);
+  if (!g_db.Open(path, os::DbOpenMode::kReadOnly)) return false;
+  // Every playlist row runs a random draw over a BPM window, which visits
+  // rows all over the table; a page cache that holds a large collection
+  // whole, and reading through a memory map, keep those draws from
+  // re-reading the file. Both only tune this connection.
+  g_db.Exec("PRAGMA cache_size=-131072");
+  g_db.Exec("PRAGMA mmap_size=268435456");
+  return true;
 }
 
 void CloseSongDatabase() {

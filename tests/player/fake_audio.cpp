@@ -140,6 +140,23 @@ DWORD IsActive(DWORD ch) {
 
 BOOL EncodeStop(DWORD) { return TRUE; }
 
+HSYNC SetSync(DWORD ch, DWORD, QWORD, SYNCPROC*, void*) {
+  if (!Find(ch)) return 0;
+  HSYNC h = g_state.nextHandle++;
+  g_state.syncs.push_back(h);
+  return h;
+}
+
+BOOL RemoveSync(DWORD ch, HSYNC) { return Find(ch) ? TRUE : FALSE; }
+
+HFX SetFX(DWORD ch, DWORD, int) { return Find(ch) ? g_state.nextHandle++ : 0; }
+
+BOOL FXSetParameters(HFX, const void*) { return TRUE; }
+
+BOOL RemoveFX(DWORD, HFX) { return TRUE; }
+
+BOOL SlideAttribute(DWORD ch, DWORD, float, DWORD) { return Find(ch) ? TRUE : FALSE; }
+
 }  // namespace
 
 void InstallFakeAudio() {
@@ -161,6 +178,13 @@ void InstallFakeAudio() {
   BASS_ChannelStop = &Stop;
   BASS_ChannelIsActive = &IsActive;
   BASS_Encode_Stop = &EncodeStop;
+  BASS_Mixer_ChannelSetSync = &SetSync;
+  BASS_ChannelSetSync = &SetSync;
+  BASS_Mixer_ChannelRemoveSync = &RemoveSync;
+  BASS_ChannelSetFX = &SetFX;
+  BASS_FXSetParameters = &FXSetParameters;
+  BASS_ChannelRemoveFX = &RemoveFX;
+  BASS_ChannelSlideAttribute = &SlideAttribute;
 }
 
 FakeAudioState& FakeAudio() { return g_state; }

@@ -1,0 +1,138 @@
+// A full 999-row random playlist from a collection of 100,000 songs: the first
+// song, 998 selections with their row texts, and the song of row 1 loaded into
+// the next deck. The audio engine is replaced by entries that open nothing, so
+// only the selection, loading and row building are measured. Target: 1 s.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "collection/music_table.h"
+#include "common/audio_library.h"
+#include "common/config_file.h"
+#include "common/number_text.h"
+#include "platform/os/native_path.h"
+#include "platform/os/random.h"
+#include "platform/os/sqlite_db.h"
+#include "player/mix_settings.h"
+#include "player/new_mix.h"
+#include "player/player_startup.h"
+#include "player/player_state.h"
+#include "player/song_database.h"
+
+namespace {
+
+constexpr int kSongs = 100000;
+constexpr int kFiles = 50;  // rows share these files; the loader only checks that they exist
+
+// Audio entries that do nothing: streams fail to open, so lengths read as -1.
+HSTREAM NoStream(BOOL, const void*, QWORD, QWORD, DWORD) { return 0; }
+BOOL NoCall(DWORD) { return FALSE; }
+BOOL NoAdd(HSTREAM, DWORD, DWORD) { return FALSE; }
+BOOL NoPosition(DWORD, QWORD, DWORD) { return FALSE; }
+BOOL NoAttribute(DWORD, DWORD, float) { return FALSE; }
+BOOL NoPlay(DWORD, BOOL) { return FALSE; }
+QWORD NoLength(DWORD, DWORD) { return static_cast<QWORD>(-1); }
+double NoSeconds(DWORD, QWORD) { return -1; }
+QWORD NoBytes(DWORD, double) { return static_cast<QWORD>(-1); }
+HSTREAM NoMixer(DWORD, DWORD, DWORD) { return 1; }
+HSYNC NoSync(DWORD, DWORD, QWORD, SYNCPROC*, void*) { return 0; }
+BOOL NoRemoveSync(DWORD, HSYNC) { return FALSE; }
+HFX NoFx(DWORD, DWORD, int) { return 0; }
+BOOL NoFxParameters(HFX, const void*) { return FALSE; }
+BOOL NoSlide(DWORD, DWORD, float, DWORD) { return FALSE; }
+
+void InstallSilentAudio() {
+  BASS_StreamCreateFile = &NoStream;
+  BASS_StreamFree = &NoCall;
+  BASS_ChannelGetLength = &NoLength;
+  BASS_ChannelBytes2Seconds = &NoSeconds;
+  BASS_ChannelSeconds2Bytes = &NoBytes;
+  BASS_ChannelStop = &NoCall;
+  BASS_ChannelSetPosition = &NoPosition;
+  BASS_ChannelSetAttribute = &NoAttribute;
+  BASS_ChannelPlay = &NoPlay;
+  BASS_ChannelPause = &NoCall;
+  BASS_Mixer_StreamCreate = &NoMixer;
+  BASS_Mixer_StreamAddChannel = &NoAdd;
+  BASS_Mixer_ChannelRemove = &NoCall;
+  BASS_Mixer_ChannelGetPosition = &NoLength;
+  BASS_Encode_Stop = &NoCall;
+  BASS_Mixer_ChannelSetSync = &NoSync;
+  BASS_ChannelSetSync = &NoSync;
+  BASS_Mixer_ChannelRemoveSync = &NoRemoveSync;
+  BASS_ChannelSetFX = &NoFx;
+  BASS_FXSetParameters = &NoFxParameters;
+  BASS_ChannelRemoveFX = &NoRemoveSync;
+  BASS_ChannelSlideAttribute = &NoSlide;
+}
+
+// The collection: BPMs spread over 70 to 180 like a real record box, every
+// marker set, beat flags as most dance records have them.
+std::string MakeCollection() {
+  const std::filesystem::path dir = std::filesystem::path(ORVELLO_TEST_TMP) / "player-bench";
+  const std::filesystem::path db = dir / "database.sqlite";
+  if (std::filesystem::exists(db)) return dir.string() + "/";
+  std::filesystem::create_directories(dir / "music");
+  for (int f = 0; f < kFiles; ++f) std::ofstream(dir / "music" / ("f" + std::to_string(f) + ".mp3")).put('\0');
+  CreateMusicDatabase(db.string());
+  os::SqliteDb conn;
+  conn.Open(db.string(), os::DbOpenMode::kReadWrite);
+  conn.Exec("BEGIN");
+  os::SqliteStatement st;
+  st.Prepare(conn,
+             "INSERT INTO music (artist, title, bpm, introprefix, introfade, introstart, introend, introbeatlist, "
+             "introbass, introvocal, intromelody, introbeats, breakfade, breakstart, breakend, breakbeatlist, "
+             "breakbass, breakvocal, breakmelody, breakbeats, genre, filename, sleeve, year, label, catno, country, "
+             "breakmute, breakcontinue, introloopstart, introloopend, breakloopstart, breakloopend, introlooprepeat, "
+             "breaklooprepeat, skipstart, skipend) VALUES (?1, ?2, ?3, '', 0, '00.10.0000', '00.26.0000', '', ?4, "
+             "?5, 0, 1, 0, '03.20.0000', '03.36.0000', '', ?6, ?7, 0, 1, 'House', ?8, '', 2001, 'Label', 'CAT 1', "
+             "'Netherlands', '', '', '', '', '', '', 0, 0, '', '')");
+  os::SeedRandom(11);
+  for (int i = 0; i < kSongs; ++i) {
+    st.Reset();
+    st.BindText(1, "Artist " + std::to_string(i));
+    st.BindText(2, "Title " + std::to_string(i));
+    st.BindText(3, FormatNumber(70 + static_cast<double>(os::RandomInt(0, 110000)) / 1000.0));
+    st.BindInt64(4, os::RandomInt(0, 1));
+    st.BindInt64(5, os::RandomInt(0, 3) == 0 ? 1 : 0);
+    st.BindInt64(6, os::RandomInt(0, 1));
+    st.BindInt64(7, os::RandomInt(0, 3) == 0 ? 1 : 0);
+    st.BindText(8, "f" + std::to_string(i % kFiles) + ".mp3");
+    st.Step();
+  }
+  st.Finish();
+  conn.Exec("COMMIT");
+  return dir.string() + "/";
+}
+
+void BM_FullRandomPlaylist(benchmark::State& state) {
+  const std::string dir = MakeCollection();
+  InstallSilentAudio();
+  ResetPathConfig();
+  PathConfig.MusicPath = os::SystemPath(dir + "music/");
+  OpenSongDatabase(dir + "database.sqlite");
+  ResetPlayerState();
+  ReadDbBpmBounds();
+  os::SeedRandom(3);
+  int64_t rows = 0;
+  std::atomic<int64_t> queries{0};
+  SetSongQueryTrace([&queries](std::string_view) { ++queries; });
+  for (auto _ : state) {
+    MixSettings = MixSettingsAtStartup();  // random mix, 20 songs kept apart, rules relaxed when needed
+    StartNewMix();
+    auto lock = LockEngine();
+    rows = PlaylistRowCount;
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["queries"] = static_cast<double>(queries.load()) / static_cast<double>(state.iterations());
+  SetSongQueryTrace({});
+  CloseSongDatabase();
+}
+BENCHMARK(BM_FullRandomPlaylist)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
