@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/number_text.h"
+#include "common/time_text.h"
 
 int64_t SaneRate(int64_t rate) {
   if (rate <= 0) return kOwnPlaybackRate;
@@ -24,10 +25,14 @@ double GridField(std::string_view grid, int64_t n) {
 }
 
 double EvenBreakInterval(const SongRecord& song) {
+  // The break lasts 32 beats, counting its loop as often as it repeats.
+  double markers = song.breakend - song.breakstart;
+  if (!song.breakloopstart.empty() && !song.breakloopend.empty()) {
+    markers += song.breaklooprepeat * (ParseTime(song.breakloopend) - ParseTime(song.breakloopstart));
+  }
+  if (markers > 0) return markers / 32;
   const double span = GridField(song.breakbeatgrid, 32) - GridField(song.breakbeatgrid, 1);
-  if (span > 0) return span / 31;
-  const double markers = song.breakend - song.breakstart;
-  return markers > 0 ? markers / 32 : 0;
+  return span > 0 ? span / 31 : 0;
 }
 
 int64_t BeatStepRate(double currentInterval, double nextInterval, int64_t baseRate) {

@@ -22,8 +22,9 @@ int64_t SaneRate(int64_t rate);
 double GridField(std::string_view grid, int64_t n);
 
 // EvenBreakInterval: the beat interval of `song`'s break when its beats are
-// evenly spaced: the grid's span over 31 intervals, else the break markers'
-// span over 32; 0 when neither is positive.
+// evenly spaced: the break's markers span 32 beats, its loop counted as
+// often as it repeats; failing that the grid's span over 31 intervals; 0
+// when neither is positive.
 double EvenBreakInterval(const SongRecord& song);
 
 // BeatStepRate: the rate at which the incoming song's beat lasts as long as

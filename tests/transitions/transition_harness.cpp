@@ -1,6 +1,7 @@
 // The measuring harness of the transition tests.
 #include "transition_harness.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,8 +77,10 @@ BOOL RecSetPosition(DWORD h, QWORD pos, DWORD mode) {
   return g_real.setPosition(h, pos, mode);
 }
 HFX RecSetFx(DWORD h, DWORD type, int priority) {
-  Record({"fx", h, static_cast<double>(type), static_cast<uint64_t>(priority), nullptr});
-  return g_real.setFx(h, type, priority);
+  const HFX fx = g_real.setFx(h, type, priority);
+  // The effect handle goes where a position would; the priority in `proc`.
+  Record({"fx", h, static_cast<double>(type), fx, reinterpret_cast<void*>(static_cast<intptr_t>(priority))});
+  return fx;
 }
 BOOL RecRemoveFx(DWORD h, HFX fx) {
   Record({"removefx", h, static_cast<double>(fx), 0, nullptr});
@@ -103,6 +106,8 @@ void StartEngineOnce() {
   ASSERT_EQ(LoadBassLibrary(dir + "bass.dll"), 1);
   ASSERT_EQ(LoadBassMixLibrary(dir + "bassmix.dll"), 1);
   ASSERT_EQ(LoadBassFxLibrary(dir + "bass_fx.dll"), 1);
+  // No sound hardware needed: SDL's dummy driver unless the run chose one.
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
   g_real = {BASS_ChannelSetAttribute, BASS_ChannelSlideAttribute, BASS_Mixer_ChannelSetSync, BASS_ChannelSetSync,
             BASS_ChannelSetPosition,  BASS_ChannelSetFX,          BASS_ChannelRemoveFX,      BASS_Mixer_StreamAddChannel,
@@ -261,7 +266,9 @@ void TransitionTest::SetUp() {
   g_calls.clear();
 }
 
-void TransitionTest::TearDown() {
+void TransitionTest::TearDown() { ReleaseMix(); }
+
+void TransitionTest::ReleaseMix() {
   uint32_t mixer = 0;
   std::array<uint32_t, 2> streams{};
   uint32_t jingle = 0;
@@ -279,6 +286,8 @@ void TransitionTest::TearDown() {
   for (uint32_t s : streams) BASS_StreamFree(s);
   BASS_StreamFree(jingle);
   CloseSongDatabase();
+  ResetPlayerState();
+  ResetTransitionState();
 }
 
 std::vector<int64_t> TransitionTest::AddSongs(const std::vector<FixtureSong>& songs) {

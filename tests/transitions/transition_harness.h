@@ -64,7 +64,8 @@ inline constexpr double kLongJingleContinueAt = 0.5;
 
 // A call into the audio engine that the transition engine made.
 struct EngineCall {
-  std::string what;  // "freq", "vol", "slide", "sync", "syncpos", "setpos", "fx", "removefx", "plug", "free"
+  std::string what;  // "freq", "vol", "slide", "sync", "setpos", "fx" (position = effect handle,
+                     // proc = priority), "removefx", "plug", "free"
   uint32_t handle = 0;
   double value = 0;     // attribute value, slide time in ms, effect type
   uint64_t position = 0;  // byte position of a sync or a seek
@@ -91,6 +92,9 @@ class TransitionTest : public ::testing::Test {
   // Render: pulls the decoding mixer `pullFrames` frames at a time until it
   // ends (or `maxSeconds`), interleaved stereo.
   std::vector<float> Render(int pullFrames, double maxSeconds = 120);
+  // ReleaseMix: frees the mixer, the decks' streams and the jingle, closes
+  // the song database and resets the player's state.
+  void ReleaseMix();
   // Calls: the engine calls recorded since SetUp.
   std::vector<EngineCall> Calls();
 

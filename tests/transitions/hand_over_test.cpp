@@ -1,0 +1,49 @@
+// The hand-over at the song end over whole playlists: a finite playlist ends
+// after its last song, an endless one reaches the reserved row and asks for
+// the playlist to be rebuilt.
+#include <cmath>
+
+#include "player/player_state.h"
+#include "player/playlist_table.h"
+#include "transition_harness.h"
+
+namespace {
+
+TEST_F(TransitionTest, FinitePlaylistEndsAfterItsLastSong) {
+  const FixtureSong first = EvenSong(1.0, 0), last = EvenSong(1.0, 1);
+  PrepareMix(AddSongs({first, last}));
+  const std::vector<float> pcm = Render(1024);
+  // The last song entered at 4.8 s at its 0.4 s and played to its file end.
+  const double expected = std::floor(Frames(4.8)) + std::floor(Frames(last.length)) - std::floor(Frames(0.4));
+  EXPECT_EQ(static_cast<double>(pcm.size() / 2), expected);
+  EXPECT_EQ(FindClicks(pcm, 1).size(), 64u);
+  auto lock = LockEngine();
+  EXPECT_EQ(PlaylistPos, 1);
+  EXPECT_TRUE(Decks[static_cast<size_t>(NextDeck)].path.empty());
+  EXPECT_FALSE(Decks[static_cast<size_t>(CurrentDeck)].path.empty());
+  EXPECT_EQ(NewSongFlag.load(), 1);
+  EXPECT_EQ(MixingFlag.load(), 0);
+  EXPECT_EQ(BusyFlag.load(), 0);
+  EXPECT_EQ(RegenerateFlag.load(), 0);
+}
+
+// An id list long enough for the whole playlist (999 rows), started at row
+// 996: two transitions later the mix stands on the reserved row 998, nothing
+// follows it and the regeneration is asked for.
+TEST_F(TransitionTest, EndlessPlaylistReachesTheReservedRowAndAsksForRegeneration) {
+  const auto ids = AddSongs({EvenSong(1.0, 0), EvenSong(1.0, 1)});
+  std::vector<int64_t> list;
+  for (int i = 0; i < 999; ++i) list.push_back(ids[static_cast<size_t>(i % 2)]);
+  PrepareMix(list, true, 996);
+  ASSERT_EQ(PlaylistTableRowCount(), 999);
+  const std::vector<float> pcm = Render(4096);
+  const auto left = FindClicks(pcm, 0), right = FindClicks(pcm, 1);
+  EXPECT_EQ(left.size() + right.size(), 3 * 64u);
+  auto lock = LockEngine();
+  EXPECT_EQ(PlaylistPos, kReservedPlaylistRow);
+  EXPECT_TRUE(Decks[static_cast<size_t>(NextDeck)].path.empty());
+  EXPECT_EQ(RegenerateFlag.load(), 1);
+  EXPECT_EQ(MixingFlag.load(), 0);
+}
+
+}  // namespace
