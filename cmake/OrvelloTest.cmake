@@ -18,12 +18,22 @@ function(orvello_add_test)
   if(NOT T_LABELS)
     set(T_LABELS unlabelled)
   endif()
+  # The test environment travels as an `env` launcher: gtest_discover_tests would split a
+  # list-valued ENVIRONMENT property at its semicolons and keep only the first entry.
+  set(_env
+    QT_QPA_PLATFORM=offscreen
+    SDL_AUDIODRIVER=dummy
+    LC_ALL=C.UTF-8
+    "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+    ASAN_OPTIONS=detect_leaks=1
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp)
+  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "env;${_env}")
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       TIMEOUT ${T_TIMEOUT}
-      LABELS "${T_LABELS}"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;LC_ALL=C.UTF-8;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+      LABELS "${T_LABELS}")
 endfunction()
 
 # orvello_glob_sources(var dir [EXCLUDE regex])
