@@ -144,5 +144,25 @@ TEST_F(DecodeTest, EditorsDecodingAndPlayersMixerAgree) {
   }
 }
 
+// The waveform view decodes a whole file in one call, then views of it after seeks.
+TEST_F(DecodeTest, WholeFileInOneCallThenViewsAfterSeeks) {
+  Frames noise = Noise(100000, 0.5f, 9);
+  std::string f = Wav("n.wav", noise);
+  HSTREAM view = Open(f, kViewFlags);
+  const QWORD bytes = ae::ChannelGetLength(view, BASS_POS_BYTE);
+  ASSERT_EQ(bytes, 100000u * 4);
+  std::vector<std::int16_t> pcm(100000 * 2, 0);
+  EXPECT_EQ(ae::ChannelGetData(view, pcm.data(), DWORD(bytes)), DWORD(bytes));
+  EXPECT_TRUE(pcm == ToInt16(noise));
+  EXPECT_EQ(ae::ChannelGetData(view, pcm.data(), 400), DWORD(-1));  // at its end
+  // A view running past the end gets what there is; the rest of its buffer stays as it was.
+  std::vector<std::int16_t> part(2 * 2000, 7);
+  ASSERT_TRUE(ae::ChannelSetPosition(view, 99000 * 4, BASS_POS_BYTE));
+  EXPECT_EQ(ae::ChannelGetData(view, part.data(), 2000 * 4), 1000u * 4);
+  EXPECT_TRUE(std::equal(part.begin(), part.begin() + 2000, pcm.begin() + 2 * 99000));
+  EXPECT_EQ(part[2000], 7);
+  EXPECT_FALSE(ae::ChannelSetPosition(view, 100001 * 4, BASS_POS_BYTE));
+}
+
 }  // namespace
 }  // namespace audio_test
