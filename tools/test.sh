@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, then builds and runs the whole suite three
 # times: a plain build, one with AddressSanitizer + UBSan, one with ThreadSanitizer.
-# ORVELLO_TEST_CONFIGS="plain asan" limits the run to some of them.
+# ORVELLO_TEST_CONFIGS="plain asan" limits the run to some of them; the benchmarks run once,
+# briefly, after the plain build (ORVELLO_SKIP_BENCH=1 leaves them out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/packages.sh
@@ -35,5 +36,14 @@ for cfg in $CONFIGS; do
     status=1
   fi
 done
+# Each benchmark once, briefly, on the plain build: they must build and run, their
+# figures are printed and never compared (speed targets are not timed tests).
+if [[ " $CONFIGS " == *" plain "* ]] && [ "${ORVELLO_SKIP_BENCH:-0}" != 1 ]; then
+  echo "=== benchmarks (brief) ==="
+  if ! ORVELLO_BENCH_BUILD=build bash tools/bench.sh; then
+    echo "a benchmark failed to run"
+    status=1
+  fi
+fi
 echo "all configurations: $total_pass passed, $total_fail failed"
 exit $status
