@@ -73,6 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
         // (1.6 s), 1.0 from the song end.
         LevelCase{"introFade", [](FixtureSong&, FixtureSong& i) { i.introfade = 1; }, Overlap,
                   [](double t) { return t < kSongEnd ? Slide(t, 0.3, 0.9, kMixPoint, 1.6) : 1.0; }},
+        // Without overlapping beats the faded-in song keeps the 0.9 it reached.
+        LevelCase{"introFadeWithoutOverlap",
+                  [](FixtureSong& o, FixtureSong& i) {
+                    o.breakbeats = 0;
+                    i.introfade = 1;
+                  },
+                  Full, [](double t) { return Slide(t, 0.3, 0.9, kMixPoint, 1.6); }},
         // The break fade: from 0.9 at the half position (song end less half
         // the break) to 0.1 over half the break rounded to whole seconds.
         LevelCase{"breakFade", [](FixtureSong& o, FixtureSong&) { o.breakfade = 1; },

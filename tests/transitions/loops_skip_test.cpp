@@ -66,6 +66,7 @@ TEST_P(LoopTest, LoopsRepeatWithoutABeatSlip) {
   for (size_t k = 0; k < 32; ++k) {
     EXPECT_LT(std::abs(pairs[k].error), tolerance) << "beat " << k + 1;
     worst = std::max(worst, std::abs(pairs[k].error));
+    NoteBeatError(pairs[k].error);
     EXPECT_NEAR(breakBeats[k].frame, Frames(4.8 + kBeat * static_cast<double>(k)), 0.01) << "beat " << k + 1;
   }
   std::printf("[ measure  ] %s: worst beat-phase error %.4f samples\n", c.name, worst);
@@ -154,7 +155,10 @@ TEST_F(TransitionTest, MixPointPlugsAnIncomingSongWhosePrerollNeverRan) {
   std::vector<Onset> intro(right.begin(), right.begin() + 32);
   const auto pairs = PairBeats(intro, left);
   ASSERT_EQ(pairs.size(), 32u);
-  for (const BeatPair& p : pairs) EXPECT_LT(std::abs(p.error), 1.0);
+  for (const BeatPair& p : pairs) {
+    EXPECT_LT(std::abs(p.error), 1.0);
+    NoteBeatError(p.error);
+  }
   auto lock = LockEngine();
   EXPECT_EQ(PlaylistPos, 1);
 }

@@ -138,7 +138,10 @@ TEST_F(GridTest, BreakSpacingChangingHalfwayFollowsTheEvenStepPositions) {
   for (size_t i = 32; i < 64; ++i) breakBeats.push_back({BeatFrame(left[i].frame, 1.0), 0});
   const auto pairs = PairBeats(intro, breakBeats);
   ASSERT_EQ(pairs.size(), 32u);
-  for (size_t k = 0; k < 32; ++k) EXPECT_LT(std::abs(pairs[k].error), 1.0) << "beat " << k + 1;
+  for (size_t k = 0; k < 32; ++k) {
+    EXPECT_LT(std::abs(pairs[k].error), 1.0) << "beat " << k + 1;
+    NoteBeatError(pairs[k].error);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 
@@ -236,6 +237,17 @@ std::vector<BeatPair> PairBeats(const std::vector<Onset>& incoming, const std::v
 
 void NoteBeatError(double error) { g_worst_error = std::max(g_worst_error, std::abs(error)); }
 double WorstBeatError() { return g_worst_error; }
+
+namespace {
+// Reports the worst beat-phase error of the whole run once it is over.
+class BeatErrorReport : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::printf("[ measure  ] worst beat-phase error of this run: %.4f samples\n", WorstBeatError());
+  }
+};
+const auto* const g_report = ::testing::AddGlobalTestEnvironment(new BeatErrorReport);
+}  // namespace
 
 void TransitionTest::SetUp() {
   StartEngineOnce();
