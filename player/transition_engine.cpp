@@ -18,12 +18,12 @@
 #include "common/time_text.h"
 #include "player/mix_settings.h"
 #include "player/player_state.h"
+#include "player/song_end.h"
 #include "player/transition_callbacks.h"
 #include "player/transition_effects.h"
 #include "player/transition_hooks.h"
 #include "player/transition_jingle.h"
 #include "player/transition_rates.h"
-#include "player/song_end.h"
 #include "player/transition_state.h"
 
 namespace {
@@ -31,10 +31,12 @@ namespace {
 // HasLoop: a loop exists when both its begin and end texts are set.
 bool HasLoop(const std::string& begin, const std::string& end) { return !begin.empty() && !end.empty(); }
 
+// ArmMixerSync: a mix-time position callback on `stream` carrying `user`.
 HSYNC ArmMixerSync(uint32_t stream, QWORD position, SYNCPROC* proc, uint64_t user) {
   return BASS_Mixer_ChannelSetSync(stream, kPositionSyncType, position, proc, SyncUserValue(user));
 }
 
+// StoreSlot: keeps `handle` in its slot for RemoveAllSyncs.
 void StoreSlot(int slot, HSYNC handle) {
   auto lock = LockEngine();
   SyncSlots[static_cast<size_t>(slot)] = handle;

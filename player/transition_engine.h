@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/audio/audio_api.h"
+#include "player/song_record.h"
 
 // SyncSlots indexes. A slot is overwritten when re-armed and never cleared.
 enum SyncSlot : int {
@@ -51,4 +52,4 @@ QWORD SongBytes(uint32_t stream, double seconds);
 // the skip length earlier, so the incoming song reaches its intro begin when
 // the current song reaches its break begin. `skipArmed` says whether the
 // current song's skip is armed.
-double PrerollTime(const struct SongRecord& current, double prefix, bool skipArmed);
+double PrerollTime(const SongRecord& current, double prefix, bool skipArmed);
