@@ -12,11 +12,29 @@
 
 namespace demo_test {
 
+namespace {
+
+// ScratchFolders: the folders this process made; removed when it ends, so
+// that repeated runs do not pile up generated audio.
+struct ScratchFolders {
+  std::vector<std::filesystem::path> paths;
+  ~ScratchFolders() {
+    for (const auto& p : paths) {
+      std::error_code ec;
+      std::filesystem::remove_all(p, ec);
+    }
+  }
+};
+ScratchFolders scratch_folders;
+
+}  // namespace
+
 std::string ScratchFolder(const std::string& name) {
   const std::filesystem::path dir = std::filesystem::path(ORVELLO_TEST_TMP) / "demo" /
                                     (name + "-" + std::to_string(static_cast<long>(getpid())));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  scratch_folders.paths.push_back(dir);
   return dir.string();
 }
 

@@ -9,7 +9,8 @@
 
 namespace demo_test {
 
-// ScratchFolder: an empty folder of its own for this test process.
+// ScratchFolder: an empty folder of its own for this test process, removed
+// with everything in it when the process ends.
 std::string ScratchFolder(const std::string& name);
 
 // Generate: a collection in a new scratch folder; fails the test on error.
