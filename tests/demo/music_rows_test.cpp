@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <ostream>
 
 #include "common/number_text.h"
 #include "common/time_text.h"
@@ -67,6 +68,9 @@ struct RowsCase {
   int body_beats;
   bool mp3;
 };
+// PrintTo: how test listings name a case.
+void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.name; }
+
 const RowsCase kShortSongs{"short", 8, 16, true};
 const RowsCase kFullSongs{"full", 4, 0, false};
 
