@@ -267,4 +267,30 @@ TEST_F(MainWindowTest, JumpAfterRegenerationUsesTheRowNotItsNumberText) {
   RegeneratedFlag = 0;
 }
 
+TEST_F(MainWindowTest, MainLoopShowsTheWindowAndEndsOnClose) {
+  PrepareMix(3);
+  FirstPassFlag = 1;
+  gui::PostEvent(gui::kEventCloseWindow, kMainWindow);
+  RunMainLoop();
+  EXPECT_EQ(FirstPassFlag.load(), 0);
+  EXPECT_FALSE(gui::IsWindowHidden(kMainWindow));
+  EXPECT_TRUE(DialogLog().empty());
+}
+
+TEST_F(MainWindowTest, ClosingWhileBroadcastingAsksUntilYes) {
+  PrepareMix(3);
+  MixSettings.Broadcast = 1;
+  const std::string script = folder_ + "answers.txt";
+  std::ofstream(script) << "no\nyes\n";
+  setenv("ORVELLO_UI_SCRIPT", script.c_str(), 1);
+  gui::detail::ResetDialogScript();
+  gui::PostEvent(gui::kEventCloseWindow, kMainWindow);
+  gui::PostEvent(gui::kEventCloseWindow, kMainWindow);
+  RunMainLoop();
+  const std::string log = DialogLog();
+  EXPECT_NE(log.find("Are you sure you want to stop broadcasting?\tno"), std::string::npos) << log;
+  EXPECT_NE(log.find("Are you sure you want to stop broadcasting?\tyes"), std::string::npos) << log;
+  unsetenv("ORVELLO_UI_SCRIPT");
+}
+
 }  // namespace

@@ -47,6 +47,9 @@ TEST(FormatPitchText, SignAndValue) {
 TEST(PlaylistRateStep, Cases) {
   EXPECT_EQ(PlaylistRateStep(44100, 15, 16), 41344);
   EXPECT_EQ(PlaylistRateStep(44100, 16, 16), 44100);
+  // Halves go to the even neighbour.
+  EXPECT_EQ(PlaylistRateStep(44100, 1, 8), 5512);    // 5512.5
+  EXPECT_EQ(PlaylistRateStep(44100, 3, 8), 16538);   // 16537.5
   // A section of no length gives no usable rate: the previous one stays.
   EXPECT_EQ(PlaylistRateStep(43000, 15, 0), 43000);
   EXPECT_EQ(PlaylistRateStep(43000, 0, 16), 43000);

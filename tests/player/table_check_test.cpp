@@ -4,7 +4,13 @@
 #include <filesystem>
 #include <string>
 
+#include <algorithm>
+#include <vector>
+
 #include "collection/music_table.h"
+#include "jingles/jingles_table.h"
+#include "player/player_startup.h"
+#include "player/player_state.h"
 #include "platform/os/sqlite_db.h"
 #include "player/table_check.h"
 #include "player_fixture.h"
@@ -36,6 +42,41 @@ TEST_F(TableCheckTest, Cases) {
     ASSERT_TRUE(db.Exec("DELETE FROM music WHERE filename=''"));
   }
   EXPECT_FALSE(IsTableEmpty(databasePath_, "music"));
+}
+
+TEST_F(TableCheckTest, CollectionBpmBoundsRoundHalfToEven) {
+  AddSongs({SongSpec{.bpm = 90.5}, SongSpec{.bpm = 120}, SongSpec{.bpm = 130.7}});
+  EXPECT_EQ(DbMinBpm, 90);
+  EXPECT_EQ(DbMaxBpm, 131);
+  AddSongs({SongSpec{.bpm = 91.5}});
+  EXPECT_EQ(DbMinBpm, 90);  // the table now also holds 91.5, the minimum stays 90.5
+}
+
+TEST_F(TableCheckTest, JingleIdsAllInRandomOrder) {
+  const std::string path = folder_ + "jingles.sqlite";
+  ASSERT_TRUE(CreateJinglesDatabase(path));
+  {
+    os::SqliteDb db;
+    ASSERT_TRUE(db.Open(path, os::DbOpenMode::kReadWrite));
+    ASSERT_TRUE(db.Exec("BEGIN"));
+    for (int i = 0; i < 255; ++i) {
+      ASSERT_TRUE(db.Exec("INSERT INTO jingles (filename, continue) VALUES ('j.wav', '')"));
+    }
+    ASSERT_TRUE(db.Exec("COMMIT"));
+  }
+  ReadJingleIds(path);
+  EXPECT_EQ(JingleCount, 255);
+  ASSERT_EQ(JingleIds.size(), 255u);
+  std::vector<int64_t> sorted = JingleIds;
+  std::sort(sorted.begin(), sorted.end());
+  for (int64_t i = 0; i < 255; ++i) EXPECT_EQ(sorted[static_cast<size_t>(i)], i + 1);
+  EXPECT_NE(sorted, JingleIds);
+
+  const std::string empty = folder_ + "empty.sqlite";
+  ASSERT_TRUE(CreateJinglesDatabase(empty));
+  ReadJingleIds(empty);
+  EXPECT_EQ(JingleCount, 0);
+  EXPECT_EQ(JingleIds.size(), 1u);  // one spare entry
 }
 
 }  // namespace
