@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr std::string_view kMakerLine = "Orvello Player \xC2\xA9 2026 the Orvello developers";
+constexpr std::string_view kMakerLine = "\xC2\xA9 2026 the Orvello developers";
 constexpr std::string_view kReservedRowTitle = "Song disabled";
 constexpr std::string_view kReservedRowText =
     "The last song in the playlist is not playable yet (reserved for the next playlist)";
@@ -41,6 +41,7 @@ int KindNumber(gui::Kind kind) { return static_cast<int>(kind); }
 struct ShownTable {
   std::shared_ptr<const PlaylistWorkingTable> table = std::make_shared<PlaylistWorkingTable>();
   uint64_t revision = std::numeric_limits<uint64_t>::max();
+  int64_t selected = -1;  // the selection last shown; the list scrolls only when it moves
 };
 std::shared_ptr<ShownTable> g_shown = std::make_shared<ShownTable>();
 
@@ -88,7 +89,10 @@ void RefreshPlaylistLists() {
     gui::ListSourceChanged(list);
     gui::SetGadgetState(list, selected);
   }
-  if (selected >= 0) gui::EnsureListRowVisible(kGadgetPlaylist, static_cast<int>(selected));
+  if (selected >= 0 && selected != g_shown->selected) {
+    gui::EnsureListRowVisible(kGadgetPlaylist, static_cast<int>(selected));
+  }
+  g_shown->selected = selected;
 }
 
 void CreateMainWindow() {
@@ -157,6 +161,7 @@ void CreateMainWindow() {
   gui::BindListSource(kGadgetPlaylist, std::make_shared<PlaylistSource>(g_shown, kVisibleColumns));
   gui::BindListSource(kGadgetWorkingList, std::make_shared<PlaylistSource>(g_shown, kPlaylistColumns));
   g_shown->revision = std::numeric_limits<uint64_t>::max();
+  g_shown->selected = -1;
 
   gui::BindEvent(gui::kEventSizeWindow, [] {
     OnMainWindowSize();
@@ -223,11 +228,16 @@ void OnPlaylistRowChange(int eventType) {
   if (row < 0 || row >= PlaylistTableRowCount()) return;
   if (row == kReservedPlaylistRow) {
     gui::MessageBox(kReservedRowTitle, kReservedRowText, gui::kMessageOk | gui::kIconWarning);
+    int64_t pos = 0;
     {
       auto lock = LockEngine();
-      SelectPlaylistRow(PlaylistPos);
+      pos = PlaylistPos;
+      SelectPlaylistRow(pos);
     }
+    // The model may already hold that selection; the widgets moved anyway.
     RefreshPlaylistLists();
+    gui::SetGadgetState(kGadgetPlaylist, pos);
+    gui::SetGadgetState(kGadgetWorkingList, pos);
     return;
   }
 

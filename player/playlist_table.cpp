@@ -55,7 +55,9 @@ void ClearPlaylistRows() {
 
 void SelectPlaylistRow(int64_t row) {
   auto lock = LockEngine();
-  PlaylistTable.selected = ValidRow(row) ? row : -1;
+  const int64_t selected = ValidRow(row) ? row : -1;
+  if (selected == PlaylistTable.selected) return;
+  PlaylistTable.selected = selected;
   ++PlaylistTable.revision;
 }
 
