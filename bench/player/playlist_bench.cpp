@@ -2,9 +2,15 @@
 // song, 998 selections with their row texts, and the song of row 1 loaded into
 // the next deck. The audio engine is replaced by entries that open nothing, so
 // only the selection, loading and row building are measured. Target: 1 s.
+//
+// Two collections: BPMs spread over 70 to 180 like a mixed record box, and
+// BPMs packed into 118 to 132 like the demo collection's songs, where every
+// BPM window holds a quarter of the table. ORVELLO_BENCH_BRIEF=1 runs the
+// first once and leaves the second out.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -69,10 +75,11 @@ void InstallSilentAudio() {
   BASS_ChannelSlideAttribute = &NoSlide;
 }
 
-// The collection: BPMs spread over 70 to 180 like a real record box, every
-// marker set, beat flags as most dance records have them.
-std::string MakeCollection() {
-  const std::filesystem::path dir = std::filesystem::path(ORVELLO_TEST_TMP) / "player-bench";
+// A collection with BPMs from `low` to `high` (thousandths), every marker
+// set, sound flags spread as dance records have them. Made once per build.
+std::string MakeCollection(int low, int high) {
+  const std::filesystem::path dir =
+      std::filesystem::path(ORVELLO_BENCH_TMP) / ("player-" + std::to_string(low) + "-" + std::to_string(high));
   const std::filesystem::path db = dir / "database.sqlite";
   if (std::filesystem::exists(db)) return dir.string() + "/";
   std::filesystem::create_directories(dir / "music");
@@ -95,7 +102,7 @@ std::string MakeCollection() {
     st.Reset();
     st.BindText(1, "Artist " + std::to_string(i));
     st.BindText(2, "Title " + std::to_string(i));
-    st.BindText(3, FormatNumber(70 + static_cast<double>(os::RandomInt(0, 110000)) / 1000.0));
+    st.BindText(3, FormatNumber(static_cast<double>(os::RandomInt(low * 1000, high * 1000)) / 1000.0));
     st.BindInt64(4, os::RandomInt(0, 1));
     st.BindInt64(5, os::RandomInt(0, 3) == 0 ? 1 : 0);
     st.BindInt64(6, os::RandomInt(0, 1));
@@ -109,7 +116,7 @@ std::string MakeCollection() {
 }
 
 void BM_FullRandomPlaylist(benchmark::State& state) {
-  const std::string dir = MakeCollection();
+  const std::string dir = MakeCollection(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   InstallSilentAudio();
   ResetPathConfig();
   PathConfig.MusicPath = os::SystemPath(dir + "music/");
@@ -131,8 +138,22 @@ void BM_FullRandomPlaylist(benchmark::State& state) {
   SetSongQueryTrace({});
   CloseSongDatabase();
 }
-BENCHMARK(BM_FullRandomPlaylist)->Unit(benchmark::kMillisecond)->Iterations(5);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const bool brief = std::getenv("ORVELLO_BENCH_BRIEF") != nullptr;
+  benchmark::RegisterBenchmark("FullRandomPlaylist/bpm70to180", BM_FullRandomPlaylist)
+      ->Args({70, 180})
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(brief ? 1 : 5);
+  if (!brief) {
+    benchmark::RegisterBenchmark("FullRandomPlaylist/bpm118to132", BM_FullRandomPlaylist)
+        ->Args({118, 132})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
