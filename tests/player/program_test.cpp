@@ -155,4 +155,16 @@ TEST_F(PlayerProgramTest, ConditionInAnotherShapeEndsLikeNoPartner) {
   ExpectOneFatalBox("ID does not exists in database. Modify or remove settings.txt");
 }
 
+TEST_F(PlayerProgramTest, SequenceWhoseFirstIdIsMissing) {
+  if (!WithAudioEngine()) GTEST_SKIP() << "the audio engine is not built";
+  WriteConfig((dir_ / "music").string());
+  WriteSongs({120, 121});
+  std::ofstream(dir_ / "data" / "settings.txt", std::ios::binary)
+      << "\xEF\xBB\xBF\r\n[Player]\r\nMixSequence = 999,1,2\r\n";
+  EXPECT_EQ(Run({}), 0);
+  ExpectOneFatalBox("ID does not exists in database. Modify or remove settings.txt");
+  // No jingles database was asked for, and none was made.
+  EXPECT_FALSE(fs::exists(dir_ / "data" / "jingles.sqlite"));
+}
+
 }  // namespace
