@@ -58,8 +58,8 @@ class TestListTest : public PlayerTest {
 };
 
 TEST_F(TestListTest, OtherSongsInBpmOrderEachFollowedByTheSongUnderTest) {
-  AddSongs({SongSpec{.id = 17, .bpm = 128}, SongSpec{.id = 3, .bpm = 130.9}, SongSpec{.id = 8, .bpm = 125.1},
-            SongSpec{.id = 9, .bpm = 131}, SongSpec{.id = 10, .bpm = 125}});
+  AddSongs({TestSong{.id = 17, .bpm = 128}, TestSong{.id = 3, .bpm = 130.9}, TestSong{.id = 8, .bpm = 125.1},
+            TestSong{.id = 9, .bpm = 131}, TestSong{.id = 10, .bpm = 125}});
   PlayerCommandLine = {"17", "-1", "_bpm>125_AND_bpm<131"};
   EXPECT_TRUE(HasSongUnderTest());
   EXPECT_EQ(BuildTestList(), "8,17,3,17");
@@ -67,7 +67,7 @@ TEST_F(TestListTest, OtherSongsInBpmOrderEachFollowedByTheSongUnderTest) {
 }
 
 TEST_F(TestListTest, NoMatchOrBadParametersGiveAnEmptyList) {
-  AddSongs({SongSpec{.id = 17, .bpm = 128}, SongSpec{.id = 3, .bpm = 129}});
+  AddSongs({TestSong{.id = 17, .bpm = 128}, TestSong{.id = 3, .bpm = 129}});
   const std::vector<std::vector<std::string>> cases = {
       {"17", "-1", "_bpm>200_AND_bpm<210"},
       {"17 OR 1=1", "-1", "_bpm>125_AND_bpm<131"},

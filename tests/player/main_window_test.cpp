@@ -55,7 +55,7 @@ class MainWindowTest : public PlayerTest {
   void PrepareMix(int rows) {
     MixSettings.LastSongsToIgnore = 0;
     MixSettings.MaxSongs = std::to_string(rows);
-    std::vector<SongSpec> songs = SpreadSongs(4);
+    std::vector<TestSong> songs = SpreadSongs(4);
     songs[1].introend = 27.5;
     AddSongs(songs);
     CreateMainWindow();

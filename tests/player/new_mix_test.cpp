@@ -90,7 +90,7 @@ TEST_F(NewMixTest, RandomMixIsPreparedStoppedAtRowZero) {
 
 TEST_F(NewMixTest, NoFirstSongLeavesNoMixerAndEmptyLists) {
   MixSettings.FirstSongBpm = 200;
-  AddSongs({SongSpec{}});
+  AddSongs({TestSong{}});
   StartNewMix();
   EXPECT_EQ(PlaylistTableRowCount(), 0);
   EXPECT_EQ(TakeQueries(), (std::vector<std::string>{
@@ -103,7 +103,7 @@ TEST_F(NewMixTest, NoFirstSongLeavesNoMixerAndEmptyLists) {
 TEST_F(NewMixTest, FilterIsDroppedWhenNoSongMeetsIt) {
   MixSettings.MixGenres = "Polka";
   MixSettings.MaxSongs = "2";
-  AddSongs({SongSpec{.genre = "House"}});
+  AddSongs({TestSong{.genre = "House"}});
   StartNewMix();
   std::vector<std::string> q = TakeQueries();
   ASSERT_GE(q.size(), 2u);
@@ -132,7 +132,7 @@ TEST_F(NewMixTest, NewMixReplacesTheOldOneAndFreesItsMixer) {
 }
 
 TEST_F(NewMixTest, SequenceMode) {
-  auto ids = AddSongs({SongSpec{.id = 5}, SongSpec{.id = 9, .bpm = 126}, SongSpec{.id = 2}});
+  auto ids = AddSongs({TestSong{.id = 5}, TestSong{.id = 9, .bpm = 126}, TestSong{.id = 2}});
   MixSettings.MixSequence = "9,2,5";
   StartNewMix();
   EXPECT_EQ(ColumnTexts(kColId), (std::vector<std::string>{"9", "2", "5"}));
@@ -144,8 +144,8 @@ TEST_F(NewMixTest, SequenceMode) {
 }
 
 TEST_F(NewMixTest, TestListAlternatesWithTheSongUnderTest) {
-  AddSongs({SongSpec{.id = 4, .bpm = 128}, SongSpec{.id = 5, .bpm = 129}, SongSpec{.id = 6, .bpm = 126},
-            SongSpec{.id = 7, .bpm = 140}});
+  AddSongs({TestSong{.id = 4, .bpm = 128}, TestSong{.id = 5, .bpm = 129}, TestSong{.id = 6, .bpm = 126},
+            TestSong{.id = 7, .bpm = 140}});
   MixSettings = MixSettingsWithParameters();
   PlayerCommandLine = {"4", "-1", "_bpm>125_AND_bpm<131"};
   StartNewMix();
@@ -155,7 +155,7 @@ TEST_F(NewMixTest, TestListAlternatesWithTheSongUnderTest) {
 }
 
 TEST_F(NewMixTest, JinglesNeedAnIntervalAndJingles) {
-  AddSongs({SongSpec{}});
+  AddSongs({TestSong{}});
   MixSettings.MaxSongs = "2";
   MixSettings.JingleInterval = 3;
   StartNewMix();
@@ -170,7 +170,7 @@ TEST_F(NewMixTest, StrictRulesRetryForASecondThenStand) {
   MixSettings.MixExplicit = 1;
   MixSettings.StrictFormat = 1;
   MixSettings.LastSongsToIgnore = 20;
-  AddSongs({SongSpec{}});
+  AddSongs({TestSong{}});
   StartNewMix();
   EXPECT_EQ(PlaylistTableRowCount(), 1);
   auto lock = LockEngine();

@@ -143,7 +143,7 @@ TEST_F(SelectionQueryTest, CombineRules) {
 
 TEST_F(SelectionQueryTest, RelaxationOrder) {
   // Nothing in the window, so every allowed query runs and fails.
-  AddSongs({SongSpec{.bpm = 100}});
+  AddSongs({TestSong{.bpm = 100}});
   DbMinBpm = 90;
   DbMaxBpm = 131;
   SetRows({8});
@@ -177,7 +177,7 @@ TEST_F(SelectionQueryTest, RelaxationOrder) {
 TEST_F(SelectionQueryTest, MissingFileFailsEveryRetry) {
   MixSettings.MixExplicit = 0;
   MixSettings.StrictFormat = 0;
-  SongSpec gone;
+  TestSong gone;
   gone.createFile = false;
   gone.artist = "Gone";
   auto ids = AddSongs({gone});
@@ -192,7 +192,7 @@ TEST_F(SelectionQueryTest, MissingFileFailsEveryRetry) {
 using IdListTest = PlayerTest;
 
 TEST_F(IdListTest, EmptyFieldEndsTheBuilding) {
-  AddSongs({SongSpec{.id = 12}, SongSpec{.id = 7}, SongSpec{.id = 3}});
+  AddSongs({TestSong{.id = 12}, TestSong{.id = 7}, TestSong{.id = 3}});
   MixSettings.MixSequence = "12,7,,3";
   ASSERT_TRUE(LoadSongRecord(0, SongQueryById(12), 1, 1));
   BuildPlaylist(44100, 1, 1);
@@ -203,7 +203,7 @@ TEST_F(IdListTest, EmptyFieldEndsTheBuilding) {
 }
 
 TEST_F(IdListTest, PastTheLastFieldEmptiesTheNextDeck) {
-  AddSongs({SongSpec{.id = 12}, SongSpec{.id = 7}});
+  AddSongs({TestSong{.id = 12}, TestSong{.id = 7}});
   {
     auto lock = LockEngine();
     IdList = "12,7";
@@ -219,7 +219,7 @@ TEST_F(IdListTest, PastTheLastFieldEmptiesTheNextDeck) {
 }
 
 TEST_F(IdListTest, LeadingBlanksOfAFieldAreSkipped) {
-  AddSongs({SongSpec{.id = 12}, SongSpec{.id = 7}});
+  AddSongs({TestSong{.id = 12}, TestSong{.id = 7}});
   {
     auto lock = LockEngine();
     IdList = "12, \t7";
@@ -231,7 +231,7 @@ TEST_F(IdListTest, LeadingBlanksOfAFieldAreSkipped) {
 using PlayingModeTest = PlayerTest;
 
 TEST_F(PlayingModeTest, LoadsTheFollowingRowWithItsStream) {
-  auto ids = AddSongs({SongSpec{}, SongSpec{.artist = "Next"}});
+  auto ids = AddSongs({TestSong{}, TestSong{.artist = "Next"}});
   {
     auto lock = LockEngine();
     PlaylistIds[0] = ids[0];
@@ -246,7 +246,7 @@ TEST_F(PlayingModeTest, LoadsTheFollowingRowWithItsStream) {
 }
 
 TEST_F(PlayingModeTest, NeverUsesAnIdBeyondTheLastRow) {
-  auto ids = AddSongs({SongSpec{}, SongSpec{}});
+  auto ids = AddSongs({TestSong{}, TestSong{}});
   {
     auto lock = LockEngine();
     PlaylistIds[0] = ids[0];

@@ -67,13 +67,13 @@ std::vector<std::string> PlayerTest::TakeQueries() {
   return out;
 }
 
-std::vector<int64_t> PlayerTest::AddSongs(const std::vector<SongSpec>& songs) {
+std::vector<int64_t> PlayerTest::AddSongs(const std::vector<TestSong>& songs) {
   CloseSongDatabase();
   CreateMusicDatabase(databasePath_);
   os::SqliteDb db;
   EXPECT_TRUE(db.Open(databasePath_, os::DbOpenMode::kReadWrite));
   std::vector<int64_t> ids;
-  for (const SongSpec& s : songs) {
+  for (const TestSong& s : songs) {
     os::SqliteStatement st;
     EXPECT_TRUE(st.Prepare(db,
                            "INSERT INTO music (id, artist, title, bpm, introprefix, introfade, introstart, introend, "
@@ -155,10 +155,10 @@ std::vector<std::string> ColumnTexts(int col) {
   return out;
 }
 
-std::vector<SongSpec> SpreadSongs(int n) {
-  std::vector<SongSpec> songs(static_cast<size_t>(n));
+std::vector<TestSong> SpreadSongs(int n) {
+  std::vector<TestSong> songs(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) songs[static_cast<size_t>(i)].bpm = 123.2 + 0.3 * i;
-  SongSpec low, high;
+  TestSong low, high;
   low.bpm = 122;
   high.bpm = 126;
   songs.push_back(low);

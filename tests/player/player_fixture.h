@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-// SongSpec: one row of the music table; times in seconds (written in the
+// TestSong: one row of the music table; times in seconds (written in the
 // stored marker form), empty optional texts stay empty.
-struct SongSpec {
+struct TestSong {
   int64_t id = 0;  // 0: assigned by the database
   std::string artist = "Artist";
   std::string title = "Title";
@@ -24,7 +24,7 @@ struct SongSpec {
   int breakbass = 0, breakvocal = 0, breakmelody = 0, breakbeats = 1;
   int introfade = 0, breakfade = 0;
   std::string introbeatlist, breakbeatlist;  // stored form
-  std::string genre, country, label, catno, artistFilter;
+  std::string genre, country, label, catno;
   int64_t year = 0;
   std::string filename;  // "" gives "song<id>.mp3"; "-" stores an empty name
   bool createFile = true;
@@ -44,7 +44,7 @@ class PlayerTest : public ::testing::Test {
 
   // AddSongs: creates the database (first call) and inserts the rows, then
   // opens it as the player's song connection. Returns the ids given.
-  std::vector<int64_t> AddSongs(const std::vector<SongSpec>& songs);
+  std::vector<int64_t> AddSongs(const std::vector<TestSong>& songs);
   // Queries: the statements run on the song connection since the last call.
   std::vector<std::string> TakeQueries();
 
@@ -56,7 +56,7 @@ class PlayerTest : public ::testing::Test {
 
 // SpreadSongs: `n` songs whose BPMs lie inside the collection's bounds around
 // 124 (122 and 126 at the ends), so a random mix at 124 always finds some.
-std::vector<SongSpec> SpreadSongs(int n);
+std::vector<TestSong> SpreadSongs(int n);
 
 // RowTexts: column `col` of every playlist row.
 std::vector<std::string> ColumnTexts(int col);

@@ -59,10 +59,10 @@ TEST(PlaylistRateStep, Cases) {
 class AppendRowTest : public PlayerTest {};
 
 TEST_F(AppendRowTest, TimesStartTimesAndTexts) {
-  SongSpec a;
+  TestSong a;
   a.breakend = 205.4;
   a.breakstart = 190;
-  SongSpec b;
+  TestSong b;
   b.introprefix = 0;
   b.introend = 26;  // Time = breakend - (introend - introprefix)
   b.breakend = 206.2;
@@ -90,7 +90,7 @@ TEST_F(AppendRowTest, TimesStartTimesAndTexts) {
 }
 
 TEST_F(AppendRowTest, SkipFollowsShorten) {
-  SongSpec s;
+  TestSong s;
   s.skipstart = "01.00.0000";
   s.skipend = "01.30.0000";
   auto ids = AddSongs({s});
@@ -108,7 +108,7 @@ TEST_F(AppendRowTest, SkipFollowsShorten) {
 }
 
 TEST_F(AppendRowTest, BreakLoopAddsRoundedLengthTimesRepeats) {
-  SongSpec s;
+  TestSong s;
   s.breakloopstart = "03.20.0000";
   s.breakloopend = "03.22.6000";
   s.breaklooprepeat = 3;
@@ -118,7 +118,7 @@ TEST_F(AppendRowTest, BreakLoopAddsRoundedLengthTimesRepeats) {
 }
 
 TEST_F(AppendRowTest, TheTableHoldsAtMost999Rows) {
-  auto ids = AddSongs({SongSpec{}});
+  auto ids = AddSongs({TestSong{}});
   for (int i = 0; i < 999; ++i) ASSERT_TRUE(LoadSongRecord(0, SongQueryById(ids[0]), 1, 1));
   EXPECT_FALSE(LoadSongRecord(0, SongQueryById(ids[0]), 1, 1));
   EXPECT_EQ(PlaylistTableRowCount(), 999);
@@ -160,9 +160,9 @@ TEST_F(BuildPlaylistTest, MaxSongsOneBuildsTheFullPlaylist) {
 TEST_F(BuildPlaylistTest, RowZeroFixAndRatesWithTheOneBpmRule) {
   MixSettings.LastSongsToIgnore = 0;
   MixSettings.BpmRange = 3;
-  SongSpec first;
+  TestSong first;
   first.bpm = 124;
-  SongSpec far;  // 2 BPM away, intro 15 s after a 16 s break
+  TestSong far;  // 2 BPM away, intro 15 s after a 16 s break
   far.bpm = 126;
   far.introstart = 10;
   far.introend = 25;
@@ -182,8 +182,8 @@ TEST_F(BuildPlaylistTest, RowZeroFixAndRatesWithTheOneBpmRule) {
 
 TEST_F(BuildPlaylistTest, SongWithinOneBpmBecomesTheMixBpm) {
   MixSettings.LastSongsToIgnore = 0;
-  SongSpec first;
-  SongSpec near;
+  TestSong first;
+  TestSong near;
   near.bpm = 124.5;
   near.introend = 25;
   auto ids = AddSongs({first, near});
@@ -197,9 +197,9 @@ TEST_F(BuildPlaylistTest, SongWithinOneBpmBecomesTheMixBpm) {
 
 TEST_F(BuildPlaylistTest, ZeroLengthBreakKeepsThePreviousRate) {
   MixSettings.LastSongsToIgnore = 0;
-  SongSpec first;
+  TestSong first;
   first.breakstart = first.breakend = 200;
-  SongSpec next;
+  TestSong next;
   next.bpm = 127;
   auto ids = AddSongs({first, next});
   MixSettings.MixSequence = std::to_string(ids[0]) + "," + std::to_string(ids[1]);
@@ -233,8 +233,8 @@ TEST_F(BuildPlaylistTest, VocalBreakDefersTheJingle) {
   JingleIds = {7};
   JingleCount = 1;
   JinglesOnFlag = 1;
-  SongSpec plain;
-  SongSpec vocal;
+  TestSong plain;
+  TestSong vocal;
   vocal.breakvocal = 1;
   vocal.introvocal = 0;
   auto ids = AddSongs({plain, vocal});

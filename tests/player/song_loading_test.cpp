@@ -93,7 +93,7 @@ TEST(SongNameFromFileName, Cases) {
 using LoadSongRecordTest = PlayerTest;
 
 TEST_F(LoadSongRecordTest, FillsTheDeckInUpperCaseWithGridsAndStream) {
-  SongSpec s;
+  TestSong s;
   s.artist = "Café del Mar";
   s.title = "straße";
   s.genre = "house";
@@ -119,7 +119,7 @@ TEST_F(LoadSongRecordTest, FillsTheDeckInUpperCaseWithGridsAndStream) {
 }
 
 TEST_F(LoadSongRecordTest, EmptyArtistAndTitleTakeTheFileName) {
-  SongSpec s;
+  TestSong s;
   s.artist = "";
   s.title = "";
   s.filename = "Live mix.mp3";
@@ -130,7 +130,7 @@ TEST_F(LoadSongRecordTest, EmptyArtistAndTitleTakeTheFileName) {
 }
 
 TEST_F(LoadSongRecordTest, NoRowChangesOnlyIdAndPath) {
-  SongSpec s;
+  TestSong s;
   auto ids = AddSongs({s});
   ASSERT_TRUE(LoadSongRecord(0, SongQueryById(ids[0]), 0, 0));
   EXPECT_FALSE(LoadSongRecord(0, SongQueryById(999), 0, 1));
@@ -143,8 +143,8 @@ TEST_F(LoadSongRecordTest, NoRowChangesOnlyIdAndPath) {
 }
 
 TEST_F(LoadSongRecordTest, MissingFileFailsButFillsTheRecord) {
-  SongSpec a;
-  SongSpec b;
+  TestSong a;
+  TestSong b;
   b.artist = "Gone";
   b.bpm = 130;
   b.createFile = false;
@@ -159,7 +159,7 @@ TEST_F(LoadSongRecordTest, MissingFileFailsButFillsTheRecord) {
 }
 
 TEST_F(LoadSongRecordTest, EmptyFileNameFails) {
-  SongSpec s;
+  TestSong s;
   s.filename = "-";
   auto ids = AddSongs({s});
   EXPECT_FALSE(LoadSongRecord(0, SongQueryById(ids[0]), 0, 0));
@@ -168,7 +168,7 @@ TEST_F(LoadSongRecordTest, EmptyFileNameFails) {
 }
 
 TEST_F(LoadSongRecordTest, AddingModeAppendsARowAndLeavesGridsAndStream) {
-  SongSpec s;
+  TestSong s;
   auto ids = AddSongs({s, s});
   ASSERT_TRUE(LoadSongRecord(0, SongQueryById(ids[0]), 0, 1));
   const SongRecord before = Deck(0);
@@ -184,7 +184,7 @@ TEST_F(LoadSongRecordTest, AddingModeAppendsARowAndLeavesGridsAndStream) {
 }
 
 TEST_F(LoadSongRecordTest, ReplacedStreamIsFreedUnlessAMixerPlaysIt) {
-  SongSpec s;
+  TestSong s;
   auto ids = AddSongs({s, s});
   ASSERT_TRUE(LoadSongRecord(0, SongQueryById(ids[0]), 0, 1));
   const uint32_t first = Deck(0).channel;

@@ -34,7 +34,7 @@ TEST_F(TableCheckTest, Cases) {
 
   AddSongs({});
   EXPECT_TRUE(IsTableEmpty(databasePath_, "music"));  // no rows
-  AddSongs({SongSpec{.filename = "-"}, SongSpec{}});
+  AddSongs({TestSong{.filename = "-"}, TestSong{}});
   EXPECT_TRUE(IsTableEmpty(databasePath_, "music"));  // first row has no file name
   {
     os::SqliteDb db;
@@ -45,10 +45,10 @@ TEST_F(TableCheckTest, Cases) {
 }
 
 TEST_F(TableCheckTest, CollectionBpmBoundsRoundHalfToEven) {
-  AddSongs({SongSpec{.bpm = 90.5}, SongSpec{.bpm = 120}, SongSpec{.bpm = 130.7}});
+  AddSongs({TestSong{.bpm = 90.5}, TestSong{.bpm = 120}, TestSong{.bpm = 130.7}});
   EXPECT_EQ(DbMinBpm, 90);
   EXPECT_EQ(DbMaxBpm, 131);
-  AddSongs({SongSpec{.bpm = 91.5}});
+  AddSongs({TestSong{.bpm = 91.5}});
   EXPECT_EQ(DbMinBpm, 90);  // the table now also holds 91.5, the minimum stays 90.5
 }
 
