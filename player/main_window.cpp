@@ -60,12 +60,14 @@ class PlaylistSource : public gui::ListSource {
   int columns_;
 };
 
+// AddColumns: columns 1 .. count - 1 of the working table's titles.
 void AddColumns(int list, int count, const int* widths) {
   for (int c = 1; c < count; ++c) {
     gui::AddListColumn(list, -1, kPlaylistColumnTitles[static_cast<size_t>(c)], widths[c]);
   }
 }
 
+// CurrentSong / Mixer: copies taken under the engine lock.
 SongRecord CurrentSong() {
   auto lock = LockEngine();
   return Decks[static_cast<size_t>(CurrentDeck)];

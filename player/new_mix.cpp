@@ -23,6 +23,7 @@ constexpr DWORD kMixerFlags = BASS_UNICODE | BASS_MIXER_END;
 // Flags of a deck plugged into the mixer: no fade-in, freed when unplugged.
 constexpr DWORD kSourceFlags = BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE;
 
+// FirstSongClause: the BPM range of the first song, "" without FirstSongBpm.
 std::string FirstSongClause() {
   const int32_t bpm = MixSettings.FirstSongBpm;
   if (bpm < 1) return {};
@@ -37,12 +38,15 @@ std::string FirstSongFilterText(const std::string& firstClause) {
   return filter;
 }
 
+// ClearPlaylist: no rows in either list, PlaylistRowCount 0.
 void ClearPlaylist() {
   ClearPlaylistRows();
   auto lock = LockEngine();
   PlaylistRowCount = 0;
 }
 
+// CurrentDeckIndex / TakeMixBpmFromCurrentDeck / RowCount: short reads and
+// writes of the engine state under its lock.
 int CurrentDeckIndex() {
   auto lock = LockEngine();
   return CurrentDeck;

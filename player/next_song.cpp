@@ -46,6 +46,7 @@ bool LoadFollowingRow() {
   return LoadSongRecord(deck, SongQueryById(id), 0, 1);
 }
 
+// SelectFromIdList: SelectNextSong for a mix that plays an id list.
 bool SelectFromIdList(uint8_t adding) {
   int64_t id = 0;
   int deck = 0;

@@ -23,6 +23,7 @@
 
 namespace {
 
+// RoundedBpm: `bpm` to the nearest integer, a half to the even neighbour.
 int64_t RoundedBpm(double bpm) {
   const double r = std::nearbyint(bpm);  // the default rounding mode: a half goes to even
   return std::isfinite(r) ? static_cast<int64_t>(r) : 0;

@@ -22,11 +22,13 @@ namespace {
 // floating-point rounding mode, which nothing in the suite changes).
 double RoundHalfEven(double x) { return std::nearbyint(x); }
 
+// PadLeft: `s` with `fill` in front up to `width` characters.
 std::string PadLeft(std::string s, size_t width, char fill) {
   if (s.size() < width) s.insert(0, width - s.size(), fill);
   return s;
 }
 
+// TwoDigits: a number of 0 to 99 as two digits.
 std::string TwoDigits(int64_t v) { return PadLeft(std::to_string(v), 2, '0'); }
 
 // Flags of the stream that measures the last row's file: unicode path, exact

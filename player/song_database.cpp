@@ -16,6 +16,7 @@ std::mutex g_db_mutex;
 os::SqliteDb g_db;
 std::function<void(std::string_view)> g_trace;
 
+// Trace: hands `sql` to the trace hook, called outside the lock.
 void Trace(std::string_view sql) {
   std::function<void(std::string_view)> trace;
   {
@@ -25,6 +26,7 @@ void Trace(std::string_view sql) {
   if (trace) trace(sql);
 }
 
+// PrepareOnSongDb: prepares `sql` on the connection; false when it is closed.
 bool PrepareOnSongDb(os::SqliteStatement& st, std::string_view sql) {
   std::lock_guard<std::mutex> lock(g_db_mutex);
   if (!g_db.IsOpen()) return false;

@@ -36,6 +36,7 @@ constexpr uint32_t kDeckStreamFlags = 0x80220100;
 
 uint8_t Flag(const SongRow& row, int col) { return static_cast<uint8_t>(row.Integer(col)); }
 
+// ReplaceAll: every occurrence of `from` in `s` by `to`, left to right.
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
   size_t pos = 0;
   while ((pos = s.find(from, pos)) != std::string::npos) {
