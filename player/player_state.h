@@ -10,10 +10,11 @@
 // Rules:
 //  - The GUI thread holds it only to copy or change that state, never across a
 //    database query, a file access or any audio engine call.
-//  - Position callbacks run on the mixing thread with the audio engine's own
-//    lock already held and take EngineMutex for their whole run; the lock order
-//    is therefore audio engine -> EngineMutex, and no thread may call the audio
-//    engine while it holds EngineMutex unless it is such a callback.
+//  - Position callbacks run on the mixing thread (inside the engine's mixing
+//    round) and take EngineMutex for their whole run, calling the audio engine
+//    from inside it. So that no lock cycle can form with whatever the engine
+//    holds around its callbacks, no other thread calls the audio engine while
+//    it holds EngineMutex.
 //  - It is recursive so that a callback holding it can call the loaders
 //    (SelectNextSong, LoadSongRecord), which take it for their own short steps.
 // The ten one-byte flags are atomics and need no lock. Values marked "start-up
