@@ -99,15 +99,20 @@ void StartNewMix() {
 
   // Stop the previous mix and take every source out of it before any shared
   // state of the engine is rebuilt, so no callback of the old mix runs on.
+  // The mixer stops first: once it stands, no callback can swap the decks
+  // under the handles read below.
   uint32_t oldMixer = 0, currentStream = 0, nextStream = 0, jingle = 0;
   {
     auto lock = LockEngine();
     oldMixer = MixerHandle;
+  }
+  if (oldMixer != 0) BASS_ChannelStop(oldMixer);
+  {
+    auto lock = LockEngine();
     currentStream = Decks[static_cast<size_t>(CurrentDeck)].channel;
     nextStream = Decks[static_cast<size_t>(NextDeck)].channel;
     jingle = JingleStream;
   }
-  if (oldMixer != 0) BASS_ChannelStop(oldMixer);
   if (MixSettings.Broadcast != 0 && !withParameters) {
     uint32_t encoder = 0;
     {
