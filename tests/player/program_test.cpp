@@ -95,6 +95,26 @@ class PlayerProgramTest : public ::testing::Test {
     return code;
   }
 
+  // RunsFor: starts the program with `args` and tells whether it is still
+  // running (its window open, no fatal box) after `ms`; it is stopped then.
+  bool RunsFor(const std::vector<std::string>& args, int ms) {
+    const std::string log = (dir_ / "dialogs.log").string();
+    setenv("ORVELLO_UI_LOG", log.c_str(), 1);
+    unsetenv("ORVELLO_UI_SCRIPT");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::vector<std::string> argv = {program_.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    os::ChildProcess child;
+    EXPECT_TRUE(child.Start(argv));
+    for (int waited = 0; waited < ms && child.Running(); waited += 50) ::usleep(50 * 1000);
+    const bool running = child.Running();
+    if (running) child.Kill();
+    child.Wait();
+    unsetenv("ORVELLO_UI_LOG");
+    return running;
+  }
+
   std::string DialogLog() { return ReadFile(dir_ / "dialogs.log"); }
 
   // ExpectOneFatalBox: the log holds exactly one dialog, the fatal box with `text`.
@@ -153,6 +173,26 @@ TEST_F(PlayerProgramTest, ConditionInAnotherShapeEndsLikeNoPartner) {
   WriteSongs({120, 121});
   EXPECT_EQ(Run({"1", "-1", "_bpm>117_AND_bpm<123)_OR_(1=1"}), 0);
   ExpectOneFatalBox("ID does not exists in database. Modify or remove settings.txt");
+}
+
+TEST_F(PlayerProgramTest, StartsOnASmallCollection) {
+  if (!WithAudioEngine()) GTEST_SKIP() << "the audio engine is not built";
+  WriteConfig((dir_ / "music").string());
+  WriteSongs({120, 121, 122});
+  EXPECT_TRUE(RunsFor({}, 3000));
+  EXPECT_EQ(DialogLog(), "");
+}
+
+TEST_F(PlayerProgramTest, ParametersLeaveTheSettingsFileUnread) {
+  if (!WithAudioEngine()) GTEST_SKIP() << "the audio engine is not built";
+  WriteConfig((dir_ / "music").string());
+  WriteSongs({120, 121, 122});
+  const std::string settings = "\xEF\xBB\xBF\r\n[Player]\r\nMixSequence = 999,1,2\r\n";
+  std::ofstream(dir_ / "data" / "settings.txt", std::ios::binary) << settings;
+  // A random test mix: the sequence, which would end the program, is never read.
+  EXPECT_TRUE(RunsFor({"-1", "-1", "_bpm>100_AND_bpm<200"}, 3000));
+  EXPECT_EQ(DialogLog(), "");
+  EXPECT_EQ(ReadFile(dir_ / "data" / "settings.txt"), settings);
 }
 
 TEST_F(PlayerProgramTest, SequenceWhoseFirstIdIsMissing) {
