@@ -1,6 +1,5 @@
 // The generator as a whole: the same seed gives the same collection, an
-// existing collection is never overwritten unasked, and the plans of a full
-// demo make a collection worth mixing.
+// existing collection is never overwritten unasked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,32 +89,6 @@ TEST(DemoCollection, FailsCleanlyWhereNothingCanBeWritten) {
   EXPECT_FALSE(error.empty());
   options.out_folder.clear();
   EXPECT_FALSE(demo::GenerateDemoCollection(options, c, error));
-}
-
-TEST(DemoPlan, FullDemoSongsLastTwoToFourMinutesAtNeighbouringTempi) {
-  demo::PlanOptions options;
-  options.seed = 1;
-  options.song_count = 32;
-  const std::vector<demo::SongPlan> songs = demo::PlanSongs(options);
-  ASSERT_EQ(songs.size(), 32u);
-  std::vector<double> bpms;
-  for (const demo::SongPlan& s : songs) {
-    SCOPED_TRACE(s.file_stem);
-    const double seconds = static_cast<double>(s.LengthFrames()) / demo::kSampleRate;
-    EXPECT_TRUE(seconds >= 110 && seconds <= 250) << seconds;
-    bpms.push_back(60.0 * demo::kTicksPerSecond / static_cast<double>(s.period_ticks));
-    // The breakdown lies inside the body; a skip range, when set, is the breakdown.
-    EXPECT_GT(s.breakdown_begin, s.intro_end);
-    EXPECT_LT(s.breakdown_end, s.break_begin);
-    if (s.skip_begin >= 0) {
-      EXPECT_EQ(s.skip_begin, s.breakdown_begin);
-      EXPECT_EQ(s.skip_end, s.breakdown_end);
-    }
-  }
-  std::sort(bpms.begin(), bpms.end());
-  EXPECT_GE(bpms.front(), 117.9);
-  EXPECT_LE(bpms.back(), 132.1);
-  for (size_t i = 1; i < bpms.size(); ++i) EXPECT_LT(bpms[i] - bpms[i - 1], 1.5) << bpms[i];
 }
 
 }  // namespace

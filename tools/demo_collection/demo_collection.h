@@ -19,9 +19,9 @@ struct DemoOptions {
   // data\jingles.sqlite and the media below demo\.
   std::string out_folder;
   uint64_t seed = 1;
-  int songs = 32;
-  // Beats between intro end and break begin; 0 makes full-length songs of two
-  // to four minutes, a small number short songs for tests.
+  int songs = 46;
+  // Beats between intro end and break begin; 0 makes full-length songs of one
+  // and a half to three minutes, a small number short songs for tests.
   int body_beats = 0;
   bool mp3 = true;   // every third song (and every fourth jingle) as MP3 through lame
   int jingles = 4;

@@ -14,8 +14,8 @@ const char kUsage[] =
     "usage: orvello-demo-collection --out FOLDER [options]\n"
     "  --out FOLDER      program folder to fill (data/ and demo/ are made in it)\n"
     "  --seed N          random seed (default 1); the same seed gives the same collection\n"
-    "  --songs N         number of songs (default 32)\n"
-    "  --body-beats N    beats between intro and break: short songs (default: full songs of 2-4 min)\n"
+    "  --songs N         number of songs (default 46)\n"
+    "  --body-beats N    beats between intro and break: short songs (default: full songs of 1.5-3 min)\n"
     "  --jingles N       number of jingles (default 4)\n"
     "  --no-mp3          write every file as WAV instead of encoding some with lame\n"
     "  --replace         replace an existing song and jingle database in the folder\n";

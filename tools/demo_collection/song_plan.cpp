@@ -60,6 +60,26 @@ struct LoopShape {
 const std::vector<LoopShape> kIntroLoops = {{24, 8, 8, 1}, {16, 8, 4, 4}, {20, 12, 4, 3}};
 const std::vector<LoopShape> kBreakLoops = {{24, 8, 8, 1}, {16, 4, 4, 4}, {28, 16, 4, 1}};
 
+// PlanTempi: the tempo of each of `n` songs, in row order. Like a DJ's crate,
+// most songs sit close together, spread evenly over kClusterLow..kClusterHigh,
+// so that a mix at any of their tempi finds far more of them inside a BPM
+// window of +-2 than the recently played songs a mix leaves out. One song in
+// ten (at most four) lies far out, at the edges of 118-132 BPM, more than a
+// window apart from the cluster and from each other: a strict mix started on
+// one of them finds no second song, and the player draws its first song again.
+std::vector<double> PlanTempi(DemoRandom& rng, int n) {
+  const std::vector<double> outliers = {118.2, 131.8, 120.6, 129.4};
+  const int far = std::min(static_cast<int>(outliers.size()), n / 10);
+  const int near = n - far;
+  std::vector<double> bpms;
+  for (int i = 0; i < far; ++i) bpms.push_back(outliers[static_cast<size_t>(i)]);
+  for (int i = 0; i < near; ++i) {
+    bpms.push_back(kClusterLow + (kClusterHigh - kClusterLow) * (i + 0.5) / near + (rng.Uniform() - 0.5) * 0.1);
+  }
+  for (int i = n - 1; i > 0; --i) std::swap(bpms[static_cast<size_t>(i)], bpms[static_cast<size_t>(rng.Int(0, i))]);
+  return bpms;
+}
+
 // TwoWords: a name of one word from each list.
 std::string TwoWords(DemoRandom& rng, const std::vector<std::string>& a, const std::vector<std::string>& b) {
   return rng.Pick(a) + " " + rng.Pick(b);
@@ -128,9 +148,12 @@ void PlanLayout(DemoRandom& rng, int i, const PlanOptions& options, SongPlan& s)
 
   // Whole bars, so that the break starts on a bar like the intro.
   int body = (options.body_beats + 3) / 4 * 4;
+  // Drawn for short songs too, so that the draws after it, and with them every
+  // marker kind and sound flag, do not depend on the song length.
+  const double length_draw = rng.Uniform();
   if (full) {
-    // Two to four minutes in all, the body in whole 8-bar phrases.
-    const double seconds = 120.0 + rng.Uniform() * 120.0;
+    // One and a half to three minutes in all, the body in whole 8-bar phrases.
+    const double seconds = 90.0 + length_draw * 90.0;
     const double beats = seconds * kTicksPerSecond / static_cast<double>(s.period_ticks);
     const int phrases = std::max(4, static_cast<int>(std::lround((beats - lead - 2 * kSectionBeats - 16) / 32.0)));
     body = phrases * 32;
@@ -173,16 +196,23 @@ void PlanLayout(DemoRandom& rng, int i, const PlanOptions& options, SongPlan& s)
     s.break_list = (i / 4) % 2 == 0 ? BeatListForm::kReloaded : BeatListForm::kEntered;
     s.break_list_beats = rng.Pick(std::vector<int>{31, 16, 8});
   }
+}
 
+// PlanSounds: the sounds of song `i`'s intro and break. Most intros are drums
+// only, as DJ tools make them, so that under the strictest combine rules
+// almost any song can follow any break; every tenth song opens with its
+// bassline, a few with the lead or the vocal, and breaks carry more of the
+// song. The choice rotates with i so the shares hold in any collection.
+void PlanSounds(DemoRandom& rng, int i, SongPlan& s) {
   s.intro.beats = true;
-  s.intro.bass = rng.Chance(0.5);
-  s.intro.melody = rng.Chance(0.3);
-  s.intro.vocal = s.style.vox && rng.Chance(0.4);
+  s.intro.bass = i % 10 == 3;
+  s.intro.melody = i % 15 == 8;
+  s.intro.vocal = s.style.vox && i % 20 == 17;
   s.intro.fade = rng.Chance(0.25);
   s.brk.beats = true;
-  s.brk.bass = rng.Chance(0.6);
-  s.brk.melody = rng.Chance(0.4);
-  s.brk.vocal = s.style.vox && rng.Chance(0.4);
+  s.brk.bass = rng.Chance(0.3);
+  s.brk.melody = rng.Chance(0.2);
+  s.brk.vocal = s.style.vox && rng.Chance(0.3);
   s.brk.fade = rng.Chance(0.25);
 }
 
@@ -194,12 +224,7 @@ std::vector<SongPlan> PlanSongs(const PlanOptions& options) {
   DemoRandom rng(options.seed);
   const int n = std::max(0, options.song_count);
 
-  // Tempi spread evenly over 118 to 132 BPM, then shuffled, so that every song
-  // finds neighbours within a few BPM.
-  std::vector<double> bpms;
-  for (int i = 0; i < n; ++i) bpms.push_back(118.0 + 14.0 * (i + 0.5) / n + (rng.Uniform() - 0.5) * 0.4);
-  for (int i = n - 1; i > 0; --i) std::swap(bpms[static_cast<size_t>(i)], bpms[static_cast<size_t>(rng.Int(0, i))]);
-
+  std::vector<double> bpms = PlanTempi(rng, n);
   std::set<std::string> used_stems;
   std::vector<SongPlan> songs;
   songs.reserve(static_cast<size_t>(n));
@@ -213,6 +238,7 @@ std::vector<SongPlan> PlanSongs(const PlanOptions& options) {
     PlanTags(song_rng, s, used_stems);
     PlanStyle(song_rng, s.style);
     PlanLayout(song_rng, i, options, s);
+    PlanSounds(song_rng, i, s);
     s.mp3 = options.mp3 && i % 3 == 2;
     s.sleeve = song_rng.Chance(0.85) || i == 0;
     s.audio_seed = song_rng.Next();

@@ -18,6 +18,10 @@ constexpr int kSampleRate = 44100;
 constexpr int64_t kTicksPerSecond = 10000;
 constexpr int kSectionBeats = 32;  // every intro and break plays 32 beats
 
+// The tempo cluster that holds all songs but the few far outliers (PlanSongs).
+constexpr double kClusterLow = 123.7;
+constexpr double kClusterHigh = 126.3;
+
 // FrameOfTicks: the first frame at or after a time of `ticks`, computed exactly
 // (seconds times 44100, truncated), as the engine turns a marker time into a
 // position.
@@ -124,10 +128,11 @@ struct SongPlan {
 
 struct PlanOptions {
   uint64_t seed = 1;
-  int song_count = 32;
+  int song_count = 46;
   // Beats between the intro end and the break begin, rounded up to whole bars
-  // of 4 beats. 0: full-length songs of two to four minutes with a breakdown;
-  // otherwise short songs for tests.
+  // of 4 beats. 0: full-length songs of one and a half to three minutes with a
+  // breakdown; otherwise short songs for tests. Tempi, marker kinds and sound
+  // flags are the same whatever the length.
   int body_beats = 0;
   bool mp3 = true;  // every third song is to be an MP3
 };
@@ -135,7 +140,10 @@ struct PlanOptions {
 // PlanSongs: the plans of a whole collection; the same options give the same
 // plans. The marker features are spread so that every kind occurs in any
 // collection of six songs or more (a skip range needs full songs or a body
-// of at least 12 beats).
+// of at least 12 beats). Tempi: one song in ten (at most four) far out at
+// the edges of 118-132 BPM, the others evenly over kClusterLow..kClusterHigh.
+// Intros are mostly drums only (see PlanSounds), so a random mix under the
+// strictest rules keeps finding songs.
 std::vector<SongPlan> PlanSongs(const PlanOptions& options);
 
 }  // namespace demo

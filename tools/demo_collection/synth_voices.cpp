@@ -125,7 +125,11 @@ StereoBuffer MakeClap(NoiseSource& noise) {
     lp += a * (x - lp);
     const double band = lp - hp_state;
     hp_state += OnePole(700.0) * (lp - hp_state);
-    const double v = 1.6 * band * env;
+    // A clap swells over its first 1.5 ms, so that the kick it lands with
+    // gives the beat's attack alone (its noise would otherwise add to the
+    // kick's first frames or take from them, by chance).
+    const double swell = std::min(1.0, t / 0.0015);
+    const double v = 1.6 * band * env * swell;
     b.samples[static_cast<size_t>(2 * i)] = static_cast<float>(v);
     b.samples[static_cast<size_t>(2 * i + 1)] = static_cast<float>(v * 0.9);
   }

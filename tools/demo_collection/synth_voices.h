@@ -36,7 +36,7 @@ StereoBuffer MakeKick(double end_pitch, double decay, NoiseSource& noise);
 // panned by `pan` (-1 left .. 1 right).
 StereoBuffer MakeHat(double decay, double pan, NoiseSource& noise);
 
-// MakeClap: three quick noise bursts and a short tail.
+// MakeClap: three quick noise bursts and a short tail, swelling in over 1.5 ms.
 StereoBuffer MakeClap(NoiseSource& noise);
 
 // MakeCrash: a long noise cymbal for the final hit.
