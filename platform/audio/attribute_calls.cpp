@@ -81,7 +81,12 @@ BOOL ChannelSlideAttribute(DWORD handle, DWORD attrib, float value, DWORD time_m
   if (!c || !CheckValue(*c, attrib, value)) return FALSE;
   if (attrib == BASS_ATTRIB_FREQ && value == 0.0f) value = float(static_cast<Stream&>(*c).rate);
   const std::int64_t frames = std::int64_t(time_ms) * TimelineRate(*c) / 1000;
-  Apply(*c, attrib, [&](Attribute& a) { a.Slide(value, frames); });
+  const std::int64_t timeline = TimelineRate(*c);
+  Apply(*c, attrib, [&](Attribute& a) {
+    a.Slide(value, frames);
+    a.slide_ms = std::int64_t(time_ms);
+    a.timeline = timeline;
+  });
   SetError(BASS_OK);
   return TRUE;
 }

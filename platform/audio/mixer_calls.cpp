@@ -65,6 +65,9 @@ BOOL MixerStreamAddChannel(HSTREAM mixer, DWORD channel, DWORD flags) {
   s->frac = 0;
   s->owner = m.get();
   s->source_flags = flags;
+  // A slide set before plugging counts on this mixer's output timeline.
+  s->volume.Retime(m->rate);
+  s->freq.Retime(m->rate);
   m->sources.push_back(s);
   m->ended = false;
   if (m->output) {

@@ -44,6 +44,26 @@ TEST_F(SlideTest, SettingTheAttributeCancelsTheSlide) {
   EXPECT_FLOAT_EQ(after[2 * 40000], 0.4f);
 }
 
+// A slide set before its stream is plugged (an intro fade-in set just before
+// the song enters the mix) counts on the timeline of the mixer it then plays
+// through, not at the file's own rate: a 48000 Hz file in a 44100 Hz mixer
+// ends a 100 ms slide after 4410 output frames, not after 4800.
+TEST_F(SlideTest, SlideSetBeforePluggingCountsOnTheMixersTimeline) {
+  std::string f = Wav("dc48.wav", Constant(48000, 0.5f, 0.5f), 48000);
+  HSTREAM m = ae::MixerStreamCreate(44100, 2, BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT);
+  HSTREAM s = Open(f, kDeckFlags);
+  ASSERT_TRUE(ae::ChannelSetAttribute(s, BASS_ATTRIB_FREQ, 44100.0f));
+  ASSERT_TRUE(ae::ChannelSetAttribute(s, BASS_ATTRIB_VOL, 0.3f));
+  ASSERT_TRUE(ae::ChannelSlideAttribute(s, BASS_ATTRIB_VOL, 0.9f, 100));
+  ASSERT_TRUE(ae::MixerStreamAddChannel(m, s, BASS_MIXER_NORAMPIN));
+  Frames a = PullFloat(m, 4409, 1000);
+  EXPECT_TRUE(ae::ChannelIsSliding(s, BASS_ATTRIB_VOL));
+  EXPECT_LT(a[2 * 4408], 0.45f);
+  Frames b = PullFloat(m, 10, 3);
+  EXPECT_FALSE(ae::ChannelIsSliding(s, BASS_ATTRIB_VOL));
+  EXPECT_FLOAT_EQ(b[0], 0.45f);
+}
+
 // A rate slide changes pitch frame by frame and ends on its target.
 TEST_F(SlideTest, RateSlidesEndOnTheirTarget) {
   std::string f = Wav("dc.wav", Constant(44100, 0.5f, 0.5f));
