@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/audio_library.h"
 #include "common/ui_scaling.h"
@@ -107,6 +108,76 @@ TEST_F(MainWindowTest, NormalLayout) {
   EXPECT_EQ(gui::GetGadgetToolTip(kGadgetVolumeBar), "100");
   EXPECT_EQ(GadgetRegistry[RegistryKey(kGadgetPlayPauseButton)].name, "#Button_Pauze");
   EXPECT_EQ(WindowRegistry[RegistryKey(kMainWindow)].name, "#Window");
+}
+
+// Every control as created: number, registered name, kind, geometry (heights
+// scaled by 0.9, a half to the even neighbour), text and visibility.
+TEST_F(MainWindowTest, EveryControlOfTheWindow) {
+  CreateMainWindow();
+  struct Control {
+    int gadget;
+    std::string name;
+    gui::Kind kind;
+    int x, y, w, h;
+    std::string text;
+    bool hidden;
+  };
+  const std::vector<Control> controls = {
+      {25, "#ListviewVisible", gui::Kind::kReportList, 10, 120, 590, 261, "No.", false},
+      {24, "#Listview", gui::Kind::kReportList, 10, 120, 590, 243, "No.", true},
+      {5, "#Label_CurrentSong_FileName", gui::Kind::kLabel, 120, 10, 470, 27, "", false},
+      {8, "#Label_Year", gui::Kind::kLabel, 120, 30, 470, 27, "", false},
+      {9, "#Label_BPM", gui::Kind::kLabel, 120, 50, 470, 22, "", false},
+      {7, "#Label_NextSong_Countdown", gui::Kind::kLabel, 550, 74, 60, 27, "", false},
+      {15, "#LabelTime", gui::Kind::kLabel, 120, 74, 40, 27, "", false},
+      {16, "#LabelPlaytime", gui::Kind::kLabel, 330, 96, 40, 22, "", false},
+      {23, "#Button_Help", gui::Kind::kButton, 370, 405, 50, 27, "Help", false},
+      {20, "#Button_NewMix", gui::Kind::kButton, 430, 405, 50, 27, "New", false},
+      {21, "#Button_Pauze", gui::Kind::kButton, 490, 405, 50, 27, "Play", false},
+      {22, "#Button_Save", gui::Kind::kButton, 550, 405, 50, 27, "Save", false},
+      {11, "#Label_Volume", gui::Kind::kLabel, 220, 395, 50, 27, "Volume", false},
+      {18, "#TrackbarVol", gui::Kind::kTrackBar, 220, 410, 110, 27, "", false},
+      {17, "#Trackbar", gui::Kind::kTrackBar, 165, 72, 380, 27, "", false},
+      {13, "#Label_Record", gui::Kind::kLabel, 10, 395, 190, 27, "\xE2\x96\xA0 Saving, please wait...", true},
+      {14, "#Label_Broadcast", gui::Kind::kLabel, 10, 395, 130, 27, "\xE2\x96\xA0 Broadcasting", true},
+      {19, "#SleevePic", gui::Kind::kImage, 10, 10, 100, 90, "", false},
+  };
+  for (const Control& c : controls) {
+    EXPECT_EQ(GadgetRegistry[RegistryKey(c.gadget)].name, c.name);
+    EXPECT_EQ(gui::GadgetKind(c.gadget), c.kind) << c.name;
+    EXPECT_EQ(gui::GadgetX(c.gadget), c.x) << c.name;
+    EXPECT_EQ(gui::GadgetY(c.gadget), c.y) << c.name;
+    EXPECT_EQ(gui::GadgetWidth(c.gadget), c.w) << c.name;
+    EXPECT_EQ(gui::GadgetHeight(c.gadget), c.h) << c.name;
+    if (c.kind != gui::Kind::kTrackBar && c.kind != gui::Kind::kImage) {
+      EXPECT_EQ(gui::GetGadgetText(c.gadget), c.text) << c.name;
+    }
+    EXPECT_EQ(gui::IsGadgetHidden(c.gadget), c.hidden) << c.name;
+  }
+  EXPECT_FALSE(gui::GetGadgetText(kGadgetCopyrightLabel).empty());  // the maker line
+  EXPECT_EQ(gui::GadgetX(kGadgetCopyrightLabel), 10);
+  EXPECT_EQ(gui::GadgetY(kGadgetCopyrightLabel), 415);
+  EXPECT_EQ(gui::GadgetWidth(kGadgetCopyrightLabel), 200);
+
+  EXPECT_EQ(gui::GetGadgetFont(kGadgetSongLabel), gui::FontHandle(kSongTitleFont));
+  EXPECT_NE(gui::FontHandle(kSongTitleFont), 0u);
+  EXPECT_EQ(gui::GetGadgetAttribute(kGadgetVolumeBar, gui::Attribute::kMinimum), 0);
+  EXPECT_EQ(gui::GetGadgetAttribute(kGadgetVolumeBar, gui::Attribute::kMaximum), 100);
+  EXPECT_EQ(gui::GetGadgetAttribute(kGadgetPositionBar, gui::Attribute::kMaximum), 0);
+
+  const std::vector<std::string> titles = {
+      "No.", "Song", "Time", "BPM", "Pitch", "Jingle", "Intro start", "Intro end", "Break start", "Break end",
+      "Samplerate", "Orig.BPM", "Intro loop begin", "Intro loop end", "Intro loop repeat", "Break loop begin",
+      "Break loop end", "Break loop repeat", "Start time", "ID", "Shorten"};
+  for (int c = 0; c < 21; ++c) {
+    EXPECT_EQ(gui::GetListColumnTitle(kGadgetWorkingList, c), titles[static_cast<size_t>(c)]);
+    EXPECT_EQ(gui::GetListColumnWidth(kGadgetWorkingList, c), c == 1 ? 354 : 50) << c;
+  }
+  const std::vector<int> visibleWidths = {50, 349, 50, 60, 60};
+  for (int c = 0; c < 5; ++c) {
+    EXPECT_EQ(gui::GetListColumnTitle(kGadgetPlaylist, c), titles[static_cast<size_t>(c)]);
+    EXPECT_EQ(gui::GetListColumnWidth(kGadgetPlaylist, c), visibleWidths[static_cast<size_t>(c)]) << c;
+  }
 }
 
 TEST_F(MainWindowTest, TestLayoutWithASongUnderTest) {
