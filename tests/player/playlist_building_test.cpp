@@ -195,6 +195,46 @@ TEST_F(BuildPlaylistTest, SongWithinOneBpmBecomesTheMixBpm) {
   EXPECT_EQ(PlaylistCell(1, kColOrigBpm), "124.5");
 }
 
+// The rate spans both sections with their loops, unrounded: a 16 s break
+// with a 2.6 s loop repeated 3 times (23.8 s) before a 15 s intro with a 1 s
+// loop repeated twice (17 s) gives 44100 x 17 / 23.8 = 31500 (the row Time
+// rounds the loop to 3 s instead).
+TEST_F(BuildPlaylistTest, RateCountsBothLoopsUnrounded) {
+  MixSettings.LastSongsToIgnore = 0;
+  TestSong first;
+  first.breakloopstart = StoredTime(200);
+  first.breakloopend = StoredTime(202.6);
+  first.breaklooprepeat = 3;
+  TestSong next;
+  next.bpm = 126;
+  next.introend = 25;
+  next.introloopstart = StoredTime(10);
+  next.introloopend = StoredTime(11);
+  next.introlooprepeat = 2;
+  auto ids = AddSongs({first, next});
+  MixSettings.MixSequence = std::to_string(ids[0]) + "," + std::to_string(ids[1]);
+  Build(ids[0]);
+  ASSERT_EQ(PlaylistTableRowCount(), 2);
+  EXPECT_EQ(PlaylistCell(1, kColSamplerate), "31500");
+  // A loop with a repeat of 0 adds nothing to its section.
+  MixSettings.MixSequence.clear();
+  TestSong unrepeated = next;
+  unrepeated.introlooprepeat = 0;
+  TestSong plain;
+  auto more = AddSongs({plain, unrepeated});
+  ClearPlaylistRows();
+  {
+    auto lock = LockEngine();
+    PlaylistRowCount = 0;
+    IdList.clear();
+    IdListIndex = 2;
+  }
+  MixSettings.MixSequence = std::to_string(more[0]) + "," + std::to_string(more[1]);
+  Build(more[0]);
+  ASSERT_EQ(PlaylistTableRowCount(), 2);
+  EXPECT_EQ(PlaylistCell(1, kColSamplerate), "41344");  // 44100 x 15 / 16
+}
+
 TEST_F(BuildPlaylistTest, ZeroLengthBreakKeepsThePreviousRate) {
   MixSettings.LastSongsToIgnore = 0;
   TestSong first;
