@@ -288,6 +288,34 @@ TEST_F(MainWindowTest, JumpLoadsTheRowAtItsIntroEndAndStaysPaused) {
   EXPECT_EQ(MixingFlag.load(), 0);
 }
 
+// A jump in an ID-list mix: the row's Samplerate becomes the rate and the
+// stream's frequency, its Orig.BPM the mix BPM, and the list goes on after it.
+TEST_F(MainWindowTest, JumpInAnIdListMixTakesTheRowsRateAndContinuesAfterIt) {
+  std::vector<TestSong> songs = SpreadSongs(4);
+  songs[2].introend = 25;  // a 15 s intro after a 16 s break: a rate of its own
+  const std::vector<int64_t> ids = AddSongs(songs);
+  std::string sequence;
+  for (int64_t id : {ids[0], ids[1], ids[2], ids[3], ids[1]}) sequence += std::to_string(id) + ",";
+  sequence.pop_back();
+  MixSettings.MixSequence = sequence;
+  CreateMainWindow();
+  StartNewMix();
+  RefreshPlaylistLists();
+  ASSERT_EQ(PlaylistTableRowCount(), 5);
+  const int64_t rate = PlaylistCellInt(2, kColSamplerate);
+  const double bpm = PlaylistCellDouble(2, kColOrigBpm);
+  gui::SetGadgetState(kGadgetPlaylist, 2);
+  OnPlaylistRowChange(gui::kTypeChange);
+  const SongRecord cur = Current();
+  auto lock = LockEngine();
+  EXPECT_EQ(cur.id, ids[2]);
+  EXPECT_EQ(CurrentRate, rate);
+  EXPECT_FLOAT_EQ(FakeAudio().streams[cur.channel].freq, static_cast<float>(rate));
+  EXPECT_DOUBLE_EQ(MixBpm, bpm);
+  EXPECT_EQ(Decks[static_cast<size_t>(NextDeck)].id, ids[3]);
+  EXPECT_EQ(IdListIndex, 4);  // row + 1, then one past the id just loaded
+}
+
 TEST_F(MainWindowTest, JumpToRowZeroOfAnUnbuiltMixPlaysFromTheFileStart) {
   PrepareMix(4);
   OnPlayPauseButton();
