@@ -29,8 +29,8 @@ int64_t RoundedBpm(double bpm) {
   return std::isfinite(r) ? static_cast<int64_t>(r) : 0;
 }
 
-// The closing order: database, the decks' streams and the mixer, the audio
-// output, then the core library and the mixer add-on.
+}  // namespace
+
 void ClosePlayer() {
   CloseSongDatabase();
   uint32_t current = 0, next = 0, mixer = 0;
@@ -47,8 +47,6 @@ void ClosePlayer() {
   CloseLibrarySlot1();
   CloseLibrarySlot2();
 }
-
-}  // namespace
 
 void ReadDbBpmBounds() {
   SongRow row = QueryFirstSongRow("SELECT MIN(BPM) AS MinBPM, MAX(BPM) AS MaxBPM FROM music");

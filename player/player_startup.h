@@ -10,6 +10,13 @@
 // Returns the exit code, always 0.
 int PlayerMain(int argc, char** argv);
 
+// ClosePlayer: the closing once the window may close, in this order: the
+// song database, the current and the next deck's streams, the mixer, the
+// audio output, then the core library and the mixer add-on (the encoder and
+// effects add-ons go with the process). A playing mixer's callbacks may run
+// until the mixer is freed. GUI thread, after the main loop has returned.
+void ClosePlayer();
+
 // ReadDbBpmBounds: DbMinBpm and DbMaxBpm from the smallest and largest bpm of
 // the song database, each rounded to the nearest integer (a half to the even
 // neighbour); 0 when the table is empty or the query fails.

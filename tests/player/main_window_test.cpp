@@ -16,7 +16,9 @@
 #include "player/main_window.h"
 #include "player/mix_settings.h"
 #include "player/new_mix.h"
+#include "player/player_startup.h"
 #include "player/player_state.h"
+#include "player/song_database.h"
 #include "player/playlist_table.h"
 #include "player_fixture.h"
 
@@ -374,6 +376,45 @@ TEST_F(MainWindowTest, MainLoopShowsTheWindowAndEndsOnClose) {
   EXPECT_EQ(FirstPassFlag.load(), 0);
   EXPECT_FALSE(gui::IsWindowHidden(kMainWindow));
   EXPECT_TRUE(DialogLog().empty());
+}
+
+// The closing frees, in order, the current deck's stream, the next deck's and
+// the mixer, with the song database already closed, and then the output.
+std::vector<std::string>* g_closingCalls = nullptr;
+BOOL RecordStreamFree(HSTREAM h) {
+  const bool dbOpen = QueryFirstSongRow("SELECT 1").found;
+  g_closingCalls->push_back("free " + std::to_string(h) + (dbOpen ? " with the database open" : ""));
+  return TRUE;
+}
+BOOL RecordFree() {
+  g_closingCalls->push_back("output");
+  return TRUE;
+}
+
+TEST_F(MainWindowTest, ClosingOrder) {
+  PrepareMix(3);
+  uint32_t current = 0, next = 0, mixer = 0;
+  {
+    auto lock = LockEngine();
+    current = Decks[static_cast<size_t>(CurrentDeck)].channel;
+    next = Decks[static_cast<size_t>(NextDeck)].channel;
+    mixer = MixerHandle;
+  }
+  ASSERT_NE(current, 0u);
+  ASSERT_NE(next, 0u);
+  ASSERT_NE(mixer, 0u);
+  std::vector<std::string> calls;
+  g_closingCalls = &calls;
+  auto* const savedStreamFree = BASS_StreamFree;
+  auto* const savedFree = BASS_Free;
+  BASS_StreamFree = &RecordStreamFree;
+  BASS_Free = &RecordFree;
+  ClosePlayer();
+  BASS_StreamFree = savedStreamFree;
+  BASS_Free = savedFree;
+  g_closingCalls = nullptr;
+  EXPECT_EQ(calls, (std::vector<std::string>{"free " + std::to_string(current), "free " + std::to_string(next),
+                                              "free " + std::to_string(mixer), "output"}));
 }
 
 TEST_F(MainWindowTest, ClosingWhileBroadcastingAsksUntilYes) {
