@@ -268,29 +268,32 @@ void OnPlaylistRowChange(int eventType) {
   }
   LoadSongRecord(deck, SongQueryById(id), 0, 1);
   const uint32_t stream = CurrentSong().channel;
-  BASS_Mixer_StreamAddChannel(mixer, stream, kSourceFlags);
-  BASS_ChannelSetPosition(mixer, 0, BASS_POS_BYTE);
-  ApplyDampEffect(stream);
-
   const int64_t rate = PlaylistCellInt(row, kColSamplerate);
   const double bpm = PlaylistCellDouble(row, kColOrigBpm);
-  {
-    auto lock = LockEngine();
-    CurrentRate = rate;
-    MixBpm = bpm;
-    if (!MixSettings.MixSequence.empty() || !IdList.empty()) IdListIndex = row + 1;
-  }
-  BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ, static_cast<float>(rate));
-  SelectNextSong(0);
 
-  // The start position is set before a playing mixer restarts, so the song
-  // is never heard from its file start first.
+  // The song gets its rate and start position before it goes into the mixer:
+  // a playing mixer mixes a new source at once, and the next-song load below
+  // can take a while, so a source plugged in first would be heard from its
+  // file start at its own rate before the jump's position.
+  BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ, static_cast<float>(rate));
   if (row == 0 && RegeneratedFlag == 0) {
     BASS_ChannelSetPosition(stream, 0, BASS_POS_BYTE);
   } else {
     const double introEnd = PlaylistCellDouble(row, kColIntroEnd);
     BASS_ChannelSetPosition(stream, BASS_ChannelSeconds2Bytes(stream, introEnd), BASS_POS_BYTE);
   }
+  BASS_Mixer_StreamAddChannel(mixer, stream, kSourceFlags);
+  BASS_ChannelSetPosition(mixer, 0, BASS_POS_BYTE);
+  ApplyDampEffect(stream);
+
+  {
+    auto lock = LockEngine();
+    CurrentRate = rate;
+    MixBpm = bpm;
+    if (!MixSettings.MixSequence.empty() || !IdList.empty()) IdListIndex = row + 1;
+  }
+  SelectNextSong(0);
+
   if (gui::GetGadgetText(kGadgetPlayPauseButton) == "Pause") BASS_ChannelPlay(mixer, TRUE);
   if (SuppressJumpLogFlag == 0) LogPlayedSong(deck, 0);
   ArmSongSyncs();

@@ -318,6 +318,40 @@ TEST_F(MainWindowTest, JumpInAnIdListMixTakesTheRowsRateAndContinuesAfterIt) {
   EXPECT_EQ(IdListIndex, 4);  // row + 1, then one past the id just loaded
 }
 
+// A playing mixer mixes a source from the moment it is plugged in, so the
+// jump's song must already stand at its start position and rate by then.
+struct PlugState {
+  uint32_t stream = 0;
+  uint64_t position = 0;
+  float freq = 0;
+};
+std::vector<PlugState>* g_plugs = nullptr;
+BASS_Mixer_StreamAddChannel_Proc* g_realAddChannel = nullptr;
+BOOL RecordingAddChannel(HSTREAM mixer, DWORD channel, DWORD flags) {
+  const FakeStream& s = FakeAudio().streams[channel];
+  g_plugs->push_back({channel, s.position, s.freq});
+  return g_realAddChannel(mixer, channel, flags);
+}
+
+TEST_F(MainWindowTest, JumpPlugsTheSongInAtItsStartPositionAndRate) {
+  PrepareMix(6);
+  OnPlayPauseButton();  // playing
+  std::vector<PlugState> plugs;
+  g_plugs = &plugs;
+  g_realAddChannel = BASS_Mixer_StreamAddChannel;
+  BASS_Mixer_StreamAddChannel = &RecordingAddChannel;
+  gui::SetGadgetState(kGadgetPlaylist, 3);
+  OnPlaylistRowChange(gui::kTypeChange);
+  BASS_Mixer_StreamAddChannel = g_realAddChannel;
+  g_plugs = nullptr;
+  const SongRecord cur = Current();
+  ASSERT_EQ(plugs.size(), 1u);
+  EXPECT_EQ(plugs[0].stream, cur.channel);
+  EXPECT_EQ(plugs[0].position, static_cast<uint64_t>(cur.introend * 44100) * 8);
+  EXPECT_FLOAT_EQ(plugs[0].freq, static_cast<float>(PlaylistCellInt(3, kColSamplerate)));
+  EXPECT_EQ(FakeAudio().streams[Mixer()].state, BASS_ACTIVE_PLAYING);
+}
+
 TEST_F(MainWindowTest, JumpToRowZeroOfAnUnbuiltMixPlaysFromTheFileStart) {
   PrepareMix(4);
   OnPlayPauseButton();
