@@ -160,6 +160,51 @@ TEST_F(Scaling, KindsOutsideTheTableAndFailuresRegisterNothing) {
     EXPECT_NE(CreateScaledGadget(kind, "", gui::kAny, 0, 0, 10, 10, "x", 0, 10, 1, 0), 0) << kind;
 }
 
+// Every kind number of the layer's table makes the control the table names; the two
+// kinds the toolkit has no counterpart for (web view, code editor) fail and register
+// nothing.
+TEST_F(Scaling, EveryKindNumberMakesItsControl) {
+  using gui::Kind;
+  ASSERT_NE(OpenScaledWindow("", 0, 0, 0, 400, 400, "Kinds", gui::kWindowNormal, 0), 0);
+  const auto image = gui::CreateImage(gui::kAny, 8, 8, gui::Rgb(1, 2, 3));
+  ASSERT_NE(image, 0);
+  const std::int64_t handle = gui::ImageHandle(static_cast<int>(image));
+  ASSERT_NE(CreateScaledGadget(1, "", 200, 0, 0, 10, 10, "a", 0, 0, 0, 0), 0);
+  ASSERT_NE(CreateScaledGadget(1, "", 201, 0, 0, 10, 10, "b", 0, 0, 0, 0), 0);
+  const Kind expected[34] = {
+      Kind::kNone,      Kind::kButton,       Kind::kText,       Kind::kLabel,     Kind::kCheckBox,
+      Kind::kOption,    Kind::kListBox,      Kind::kFrame,      Kind::kCombo,     Kind::kImage,
+      Kind::kHyperlink, Kind::kContainer,    Kind::kReportList, Kind::kIpAddress, Kind::kProgressBar,
+      Kind::kScrollBar, Kind::kScrollArea,   Kind::kTrackBar,   Kind::kNone,      Kind::kImageButton,
+      Kind::kCalendar,  Kind::kDate,         Kind::kEditor,     Kind::kFileList,  Kind::kFileTree,
+      Kind::kFileCombo, Kind::kSpin,         Kind::kTree,       Kind::kPanel,     Kind::kSplitter,
+      Kind::kDocumentArea, Kind::kNone,      Kind::kShortcut,   Kind::kCanvas,
+  };
+  for (int kind = 1; kind <= 33; ++kind) {
+    const int number = 100 + kind;
+    std::int64_t p1 = 0, p2 = 10, p3 = 1;
+    if (kind == 9 || kind == 19) p1 = handle;
+    if (kind == 29) p1 = 200, p2 = 201;
+    if (kind == 10) p1 = gui::Rgb(0, 0, 255);
+    const auto result = CreateScaledGadget(kind, "", number, 0, 0, 40, 20, "x", p1, p2, p3, 0);
+    if (kind == 28) gui::CloseGadgetList();  // a new panel's list takes the gadgets that follow
+    if (expected[kind] == Kind::kNone) {
+      EXPECT_EQ(result, 0) << "kind " << kind;
+      EXPECT_EQ(GadgetRegistry.count(RegistryKey(number)), 0u) << "kind " << kind;
+      continue;
+    }
+    ASSERT_NE(result, 0) << "kind " << kind;
+    EXPECT_EQ(gui::GadgetKind(number), expected[kind]) << "kind " << kind;
+    const GadgetEntry& e = GadgetRegistry.at(RegistryKey(number));
+    EXPECT_EQ(e.window, 0) << "kind " << kind;
+    if (kind == 9 || kind == 19) {  // both image kinds show a scaled copy of their source
+      EXPECT_EQ(e.image, image) << "kind " << kind;
+      ASSERT_NE(e.scaledImage, -1) << "kind " << kind;
+      EXPECT_EQ(gui::ImageHeight(static_cast<int>(e.scaledImage)), 7) << "kind " << kind;  // nearest(8 x 0.9)
+    }
+  }
+}
+
 TEST_F(Scaling, ImageControlsShowAScaledCopyAndFollowResizes) {
   ASSERT_NE(OpenScaledWindow("", 0, 0, 0, 610, 445, "Player", gui::kWindowNormal | gui::kWindowSizeable, 0), 0);
   ASSERT_NE(gui::CreateImage(0, 100, 100, gui::Rgb(0, 0, 255)), 0);
