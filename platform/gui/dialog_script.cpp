@@ -66,14 +66,13 @@ std::string EscapeLogText(std::string_view text) {
   return out;
 }
 
-// LogDialog: the log is rewritten whole through the OS layer, so a reader never sees a
-// half-written line.
+// LogDialog: each line is appended in one write, so programs that share the log (an
+// editor and the player it started) never lose each other's lines.
 void LogDialog(std::string_view kind, std::string_view title, std::string_view text,
                std::string_view answer) {
   const char* path = Env("ORVELLO_UI_LOG");
   if (path == nullptr) return;
-  std::string all = os::ReadWholeFile(path).value_or(std::string());
-  all += EscapeLogText(kind);
+  std::string all = EscapeLogText(kind);
   all += '\t';
   all += EscapeLogText(title);
   all += '\t';
@@ -81,7 +80,7 @@ void LogDialog(std::string_view kind, std::string_view title, std::string_view t
   all += '\t';
   all += EscapeLogText(answer);
   all += '\n';
-  os::WriteFileAtomic(path, all);
+  os::AppendToFile(path, all);
 }
 
 std::vector<FilePattern> ParsePatterns(std::string_view patterns) {

@@ -177,6 +177,15 @@ bool WriteFileAtomic(std::string_view path, std::string_view data, const WriteOp
   return true;
 }
 
+bool AppendToFile(std::string_view path, std::string_view data) {
+  const std::string native = NativePath(path);
+  if (native.empty()) return false;
+  Fd fd(::open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return false;
+  const bool ok = WriteAll(fd.get(), data);
+  return fd.Close() && ok;
+}
+
 bool RenameFile(std::string_view from, std::string_view to, bool replace_existing) {
   const std::string a = NativePath(from), b = NativePath(to);
   if (a.empty() || b.empty()) return false;

@@ -43,6 +43,13 @@ struct WriteOptions {
 // file, that file is replaced and the link kept.
 bool WriteFileAtomic(std::string_view path, std::string_view data, const WriteOptions& options = {});
 
+// AppendToFile: adds `data` at the end of the file at `path`, creating it
+// (mode 0666 less the umask) when it is missing. The bytes go out in one
+// append-mode write wherever the system allows, so lines that several threads or
+// programs append at the same time each stay whole and none is lost. Returns
+// true when every byte was written.
+bool AppendToFile(std::string_view path, std::string_view data);
+
 // RenameFile: moves the entry at `from` to `to` within one file system. With
 // `replace_existing` an existing file at `to` is replaced atomically; without
 // it the call fails and changes nothing when anything exists at `to`.

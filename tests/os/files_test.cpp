@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -170,6 +172,41 @@ TEST(Files, AtomicWriteThroughALinkKeepsTheLink) {
   EXPECT_EQ(Names(dir + "real"), std::vector<std::string>{"settings.txt"});
   EXPECT_FALSE(os::WriteFileAtomic(dir + "settings.txt", "x", {.only_if_absent = true}));
   EXPECT_EQ(os::ReadWholeFile(dir + "real/settings.txt"), "new");
+}
+
+// Writers that append at the same time (programs sharing a log) keep every line
+// whole; a missing file is created, a folder is refused.
+TEST(Files, AppendsFromSeveralWritersKeepEveryLineWhole) {
+  const std::string dir = TestFolder();
+  const std::string path = os::SystemPath(dir + "log.txt");
+  constexpr int kWriters = 4, kLines = 300;
+  const std::string padding(120, '.');
+  std::vector<std::thread> writers;
+  std::atomic<int> failures{0};
+  for (int w = 0; w < kWriters; ++w)
+    writers.emplace_back([&, w] {
+      for (int i = 0; i < kLines; ++i)
+        if (!os::AppendToFile(path, std::to_string(w) + " " + std::to_string(i) + " " + padding + "\n")) ++failures;
+    });
+  for (auto& t : writers) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  std::ifstream in(dir + "log.txt", std::ios::binary);
+  std::vector<std::vector<bool>> seen(kWriters, std::vector<bool>(kLines, false));
+  int lines = 0;
+  for (std::string line; std::getline(in, line); ++lines) {
+    int w = -1, i = -1;
+    char rest[200] = {};
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d %d %199s", &w, &i, rest), 3) << line;
+    ASSERT_TRUE(w >= 0 && w < kWriters && i >= 0 && i < kLines) << line;
+    EXPECT_EQ(rest, padding) << line;
+    seen[static_cast<size_t>(w)][static_cast<size_t>(i)] = true;
+  }
+  EXPECT_EQ(lines, kWriters * kLines);
+  for (const auto& row : seen) EXPECT_EQ(std::count(row.begin(), row.end(), true), kLines);
+
+  EXPECT_TRUE(os::AppendToFile(dir + "log.txt", ""));
+  EXPECT_FALSE(os::AppendToFile(dir, "x"));
+  EXPECT_FALSE(os::AppendToFile(dir + "no/such/folder/f", "x"));
 }
 
 TEST(Files, RemoveFileOnlyRemovesFiles) {
