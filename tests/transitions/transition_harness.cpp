@@ -66,12 +66,16 @@ BOOL RecSlideAttribute(DWORD h, DWORD attrib, float value, DWORD ms) {
   return g_real.slideAttribute(h, attrib, value, ms);
 }
 HSYNC RecMixerSetSync(DWORD h, DWORD type, QWORD param, SYNCPROC* proc, void* user) {
-  Record({"sync", h, static_cast<double>(SyncUserNumber(user)), param, reinterpret_cast<void*>(proc)});
-  return g_real.mixerSetSync(h, type, param, proc, user);
+  const HSYNC sync = g_real.mixerSetSync(h, type, param, proc, user);
+  Record({"sync", h, static_cast<double>(SyncUserNumber(user)), param, reinterpret_cast<void*>(proc), sync, type,
+          false});
+  return sync;
 }
 HSYNC RecSetSync(DWORD h, DWORD type, QWORD param, SYNCPROC* proc, void* user) {
-  Record({"sync", h, static_cast<double>(SyncUserNumber(user)), param, reinterpret_cast<void*>(proc)});
-  return g_real.setSync(h, type, param, proc, user);
+  const HSYNC sync = g_real.setSync(h, type, param, proc, user);
+  Record({"sync", h, static_cast<double>(SyncUserNumber(user)), param, reinterpret_cast<void*>(proc), sync, type,
+          true});
+  return sync;
 }
 BOOL RecSetPosition(DWORD h, QWORD pos, DWORD mode) {
   Record({"setpos", h, 0, pos, nullptr});

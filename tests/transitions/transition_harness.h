@@ -70,6 +70,11 @@ struct EngineCall {
   double value = 0;     // attribute value, slide time in ms, effect type
   uint64_t position = 0;  // byte position of a sync or a seek
   void* proc = nullptr;
+  // A sync only: the handle the engine returned, its type, and whether it
+  // was set through the core's call (BASS_ChannelSetSync) or the mixer's.
+  uint64_t result = 0;
+  uint32_t type = 0;
+  bool core = false;
 };
 
 class TransitionTest : public ::testing::Test {
