@@ -3,6 +3,7 @@
 // the playlist to be rebuilt.
 #include <cmath>
 
+#include "common/audio_library.h"
 #include "player/player_state.h"
 #include "player/playlist_table.h"
 #include "transition_harness.h"
@@ -17,6 +18,15 @@ TEST_F(TransitionTest, FinitePlaylistEndsAfterItsLastSong) {
   const double expected = std::floor(Frames(4.8)) + std::floor(Frames(last.length)) - std::floor(Frames(0.4));
   EXPECT_EQ(static_cast<double>(pcm.size() / 2), expected);
   EXPECT_EQ(FindClicks(pcm, 1).size(), 64u);
+  // The song end set the mixer's position to 0 at the frame it ran before
+  // (the first song's 7.975 s): the mixer counts the frames from there.
+  uint32_t mixer = 0;
+  {
+    auto lock = LockEngine();
+    mixer = MixerHandle;
+  }
+  const uint64_t sinceSongEnd = pcm.size() / 2 - SongBytesAt(8.0 - 0.025) / 8;
+  EXPECT_EQ(BASS_ChannelGetPosition(mixer, BASS_POS_BYTE), sinceSongEnd * 8);
   auto lock = LockEngine();
   EXPECT_EQ(PlaylistPos, 1);
   EXPECT_TRUE(Decks[static_cast<size_t>(NextDeck)].path.empty());
