@@ -1,6 +1,7 @@
 // Playing on the device (the dummy driver plays at real-time pace): the
 // buffer ahead of the device, flushing, states, and playing a stream directly.
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/audio/engine_state.h"
@@ -172,6 +173,27 @@ TEST_F(OutputTest, InitOnlyOnceAndOnlyTheDefaultDevice) {
   EXPECT_EQ(ae::StreamCreateFile(FALSE, Path("x.wav").c_str(), 0, 0, 0), 0u);
   EXPECT_EQ(ae::ErrorGetCode(), BASS_ERROR_INIT);
   EXPECT_FALSE(ae::Init(7, 44100, 0, nullptr, nullptr));
+  ASSERT_TRUE(ae::Init(-1, 44100, 0, nullptr, nullptr));
+}
+
+// An output that cannot be opened makes the initialisation fail (the
+// programs then stop with their sound-system box); the engine stays usable
+// for a later initialisation that works.
+TEST_F(OutputTest, InitFailsWhenTheOutputCannotBeOpened) {
+  ASSERT_TRUE(ae::Free());
+  const char* was = ::getenv("SDL_AUDIODRIVER");
+  const std::string previous = was ? was : "";
+  ::setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
+  const BOOL started = ae::Init(-1, 44100, 0, nullptr, nullptr);
+  const int error = ae::ErrorGetCode();
+  if (was) {
+    ::setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+  } else {
+    ::unsetenv("SDL_AUDIODRIVER");
+  }
+  EXPECT_FALSE(started);
+  EXPECT_NE(error, BASS_OK);
+  EXPECT_EQ(ae::StreamCreateFile(FALSE, Path("x.wav").c_str(), 0, 0, 0), 0u);
   ASSERT_TRUE(ae::Init(-1, 44100, 0, nullptr, nullptr));
 }
 
