@@ -19,6 +19,7 @@ bool HasMpegName(const std::string& path) {
 
 std::unique_ptr<Decoder> OpenDecoder(const std::string& path) {
   if (HasMpegName(path)) return OpenMpg123Decoder(path);
+  if (auto d = OpenVorbisDecoder(path)) return d;
   if (auto d = OpenSndfileDecoder(path)) return d;
   return OpenMpg123Decoder(path);
 }

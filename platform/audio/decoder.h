@@ -24,13 +24,14 @@ class Decoder {
 };
 
 // OpenDecoder: a decoder for the native file `path`, or nullptr when the file
-// does not open or is in no supported format. WAV, AIFF, FLAC and Ogg Vorbis
-// go through libsndfile; MPEG audio (by its .mp1/.mp2/.mp3 name, or any file
+// does not open or is in no supported format. Ogg Vorbis goes through
+// libvorbisfile; WAV, AIFF and FLAC through libsndfile; MPEG audio (by its .mp1/.mp2/.mp3 name, or any file
 // libsndfile refuses) through libmpg123 with the encoder delay and padding
 // removed and the length counted over the whole file.
 std::unique_ptr<Decoder> OpenDecoder(const std::string& path);
 
 std::unique_ptr<Decoder> OpenSndfileDecoder(const std::string& path);
+std::unique_ptr<Decoder> OpenVorbisDecoder(const std::string& path);
 std::unique_ptr<Decoder> OpenMpg123Decoder(const std::string& path);
 
 }  // namespace audio_engine

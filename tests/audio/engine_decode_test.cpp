@@ -3,6 +3,7 @@
 // editors' 16-bit decoding and the player's mixer.
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/audio/engine_fixture.h"
@@ -36,6 +37,36 @@ TEST_F(DecodeTest, EveryFormatOpensWithItsExactLength) {
     ASSERT_EQ(pcm.size(), 2u * 30000);
     if (c.lossless) {
       EXPECT_TRUE(pcm == ToInt16(tone));
+    }
+    ae::StreamFree(s);
+  }
+}
+
+// A seek lands on the sample that decoding from the start reaches there, in
+// every format (a lossy file compared with its own sequential decoding).
+TEST_F(DecodeTest, SeeksAreSampleExactInEveryFormat) {
+  const FormatCase cases[] = {
+      {"s.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, true},
+      {"s.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, true},
+      {"s.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true},
+      {"s.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, false},
+  };
+  Frames noise = Noise(120000, 0.5f, 5);
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteAudio(Path(c.name), noise, 44100, c.format));
+    HSTREAM s = Open(Path(c.name), kDeckFlags);
+    ASSERT_NE(s, 0u);
+    const Frames whole = PullFloat(s, 120000);
+    ASSERT_EQ(whole.size(), noise.size());
+    // Backwards and forwards (short and long jumps from where the last read
+    // stopped), near block and page boundaries and not.
+    for (std::int64_t frame : {100000, 21609, 4095, 4096, 65537, 1, 0, 5000, 20000, 50000, 100000, 119499}) {
+      SCOPED_TRACE(frame);
+      ASSERT_TRUE(ae::ChannelSetPosition(s, QWORD(frame) * 8, BASS_POS_BYTE));
+      const Frames part = PullFloat(s, 500);
+      ASSERT_EQ(part.size(), 1000u);
+      EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + 2 * frame));
     }
     ae::StreamFree(s);
   }
