@@ -52,10 +52,16 @@ TEST_F(DecodeTest, SeeksAreSampleExactInEveryFormat) {
       {"s.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, false},
   };
   Frames noise = Noise(120000, 0.5f, 5);
+  std::vector<std::string> files;
   for (const FormatCase& c : cases) {
-    SCOPED_TRACE(c.name);
     ASSERT_TRUE(WriteAudio(Path(c.name), noise, 44100, c.format));
-    HSTREAM s = Open(Path(c.name), kDeckFlags);
+    files.push_back(Path(c.name));
+  }
+  ASSERT_TRUE(MakeMp3(Path("s.wav"), Path("s.mp3")));
+  files.push_back(Path("s.mp3"));
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    HSTREAM s = Open(file, kDeckFlags);
     ASSERT_NE(s, 0u);
     const Frames whole = PullFloat(s, 120000);
     ASSERT_EQ(whole.size(), noise.size());
