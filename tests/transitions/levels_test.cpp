@@ -139,3 +139,32 @@ INSTANTIATE_TEST_SUITE_P(Filter, BeatFilterTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A prestart with an intro fade: the pre-roll starts the incoming song at
+// the fade's first level, 0.3, and the mix point slides it from 0.3 to 0.9
+// over half its intro (1.6 s), from the intro begin on.
+TEST_F(TransitionTest, PrestartWithIntroFadeStartsAtTheFadeLevel) {
+  FixtureSong outgoing = EvenSong(1.0, 0);
+  FixtureSong incoming = EvenSong(1.0, 1, kBeat, 0.6);  // intro 1.0 .. 4.2
+  incoming.introprefix = 0.7;                            // pre-roll at 4.1 s of output
+  incoming.introfade = 1;
+  incoming.clicks.push_back({0.5, 1, 0.5f});             // heard at 4.3 s
+  PrepareMix(AddSongs({outgoing, incoming}));
+  const std::vector<float> pcm = Render(1024);
+  const std::vector<Onset> right = FindClicks(pcm, 1, 0.005);
+  const double centre = kClickHalfWidth * kFixtureRate;
+  constexpr double kShift = 3.8;  // file time t of the incoming song sounds at t + 3.8 s
+  for (const Click& k : incoming.clicks) {
+    const double t = k.at + kShift;
+    if (t >= kSongEnd) continue;
+    const double peakTime = t + centre / kFixtureRate;
+    const double expected = Slide(peakTime, 0.3, 0.9, kMixPoint, 1.6);
+    const Onset* o = ClickAt(right, Frames(t) + centre);
+    ASSERT_NE(o, nullptr) << "beat at " << t << " s";
+    EXPECT_NEAR(o->peak / SourcePeak(k.at, k.amp), expected, 0.003) << "beat at " << t << " s";
+  }
+}
+
+}  // namespace
