@@ -44,6 +44,7 @@ bool MigrateMusicTable(os::SqliteDb& db) {
     ok = db.Exec(sql);
     if (!ok) break;
   }
+  if (ok) ok = db.Exec(kDropOldMusicBpmIndexSql);
   if (ok) ok = db.Exec(kCreateMusicBpmIndexSql);
   if (ok) ok = db.Exec("COMMIT");
   if (!ok) db.Exec("ROLLBACK");

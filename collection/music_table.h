@@ -26,8 +26,16 @@ inline constexpr std::string_view kCreateMusicTableSql =
     ", `skipend` TEXT)";
 
 // The player selects songs by BPM window on every row of a playlist; the index
-// keeps that a lookup instead of a scan. It is separate from the table text.
-inline constexpr std::string_view kCreateMusicBpmIndexSql = "CREATE INDEX IF NOT EXISTS music_bpm ON music (bpm)";
+// keeps that a lookup instead of a scan. It also holds the four intro sound
+// flags that the selection's overlap rules test, so SQLite decides on every
+// song of the window from the index alone and reads only the row it keeps.
+// It is separate from the table text.
+inline constexpr std::string_view kCreateMusicBpmIndexSql =
+    "CREATE INDEX IF NOT EXISTS music_bpm_sounds ON music (bpm, introbass, introvocal, intromelody, introbeats)";
+
+// The earlier BPM-only index: SQLite would keep choosing it over the one
+// above, so the migration removes it.
+inline constexpr std::string_view kDropOldMusicBpmIndexSql = "DROP INDEX IF EXISTS music_bpm";
 
 // Columns of the current layout.
 inline constexpr int kMusicColumnCount = 38;

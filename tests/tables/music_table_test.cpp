@@ -68,7 +68,8 @@ std::vector<std::vector<std::string>> Rows(const os::SqliteDb& db) {
   return rows;
 }
 
-const std::string kIndexSql = "CREATE INDEX music_bpm ON music (bpm)";
+const std::string kIndexSql =
+    "CREATE INDEX music_bpm_sounds ON music (bpm, introbass, introvocal, intromelody, introbeats)";
 
 }  // namespace
 
@@ -85,7 +86,7 @@ TEST(MusicTable, NewFileGetsTheExactTableAndItsIndex) {
   os::SqliteDb db;
   ASSERT_TRUE(db.Open(dir + "database.sqlite", os::DbOpenMode::kReadOnly));
   EXPECT_EQ(StoredSql(db, "music"), kMusicSql);
-  EXPECT_EQ(StoredSql(db, "music_bpm"), kIndexSql);
+  EXPECT_EQ(StoredSql(db, "music_bpm_sounds"), kIndexSql);
   EXPECT_EQ(ColumnNames(db, "music"), kColumns);
   EXPECT_EQ(MusicTableColumnCount(db), 38);
 }
@@ -120,7 +121,7 @@ TEST(MusicTable, OlderLayoutsMigrateWithRowsKept) {
 
     EXPECT_TRUE(MigrateMusicTable(db));
     EXPECT_EQ(StoredSql(db, "music"), kMusicSql);
-    EXPECT_EQ(StoredSql(db, "music_bpm"), kIndexSql);
+    EXPECT_EQ(StoredSql(db, "music_bpm_sounds"), kIndexSql);
     EXPECT_EQ(ColumnNames(db, "music"), kColumns);
     const auto rows = Rows(db);
     ASSERT_EQ(rows.size(), 2u);
@@ -144,8 +145,21 @@ TEST(MusicTable, CurrentLayoutOnlyGainsTheIndex) {
   const auto rows = Rows(db);
   EXPECT_TRUE(MigrateMusicTable(db));
   EXPECT_EQ(StoredSql(db, "music"), kMusicSql);
-  EXPECT_EQ(StoredSql(db, "music_bpm"), kIndexSql);
+  EXPECT_EQ(StoredSql(db, "music_bpm_sounds"), kIndexSql);
   EXPECT_EQ(Rows(db), rows);
+}
+
+// A file from a build that had the BPM-only index ends with the new index
+// alone: with both present SQLite would keep choosing the narrower one.
+TEST(MusicTable, EarlierBpmIndexIsReplaced) {
+  const std::string dir = TestFolder();
+  const std::string path = MakeDatabase(dir, kMusicSql);
+  os::SqliteDb db;
+  ASSERT_TRUE(db.Open(path, os::DbOpenMode::kReadWrite));
+  ASSERT_TRUE(db.Exec("CREATE INDEX music_bpm ON music (bpm)"));
+  EXPECT_TRUE(MigrateMusicTable(db));
+  EXPECT_EQ(StoredSql(db, "music_bpm"), "<none>");
+  EXPECT_EQ(StoredSql(db, "music_bpm_sounds"), kIndexSql);
 }
 
 TEST(MusicTable, OtherLayoutsAreLeftAlone) {
