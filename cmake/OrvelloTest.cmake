@@ -47,3 +47,23 @@ function(orvello_glob_sources var dir)
   endif()
   set(${var} ${_srcs} PARENT_SCOPE)
 endfunction()
+
+# orvello_subsystem(lib [PROGRAM name])
+# The subsystem in the calling folder: a static library `lib` of every .cpp but main.cpp
+# (nothing when the folder has no sources yet), and, when main.cpp exists, the program
+# `name` built on it into the program folder.
+function(orvello_subsystem lib)
+  cmake_parse_arguments(S "" "PROGRAM" "" ${ARGN})
+  orvello_glob_sources(_core ${CMAKE_CURRENT_SOURCE_DIR} EXCLUDE "/main\\.cpp$")
+  if(NOT _core)
+    return()
+  endif()
+  add_library(${lib} STATIC ${_core})
+  target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${lib} PUBLIC $<TARGET_NAME_IF_EXISTS:orvello_common> orvello_os
+    $<TARGET_NAME_IF_EXISTS:orvello_common_ui> $<TARGET_NAME_IF_EXISTS:orvello_gui>)
+  if(S_PROGRAM AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+    add_executable(${S_PROGRAM} main.cpp)
+    target_link_libraries(${S_PROGRAM} PRIVATE ${lib})
+  endif()
+endfunction()
