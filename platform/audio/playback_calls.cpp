@@ -8,14 +8,31 @@
 
 namespace audio_engine {
 
+namespace {
+// FindDeviceChannel: the channel of `handle` when it may play on the device;
+// nullptr with BASS_ERROR_HANDLE when unknown or freed, BASS_ERROR_DECODE when
+// it is a decoding channel (only pulled by a mixer or the caller). Engine lock held.
+std::shared_ptr<Channel> FindDeviceChannel(DWORD handle) {
+  auto c = FindChannel(handle);
+  if (c && (c->flags & BASS_STREAM_DECODE)) {
+    SetError(BASS_ERROR_DECODE);
+    return nullptr;
+  }
+  return c;
+}
+
+// PlayedMixer: the mixer that carries a channel's device output, if any.
+Mixer* PlayedMixer(Channel& c) {
+  if (c.is_mixer) return static_cast<Mixer*>(&c);
+  auto& s = static_cast<Stream&>(c);
+  return s.own_mixer ? s.own_mixer.get() : nullptr;
+}
+}  // namespace
+
 BOOL ChannelPlay(DWORD handle, BOOL restart) {
   EngineLock lk(EngineMutex());
-  auto c = FindChannel(handle);
+  auto c = FindDeviceChannel(handle);
   if (!c) return FALSE;
-  if (c->flags & BASS_STREAM_DECODE) {
-    SetError(BASS_ERROR_DECODE);
-    return FALSE;
-  }
   if (c->is_mixer) {
     auto m = std::static_pointer_cast<Mixer>(c);
     if (m->rate != 44100) {  // the device runs at 44100 Hz
@@ -37,23 +54,10 @@ BOOL ChannelPlay(DWORD handle, BOOL restart) {
   return TRUE;
 }
 
-namespace {
-// PlayedMixer: the mixer that carries a channel's device output, if any.
-Mixer* PlayedMixer(Channel& c) {
-  if (c.is_mixer) return static_cast<Mixer*>(&c);
-  auto& s = static_cast<Stream&>(c);
-  return s.own_mixer ? s.own_mixer.get() : nullptr;
-}
-}  // namespace
-
 BOOL ChannelStop(DWORD handle) {
   EngineLock lk(EngineMutex());
-  auto c = FindChannel(handle);
+  auto c = FindDeviceChannel(handle);
   if (!c) return FALSE;
-  if (c->flags & BASS_STREAM_DECODE) {
-    SetError(BASS_ERROR_DECODE);
-    return FALSE;
-  }
   if (Mixer* m = PlayedMixer(*c)) StopOutput(*m);
   SetError(BASS_OK);
   return TRUE;
@@ -61,12 +65,8 @@ BOOL ChannelStop(DWORD handle) {
 
 BOOL ChannelPause(DWORD handle) {
   EngineLock lk(EngineMutex());
-  auto c = FindChannel(handle);
+  auto c = FindDeviceChannel(handle);
   if (!c) return FALSE;
-  if (c->flags & BASS_STREAM_DECODE) {
-    SetError(BASS_ERROR_DECODE);
-    return FALSE;
-  }
   Mixer* m = PlayedMixer(*c);
   if (!m || OutputState(*m) != BASS_ACTIVE_PLAYING) {
     SetError(BASS_ERROR_NOPLAY);
