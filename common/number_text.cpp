@@ -13,6 +13,12 @@ bool IsCSpace(char c) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// TakeSign: steps `i` past a '+' or '-' at text[i], if there is one; true for '-'.
+bool TakeSign(std::string_view text, std::size_t& i) {
+  if (i >= text.size() || (text[i] != '+' && text[i] != '-')) return false;
+  return text[i++] == '-';
+}
+
 std::string NonFiniteText(double x) {
   if (std::isnan(x)) return "nan";
   return x < 0 ? "-inf" : "inf";
@@ -49,11 +55,7 @@ std::size_t ParseDecimalPrefix(std::string_view text, double& value) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && IsCSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  const bool negative = TakeSign(text, i);
   const std::size_t start = i;  // first character of the unsigned number
   std::size_t int_digits = 0, frac_digits = 0;
   // Decimal exponent of the first nonzero digit, counted from the point, so
@@ -81,11 +83,7 @@ std::size_t ParseDecimalPrefix(std::string_view text, double& value) {
   long long exponent = 0;
   if (i < n && (text[i] == 'e' || text[i] == 'E')) {
     std::size_t j = i + 1;
-    bool exp_negative = false;
-    if (j < n && (text[j] == '+' || text[j] == '-')) {
-      exp_negative = text[j] == '-';
-      ++j;
-    }
+    const bool exp_negative = TakeSign(text, j);
     if (j < n && IsDigit(text[j])) {
       while (j < n && IsDigit(text[j])) {
         if (exponent < 100000) exponent = exponent * 10 + (text[j] - '0');
@@ -117,11 +115,7 @@ std::size_t ParseIntegerPrefix(std::string_view text, std::int64_t& value) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && IsCSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  const bool negative = TakeSign(text, i);
   if (i >= n || !IsDigit(text[i])) return 0;
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
