@@ -90,30 +90,31 @@ void Pump(bool wait) {
   DrainInbox();
 }
 
+// MakeGadgetEvent: fills `e` as an event of `type` on the gadget, in its window;
+// false (and `e` untouched) when the gadget is gone.
+bool MakeGadgetEvent(int gadget, int type, QueuedEvent& e) {
+  GadgetRec* g = FindGadget(gadget);
+  if (g == nullptr) return false;
+  e.kind = kEventGadget;
+  e.window = g->window;
+  e.object = gadget;
+  e.type = type;
+  return true;
+}
+
 }  // namespace
 
 void Queue(const QueuedEvent& e) { queue.push_back(e); }
 
 void QueueGadgetEvent(int gadget, int type) {
   if (InProgramChange()) return;
-  GadgetRec* g = FindGadget(gadget);
-  if (g == nullptr) return;
   QueuedEvent e;
-  e.kind = kEventGadget;
-  e.window = g->window;
-  e.object = gadget;
-  e.type = type;
-  queue.push_back(e);
+  if (MakeGadgetEvent(gadget, type, e)) queue.push_back(e);
 }
 
 void QueueCanvasEvent(int gadget, int type, int x, int y, int wheel, int key) {
-  GadgetRec* g = FindGadget(gadget);
-  if (g == nullptr) return;
   QueuedEvent e;
-  e.kind = kEventGadget;
-  e.window = g->window;
-  e.object = gadget;
-  e.type = type;
+  if (!MakeGadgetEvent(gadget, type, e)) return;
   e.mouseX = x;
   e.mouseY = y;
   e.wheel = wheel;
