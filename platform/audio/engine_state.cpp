@@ -56,6 +56,16 @@ std::shared_ptr<Mixer> FindMixer(DWORD handle) {
   return std::static_pointer_cast<Mixer>(c);
 }
 
+std::shared_ptr<Stream> FindPluggedStream(DWORD handle) {
+  auto s = FindStream(handle);
+  if (!s) return nullptr;
+  if (!s->owner || s->owner->hidden_for == s.get()) {
+    SetError(BASS_ERROR_NOTAVAIL);
+    return nullptr;
+  }
+  return s;
+}
+
 std::atomic<float>& MasterVolume() {
   static std::atomic<float> v{1.0f};
   return v;

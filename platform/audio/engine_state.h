@@ -52,6 +52,10 @@ Registry& TheRegistry();
 std::shared_ptr<Channel> FindChannel(DWORD handle);
 std::shared_ptr<Stream> FindStream(DWORD handle);
 std::shared_ptr<Mixer> FindMixer(DWORD handle);
+// FindPluggedStream: the stream of `handle` while it is plugged into a mixer
+// the caller made (its own internal mixer does not count); nullptr with
+// BASS_ERROR_NOTAVAIL when it is in none, or as FindStream otherwise.
+std::shared_ptr<Stream> FindPluggedStream(DWORD handle);
 
 // Master volume (BASS_SetVolume), read by the device callback.
 std::atomic<float>& MasterVolume();

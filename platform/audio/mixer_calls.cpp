@@ -88,12 +88,8 @@ BOOL MixerStreamAddChannelEx(HSTREAM mixer, DWORD channel, DWORD flags, QWORD st
 
 BOOL MixerChannelRemove(DWORD handle) {
   EngineLock lk(EngineMutex());
-  auto s = FindStream(handle);
+  auto s = FindPluggedStream(handle);
   if (!s) return FALSE;
-  if (!s->owner || s->owner->hidden_for == s.get()) {
-    SetError(BASS_ERROR_NOTAVAIL);
-    return FALSE;
-  }
   UnplugSource(*s, true);
   SetError(BASS_OK);
   return TRUE;

@@ -95,12 +95,7 @@ QWORD MixerChannelGetPosition(DWORD handle, DWORD mode) {
 BOOL MixerChannelSetPosition(DWORD handle, QWORD pos, DWORD mode) {
   {
     EngineLock lk(EngineMutex());
-    auto s = FindStream(handle);
-    if (!s) return FALSE;
-    if (!s->owner || s->owner->hidden_for == s.get()) {
-      SetError(BASS_ERROR_NOTAVAIL);
-      return FALSE;
-    }
+    if (!FindPluggedStream(handle)) return FALSE;
   }
   return ChannelSetPosition(handle, pos, mode);
 }
