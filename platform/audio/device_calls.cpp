@@ -86,11 +86,8 @@ BOOL Free() {
   std::lock_guard<std::mutex> init_lock(InitMutex());
   {
     EngineLock lk(EngineMutex());
+    if (!CheckInitialized()) return FALSE;
     Registry& r = TheRegistry();
-    if (!r.initialized) {
-      SetError(BASS_ERROR_INIT);
-      return FALSE;
-    }
     std::vector<std::shared_ptr<Channel>> all;
     for (auto& [h, c] : r.channels) all.push_back(c);
     for (auto& c : all) FreeChannelLocked(*c);
@@ -107,11 +104,7 @@ BOOL Free() {
 namespace {
 bool Initialized() {
   EngineLock lk(EngineMutex());
-  if (!TheRegistry().initialized) {
-    SetError(BASS_ERROR_INIT);
-    return false;
-  }
-  return true;
+  return CheckInitialized();
 }
 }  // namespace
 
@@ -132,12 +125,8 @@ BOOL Pause() {
 BOOL Stop() {
   std::lock_guard<std::mutex> init_lock(InitMutex());
   EngineLock lk(EngineMutex());
-  Registry& r = TheRegistry();
-  if (!r.initialized) {
-    SetError(BASS_ERROR_INIT);
-    return FALSE;
-  }
-  auto played = r.played;
+  if (!CheckInitialized()) return FALSE;
+  auto played = TheRegistry().played;
   for (auto& m : played) StopOutput(*m);
   PauseDevice(true);
   SetError(BASS_OK);

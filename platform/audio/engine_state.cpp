@@ -26,6 +26,14 @@ Registry& TheRegistry() {
   return r;
 }
 
+bool CheckInitialized() {
+  if (!TheRegistry().initialized) {
+    SetError(BASS_ERROR_INIT);
+    return false;
+  }
+  return true;
+}
+
 std::shared_ptr<Channel> FindChannel(DWORD handle) {
   auto& map = TheRegistry().channels;
   auto it = map.find(handle);

@@ -47,6 +47,10 @@ struct Registry {
 // TheRegistry: the registry; only with the engine lock held.
 Registry& TheRegistry();
 
+// CheckInitialized: whether the device is set up (BASS_Init succeeded and no
+// BASS_Free since); false with BASS_ERROR_INIT otherwise. Engine lock held.
+bool CheckInitialized();
+
 // Lookups under the engine lock; nullptr (and BASS_ERROR_HANDLE) when the
 // handle is unknown or freed.
 std::shared_ptr<Channel> FindChannel(DWORD handle);

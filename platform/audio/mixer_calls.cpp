@@ -18,10 +18,7 @@ DWORD MixerGetVersion() {
 
 HSTREAM MixerStreamCreate(DWORD freq, DWORD chans, DWORD flags) {
   EngineLock lk(EngineMutex());
-  if (!TheRegistry().initialized) {
-    SetError(BASS_ERROR_INIT);
-    return 0;
-  }
+  if (!CheckInitialized()) return 0;
   if (chans != 2 || freq < 1000 || freq > 384000 || (flags & ~kMixerFlags) != 0) {
     SetError(BASS_ERROR_FORMAT);
     return 0;

@@ -23,10 +23,7 @@ void Format(const Channel& c, int& rate, int& frame_bytes) {
 HSTREAM StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags) {
   {
     EngineLock lk(EngineMutex());
-    if (!TheRegistry().initialized) {
-      SetError(BASS_ERROR_INIT);
-      return 0;
-    }
+    if (!CheckInitialized()) return 0;
   }
   if (mem || offset != 0 || length != 0 || (flags & ~kStreamFlags) != 0) {
     SetError(BASS_ERROR_NOTAVAIL);
@@ -55,10 +52,7 @@ HSTREAM StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length,
   s->freq.Set(float(s->rate));
   SeekSource(*s, 0);
   EngineLock lk(EngineMutex());
-  if (!TheRegistry().initialized) {
-    SetError(BASS_ERROR_INIT);
-    return 0;
-  }
+  if (!CheckInitialized()) return 0;
   s->handle = NewHandle();
   if (s->handle == 0) {
     SetError(BASS_ERROR_MEM);
