@@ -23,6 +23,7 @@
 #include "player/player_state.h"
 #include "player/playlist_building.h"
 #include "player/song_database.h"
+#include "tests/player/mix_collection.h"
 #include "tools/demo_collection/demo_collection.h"
 
 namespace {
@@ -64,17 +65,8 @@ TEST(LiveMix, PlaysJumpsAndHandsOverWhileTheWindowReads) {
   const std::filesystem::path dir =
       std::filesystem::path(ORVELLO_TEST_TMP) / "player" / ("live." + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
-  demo::DemoOptions options;
-  options.out_folder = dir.string();
-  options.songs = 6;
-  options.seed = 3;
-  options.body_beats = 8;
-  options.mp3 = false;
-  options.jingles = 0;
-  options.sleeve_size = 16;
   demo::DemoCollection collection;
-  std::string error;
-  ASSERT_TRUE(demo::GenerateDemoCollection(options, collection, error)) << error;
+  ASSERT_NO_FATAL_FAILURE(MakeMixCollection(dir.string(), 6, 3, collection));
 
   ResetPlayerState();
   ResetPathConfig();

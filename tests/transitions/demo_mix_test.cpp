@@ -10,23 +10,15 @@
 #include "player/player_state.h"
 #include "player/song_database.h"
 #include "player/transition_hooks.h"
+#include "tests/player/mix_collection.h"
 #include "tools/demo_collection/demo_collection.h"
 #include "transition_harness.h"
 
 namespace {
 
 TEST_F(TransitionTest, DemoCollectionPlaysAsOneContinuousMix) {
-  demo::DemoOptions options;
-  options.out_folder = folder_ + "demo";
-  options.songs = 4;
-  options.seed = 5;
-  options.body_beats = 8;
-  options.mp3 = false;
-  options.jingles = 0;
-  options.sleeve_size = 16;
   demo::DemoCollection collection;
-  std::string error;
-  ASSERT_TRUE(demo::GenerateDemoCollection(options, collection, error)) << error;
+  ASSERT_NO_FATAL_FAILURE(MakeMixCollection(folder_ + "demo", 4, 5, collection));
   PathConfig.MusicPath = collection.roots.music;
   MixSettings.BeatFilter = 1;
   MixSettings.Damp = 1;
