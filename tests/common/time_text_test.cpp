@@ -1,6 +1,7 @@
 #include "common/time_text.h"
 
 #include "common/number_text.h"
+#include "tests/common/locale_restore.h"
 
 #include <gtest/gtest.h>
 
@@ -111,14 +112,7 @@ TEST(TimeText, SampledRoundTrip) {
 // A thread that sets a comma-decimal locale must not change any time text.
 TEST(TimeText, IndependentOfACommaDecimalLocale) {
   const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "nl_NL.UTF-8"};
-  // Puts the process back into the C locale however the test ends.
-  struct Restore {
-    std::locale previous;
-    ~Restore() {
-      std::locale::global(previous);
-      std::setlocale(LC_ALL, "C");
-    }
-  } restore;
+  LocaleRestore restore;
   const char* chosen = nullptr;
   for (const char* n : names) {
     try {

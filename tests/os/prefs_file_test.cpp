@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/common/locale_restore.h"
 #include "test_folder.h"
 
 namespace {
@@ -318,13 +319,7 @@ TEST_F(PrefsFile, OpenFileIsPerThread) {
 
 // A comma-decimal process locale changes neither reading nor writing.
 TEST_F(PrefsFile, NumbersIgnoreTheProcessLocale) {
-  struct Restore {
-    std::locale previous;
-    ~Restore() {
-      std::locale::global(previous);
-      std::setlocale(LC_ALL, "C");
-    }
-  } restore;
+  LocaleRestore restore;
   try {
     std::locale::global(std::locale("de_DE.UTF-8"));
   } catch (const std::runtime_error&) {
