@@ -18,7 +18,7 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -ne 0 ] && SUDO=sudo
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update
-  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  $SUDO apt-get install -y "${missing[@]}"
 fi
 # The tests check that number and time texts ignore a comma-decimal locale;
 # compile one when the machine has none.
