@@ -84,7 +84,7 @@ TEST_F(CollectionProgramTest, MusicRootNotAFolderEndsTheProgram) {
 
 TEST_F(CollectionProgramTest, MissingAudioLibraryEndsTheProgram) {
   // A first start in an empty folder writes the configuration template, whose
-  // music root "\\" is a folder, and goes on to the audio libraries: with no
+  // music root (a lone backslash, the file system root) is a folder, and goes on to the audio libraries: with no
   // un4seen folder beside the program, then one without the tags library.
   EXPECT_EQ(Run(), 0);
   ExpectOneFatalBox("Can't initialize digital sound system.");
