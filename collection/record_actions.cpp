@@ -99,8 +99,12 @@ void SortRecordList(int) {
   const int64_t item = gui::GetGadgetState(kOrderCombo);
   if (item < 0 || item >= static_cast<int64_t>(std::size(kSortColumns))) return;
   const int64_t selected = SelectedRow();
+  // The list takes every row of the query: rows another program added or
+  // removed meanwhile come and go with the sort, and the count follows.
   RecordRows() = LoadRecordRows(EditorDb(), kSortColumns[item], SortedRow);
   RecordListChanged();
+  RecordCount = static_cast<int64_t>(RecordRows().size());
+  gui::SetGadgetText(kRecordCountLabel, std::to_string(RecordCount) + " Records");
   if (selected >= 0 && selected < static_cast<int64_t>(RecordRows().size())) gui::SetGadgetState(kRecordList, selected);
   ShowRecord();
 }

@@ -253,6 +253,7 @@ TEST_F(ActionsTest, SortByEachColumn) {
   gui::SetGadgetState(kOrderCombo, 0);
   SortRecordList();
   EXPECT_EQ(ListRows().size(), 4u);
+  EXPECT_EQ(Text(kRecordCountLabel), "4 Records");
   EXPECT_TRUE(Dialogs().empty());
 }
 
@@ -277,6 +278,20 @@ TEST_F(ActionsTest, FindWrapsAroundAndSaysWhenNothingMatches) {
   FindRecord();
   EXPECT_EQ(Dialogs(), std::vector<std::string>{"info\tNothing found\tNo match for: Zulu \tcancel"});
   EXPECT_EQ(gui::GetGadgetState(kRecordList), 0);
+}
+
+TEST_F(ActionsTest, FindIgnoresCaseBeyondAscii) {
+  Song a = SongOf("Zoë", "Été", "a.mp3");
+  AddSongs({SongOf("Other", "T", "o.mp3"), a});
+  ASSERT_TRUE(Start());
+  for (const char* text : {"ÉTÉ", "ZOË", "été"}) {
+    SCOPED_TRACE(text);
+    gui::SetGadgetState(kRecordList, 0);
+    gui::SetGadgetText(kSearchField, text);
+    FindRecord();
+    EXPECT_EQ(gui::GetGadgetState(kRecordList), 1);
+  }
+  EXPECT_TRUE(Dialogs().empty());
 }
 
 TEST_F(ActionsTest, SleevePicturesFromTheSleevesRootOnly) {

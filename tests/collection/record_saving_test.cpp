@@ -18,46 +18,10 @@ namespace {
 
 void Set(int gadget, const std::string& text) { gui::SetGadgetText(gadget, text); }
 
-class SavingTest : public CollectionTest {
- protected:
-  // FillNewRecord: a new record as a user enters it, with blanks to trim,
-  // markers typed with ':' and texts that need the escape.
-  void FillNewRecord() {
-    Set(kFileField, musicRoot_ + "House\\a.mp3");
-    Set(kArtistField, " O'Brien ");
-    Set(kTitleField, "Tab\there");
-    Set(kGenreField, "House");
-    Set(kYearField, "1950");
-    Set(kRecordLabelField, "Label \"X\"");
-    Set(kCatNoField, "C\\1");
-    Set(kCountryField, "NL");
-    Set(kIntroPrefixField, "");
-    Set(kIntroStartField, " 01:02.3456 ");
-    Set(kIntroEndField, "01:18.3456");
-    Set(kBreakStartField, "03:20.0000");
-    Set(kBreakEndField, "03:36.0000");
-    Set(kBreakMuteField, "00:01.5000");
-    Set(kBreakContinueField, "00:00.2500");
-    Set(kIntroLoopStartField, "01:10.0000");
-    Set(kIntroLoopEndField, "01:12.0000");
-    Set(kIntroLoopRepeatField, "4");
-    Set(kBreakLoopRepeatField, "");
-    Set(kSkipStartField, "02:00.0000");
-    Set(kSkipEndField, "02:30.0000");
-    Set(kIntroBeatListEditor, "01.02.3456\r\n01.02.9000");
-    gui::SetGadgetState(kIntroFadeCheck, 1);
-    gui::SetGadgetState(kIntroVocalCheck, 1);
-    gui::SetGadgetState(kBreakBeatsCheck, 1);
-    RecordBpm = 95.3f;
-  }
-};
-
-TEST_F(SavingTest, InsertStoresTheExactRowAndListsIt) {
-  ASSERT_TRUE(Start());
-  FillNewRecord();
-  EXPECT_EQ(SaveRecord(), "");
-  const std::map<std::string, std::string> expected = {
-      {"id", "integer:1"},
+// FilledRow: the stored row of the record FillNewRecord enters.
+std::map<std::string, std::string> FilledRow(int64_t id) {
+  return {
+      {"id", "integer:" + std::to_string(id)},
       {"artist", "text:O'Brien"},
       {"title", "text:Tab\\there"},
       {"bpm", "real:95.3000030518"},
@@ -96,7 +60,48 @@ TEST_F(SavingTest, InsertStoresTheExactRowAndListsIt) {
       {"skipstart", "text:02.00.0000"},
       {"skipend", "text:02.30.0000"},
   };
-  EXPECT_EQ(StoredRow(1), expected);
+}
+
+class SavingTest : public CollectionTest {
+ protected:
+  // FillNewRecord: a new record as a user enters it, with blanks to trim,
+  // markers typed with ':' and texts that need the escape.
+  void FillNewRecord() {
+    Set(kFileField, musicRoot_ + "House\\a.mp3");
+    Set(kArtistField, " O'Brien ");
+    Set(kTitleField, "Tab\there");
+    Set(kGenreField, "House");
+    Set(kYearField, "1950");
+    Set(kRecordLabelField, "Label \"X\"");
+    Set(kCatNoField, "C\\1");
+    Set(kCountryField, "NL");
+    Set(kIntroPrefixField, "");
+    Set(kIntroStartField, " 01:02.3456 ");
+    Set(kIntroEndField, "01:18.3456");
+    Set(kBreakStartField, "03:20.0000");
+    Set(kBreakEndField, "03:36.0000");
+    Set(kBreakMuteField, "00:01.5000");
+    Set(kBreakContinueField, "00:00.2500");
+    Set(kIntroLoopStartField, "01:10.0000");
+    Set(kIntroLoopEndField, "01:12.0000");
+    Set(kIntroLoopRepeatField, "4");
+    Set(kBreakLoopRepeatField, "");
+    Set(kSkipStartField, "02:00.0000");
+    Set(kSkipEndField, "02:30.0000");
+    Set(kIntroBeatListEditor, "01.02.3456\r\n01.02.9000");
+    for (int g : {kIntroFadeCheck, kIntroBassCheck, kIntroMelodyCheck, kIntroVocalCheck, kIntroBeatsCheck,
+                  kBreakFadeCheck, kBreakBassCheck, kBreakMelodyCheck, kBreakVocalCheck, kBreakBeatsCheck})
+      gui::SetGadgetState(g, g == kIntroFadeCheck || g == kIntroVocalCheck || g == kBreakBeatsCheck);
+    RecordBpm = 95.3f;
+  }
+};
+
+TEST_F(SavingTest, InsertStoresTheExactRowAndListsIt) {
+  ASSERT_TRUE(Start());
+  FillNewRecord();
+  EXPECT_EQ(SaveRecord(), "");
+  EXPECT_EQ(StoredRow(1), FilledRow(1));
+
   // The trimmed and converted texts stay in the form; it counts as saved.
   EXPECT_EQ(gui::GetGadgetText(kArtistField), "O'Brien");
   EXPECT_EQ(gui::GetGadgetText(kIntroStartField), "01.02.3456");
@@ -145,6 +150,32 @@ TEST_F(SavingTest, BpmTextFormsAndTheNewIdOfTheInsert) {
     EXPECT_EQ(gui::GetGadgetItemText(kRecordList, gui::GetGadgetState(kRecordList), 0), std::to_string(id));
     EXPECT_EQ(gui::GetGadgetItemText(kRecordList, gui::GetGadgetState(kRecordList), 8), c.cell);
   }
+}
+
+TEST_F(SavingTest, UpdateStoresTheExactRow) {
+  AddSongs({SongOf("A", "T", "b.mp3"), SongOf("B", "T", "b.mp3")});
+  ASSERT_TRUE(Start());
+  UserSelects(1);
+  ASSERT_EQ(gui::GetGadgetText(kArtistField), "B");
+  FillNewRecord();
+  EXPECT_EQ(SaveRecord(), "");
+  EXPECT_EQ(StoredRow(2), FilledRow(2));
+  EXPECT_EQ(StoredRow(1).at("artist"), "text:A");
+  EXPECT_EQ(ListRows()[1], "2|O'Brien|Tab\there|Label \"X\"|C\\1|NL||House|095.30");
+  EXPECT_FALSE(FormIsUnsaved());
+  EXPECT_TRUE(Dialogs().empty());
+}
+
+TEST_F(SavingTest, InsertWithoutArtistAndTitleListsTheFileName) {
+  ASSERT_TRUE(Start());
+  FillNewRecord();
+  Set(kArtistField, "  ");
+  Set(kTitleField, "");
+  Set(kYearField, "1951");
+  ASSERT_EQ(SaveRecord(), "");
+  EXPECT_EQ(ListRows(), std::vector<std::string>{"1|a||Label \"X\"|C\\1|NL|1951|House|095.30"});
+  EXPECT_EQ(StoredRow(1).at("artist"), "text:");
+  EXPECT_EQ(StoredRow(1).at("title"), "text:");
 }
 
 TEST_F(SavingTest, UpdateStoresTheFormAndRewritesTheListRow) {
