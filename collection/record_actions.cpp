@@ -29,12 +29,6 @@ void SelectRow(int64_t row) {
   if (row >= 0) gui::EnsureListRowVisible(kRecordList, static_cast<int>(row));
 }
 
-std::string TrimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
 }  // namespace
 
 void OnRecordListChange(int eventType) {

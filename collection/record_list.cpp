@@ -16,12 +16,6 @@ std::shared_ptr<RecordListSource>& Source() {
   return source;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 bool IsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -45,6 +39,12 @@ bool ContainsLowered(std::string_view cell, std::string_view needle) {
 std::string RecordListSource::Cell(int row, int column) const {
   if (row < 0 || row >= RowCount() || column < 0 || column >= 9) return {};
   return rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+
+std::string TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
 }
 
 std::vector<RecordRow>& RecordRows() { return Source()->rows; }

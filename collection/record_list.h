@@ -31,6 +31,10 @@ void BindRecordList();
 // RecordListChanged: the list re-reads its rows after any change of them.
 void RecordListChanged();
 
+// TrimBlanks: `text` without blanks (the space character only) at both ends,
+// the trimming of the form's fields and of the search text.
+std::string TrimBlanks(std::string_view text);
+
 // The display forms of the list's cells.
 // BpmCell: two decimals, '.', padded on the left with '0' to six characters;
 // a longer text keeps its first six (95.3 -> "095.30").

@@ -18,12 +18,6 @@ namespace collection {
 
 namespace {
 
-std::string TrimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
 std::string Text(int gadget) { return gui::GetGadgetText(gadget); }
 
 // The stored form of a text value: trimmed, then the backslash step (the

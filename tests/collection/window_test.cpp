@@ -3,6 +3,7 @@
 // tooltips, the canvas's full height).
 #include <cmath>
 
+#include "collection/collection_startup.h"
 #include "collection/collection_state.h"
 #include "collection/collection_window.h"
 #include "collection_fixture.h"
@@ -188,6 +189,24 @@ TEST_F(WindowTest, WindowListComboFontsAndTips) {
   EXPECT_EQ(gui::GetGadgetToolTip(kBreakVocalCheck), "Enable if you hear a voice in the break");
   for (int g : {kSleeveField, kGenreField, kArtistField, kTitleField, kRecordLabelField, kCatNoField, kCountryField})
     EXPECT_EQ(gui::GetGadgetToolTip(g), "This field is not required") << g;
+}
+
+TEST_F(WindowTest, EventLoopFitsColumnsAfterResizingAndClosesOnYes) {
+  AddSongs({SongOf("A", "T", "a.mp3")});
+  ASSERT_TRUE(Start());
+  gui::ResizeGadget(kRecordList, gui::kIgnore, gui::kIgnore, 810, gui::kIgnore);
+  gui::PostEvent(EventWaveformResized, kCollectionWindow);
+  ASSERT_EQ(gui::WaitEvent(1000), EventWaveformResized);
+  EXPECT_TRUE(HandleCollectionEvent(EventWaveformResized));
+  EXPECT_EQ(gui::GetListColumnWidth(kRecordList, 0), 87);
+
+  gui::SetGadgetText(kTitleField, "Edited");
+  Answers({"yes"});
+  gui::PostEvent(gui::kEventCloseWindow, kCollectionWindow);
+  ASSERT_EQ(gui::WaitEvent(1000), gui::kEventCloseWindow);
+  EXPECT_FALSE(HandleCollectionEvent(gui::kEventCloseWindow));
+  EXPECT_EQ(Dialogs().back(),
+            "warning-yesno\tRecord data unsaved\tThis record has not yet been saved. Do you really want to quit?\tyes");
 }
 
 TEST_F(WindowTest, CanvasKeepsItsFullHeightThroughResizes) {
