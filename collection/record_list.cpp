@@ -1,6 +1,7 @@
 #include "collection/record_list.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "collection/collection_window.h"
 #include "common/number_text.h"
@@ -22,16 +23,29 @@ bool IsAscii(std::string_view s) {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// ContainsLowered: whether `cell` in lower case contains `needle` (lowered).
-// ASCII cells are folded on the fly, without building a lowered copy.
-bool ContainsLowered(std::string_view cell, std::string_view needle) {
+// ContainsAsciiFolded: whether `cell`, with its ASCII letters in lower case,
+// contains `needle` (not empty); other bytes compare as they are.
+bool ContainsAsciiFolded(std::string_view cell, std::string_view needle) {
   if (needle.size() > cell.size()) return false;
-  if (IsAscii(cell)) {
-    const auto it = std::search(cell.begin(), cell.end(), needle.begin(), needle.end(),
-                                [](char a, char b) { return AsciiLower(a) == b; });
-    return it != cell.end();
+  const char first = needle.front();
+  const char firstUpper = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 'a' + 'A') : first;
+  const size_t last = cell.size() - needle.size();
+  for (size_t i = 0; i <= last; ++i) {
+    if (cell[i] != first && cell[i] != firstUpper) continue;
+    size_t k = 1;
+    while (k < needle.size() && AsciiLower(cell[i + k]) == needle[k]) ++k;
+    if (k == needle.size()) return true;
   }
-  return LowerText(cell).find(needle) != std::string::npos;
+  return false;
+}
+
+// ContainsLowered: whether `cell` in lower case contains `needle` (lowered,
+// not empty). ASCII letters are folded on the fly, without a lowered copy;
+// only a cell with other characters, where that finds nothing, is lowered
+// whole.
+bool ContainsLowered(std::string_view cell, std::string_view needle) {
+  if (ContainsAsciiFolded(cell, needle)) return true;
+  return !IsAscii(cell) && LowerText(cell).find(needle) != std::string::npos;
 }
 
 }  // namespace
@@ -115,6 +129,7 @@ std::string LowerText(std::string_view text) {
 }
 
 int64_t FindRow(const std::vector<RecordRow>& rows, int64_t start, std::string_view needle) {
+  assert(!needle.empty());
   const auto count = static_cast<int64_t>(rows.size());
   for (int pass = 0; pass < 2; ++pass) {
     for (int64_t r = start; r < count; ++r) {

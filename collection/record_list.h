@@ -62,7 +62,8 @@ std::vector<RecordRow> LoadRecordRows(const os::SqliteDb& db, std::string_view c
 
 // FindRow: the first row, searching from `start` to the end and then once
 // more from row 0, with a cell among the nine that contains `needle`, both
-// compared in lower case (`needle` already lowered and trimmed); -1 when none.
+// compared in lower case (`needle` already lowered and trimmed, not empty);
+// -1 when none.
 int64_t FindRow(const std::vector<RecordRow>& rows, int64_t start, std::string_view needle);
 // LowerText: `text` in lower case (letters beyond ASCII included).
 std::string LowerText(std::string_view text);

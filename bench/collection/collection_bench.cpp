@@ -123,7 +123,8 @@ void StartedEditor() {
 
 void BM_FindWithoutMatch(benchmark::State& state) {
   StartedEditor();
-  gui::SetGadgetText(collection::kSearchField, "no such text anywhere");
+  // A short text, as users type it: no cell is too short to be searched.
+  gui::SetGadgetText(collection::kSearchField, "xyzzy");
   for (auto _ : state) collection::FindRecord();
 }
 
