@@ -209,6 +209,43 @@ TEST_F(WindowTest, EventLoopFitsColumnsAfterResizingAndClosesOnYes) {
             "warning-yesno\tRecord data unsaved\tThis record has not yet been saved. Do you really want to quit?\tyes");
 }
 
+// Handle: posts a control event of the window and lets the loop's handling run.
+void Handle(int gadget, int type) {
+  gui::PostEvent(gui::kEventGadget, kCollectionWindow, gadget, type);
+  ASSERT_EQ(gui::WaitEvent(1000), gui::kEventGadget);
+  ASSERT_TRUE(HandleCollectionEvent(gui::kEventGadget));
+}
+
+TEST_F(WindowTest, ControlEventsReachTheirRecordHandlers) {
+  AddSongs({SongOf("Alpha", "T", "a.mp3"), SongOf("Charlie", "T", "c.mp3"), SongOf("Bravo", "T", "b.mp3")});
+  ASSERT_TRUE(Start());
+  gui::SetGadgetState(kRecordList, 2);
+  Handle(kRecordList, gui::kTypeChange);
+  EXPECT_EQ(gui::GetGadgetText(kArtistField), "Bravo");
+  gui::SetGadgetText(kSearchField, "alpha");
+  Handle(kFindButton, gui::kTypeLeftClick);
+  EXPECT_EQ(gui::GetGadgetState(kRecordList), 0);
+  gui::SetGadgetState(kOrderCombo, 1);
+  Handle(kOrderCombo, gui::kTypeChange);
+  EXPECT_EQ(gui::GetGadgetItemText(kRecordList, 1, 0), "3");
+  Handle(kDeleteRecordButton, gui::kTypeLeftClick);
+  EXPECT_EQ(gui::GetGadgetText(kRecordCountLabel), "2 Records");
+  Handle(kAddRecordButton, gui::kTypeLeftClick);
+  EXPECT_TRUE(NewRecordMode);
+  Handle(kChooseSleeveButton, gui::kTypeLeftClick);
+  ASSERT_FALSE(Dialogs().empty());
+  EXPECT_EQ(Dialogs().back().substr(0, 26), "open\tSelect an image file\t");
+  // The timer of the save state enables "Save" only while the form differs.
+  EXPECT_TRUE(gui::IsGadgetDisabled(kSaveButton));
+  gui::SetGadgetText(kGenreField, "Edited");
+  gui::AddWindowTimer(kCollectionWindow, TimerSaveState, 1);
+  for (int i = 0; i < 1000 && gui::IsGadgetDisabled(kSaveButton); ++i) {
+    const int event = gui::WaitEvent(100);
+    if (event != gui::kEventNone) HandleCollectionEvent(event);
+  }
+  EXPECT_FALSE(gui::IsGadgetDisabled(kSaveButton));
+}
+
 TEST_F(WindowTest, CanvasKeepsItsFullHeightThroughResizes) {
   ASSERT_TRUE(Start());
   EXPECT_EQ(GadgetRegistry[RegistryKey(kWaveformCanvas)].height, 220);
