@@ -1,5 +1,6 @@
 // The collection editor program started in scratch program folders: its
-// fatal start-up boxes, seen through the dialog log.
+// fatal start-up boxes, seen through the dialog log, and a start that reaches
+// its window with the audio engine.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/os/process.h"
+#include "platform/os/sqlite_db.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +53,23 @@ class CollectionProgramTest : public ::testing::Test {
     const int code = child.Wait();
     unsetenv("ORVELLO_UI_LOG");
     return code;
+  }
+
+  // RunsFor: starts the program and tells whether it still runs (its window
+  // open, no fatal box) after `ms`; it is stopped then.
+  bool RunsFor(int ms) {
+    setenv("ORVELLO_UI_LOG", (dir_ / "dialogs.log").c_str(), 1);
+    unsetenv("ORVELLO_UI_SCRIPT");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    os::ChildProcess child;
+    EXPECT_TRUE(child.Start({program_.string()}));
+    for (int waited = 0; waited < ms && child.Running(); waited += 50) ::usleep(50 * 1000);
+    const bool running = child.Running();
+    if (running) child.Kill();
+    child.Wait();
+    unsetenv("ORVELLO_UI_LOG");
+    return running;
   }
 
   // ExpectOneFatalBox: the log holds exactly the fatal box with `text`.
@@ -96,6 +115,20 @@ TEST_F(CollectionProgramTest, MissingAudioLibraryEndsTheProgram) {
   fs::remove(dir_ / "dialogs.log");
   EXPECT_EQ(Run(), 0);
   ExpectOneFatalBox("Can't initialize digital sound system.");
+}
+
+TEST_F(CollectionProgramTest, StartsWithTheAudioEngineAndCreatesTheSongTable) {
+  WriteConfig("MusicPath: " + (dir_ / "music").string());
+  fs::create_directories(dir_ / "un4seen");
+  for (const auto& e : fs::directory_iterator(fs::path(ORVELLO_BIN_DIR) / "un4seen"))
+    fs::copy(e.path(), dir_ / "un4seen" / e.path().filename());
+  EXPECT_TRUE(RunsFor(1500));
+  EXPECT_EQ(ReadFile(dir_ / "dialogs.log"), "");
+  os::SqliteDb db;
+  ASSERT_TRUE(db.Open((dir_ / "data" / "database.sqlite").string(), os::DbOpenMode::kReadOnly));
+  os::SqliteStatement st;
+  ASSERT_TRUE(st.Prepare(db, "SELECT * FROM music"));
+  EXPECT_EQ(st.ColumnCount(), 38);
 }
 
 }  // namespace
