@@ -40,9 +40,10 @@ bool LoadAudioEngine(const std::string& app) {
   return true;
 }
 
-// FillRecordList: every song of the table ordered by id.
+// FillRecordList: every song of the table ordered by id; an empty list when
+// the table cannot be read.
 void FillRecordList() {
-  RecordRows() = LoadRecordRows(EditorDb(), "id", StartupRow);
+  RecordRows() = LoadRecordRows(EditorDb(), "id", StartupRow).value_or(std::vector<RecordRow>{});
   RecordCount = static_cast<int64_t>(RecordRows().size());
   BindRecordList();
 }

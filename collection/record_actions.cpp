@@ -94,8 +94,11 @@ void SortRecordList(int) {
   if (item < 0 || item >= static_cast<int64_t>(std::size(kSortColumns))) return;
   const int64_t selected = SelectedRow();
   // The list takes every row of the query: rows another program added or
-  // removed meanwhile come and go with the sort, and the count follows.
-  RecordRows() = LoadRecordRows(EditorDb(), kSortColumns[item], SortedRow);
+  // removed meanwhile come and go with the sort, and the count follows. A
+  // query that fails leaves the list as it is.
+  auto sorted = LoadRecordRows(EditorDb(), kSortColumns[item], SortedRow);
+  if (!sorted) return;
+  RecordRows() = std::move(*sorted);
   RecordListChanged();
   RecordCount = static_cast<int64_t>(RecordRows().size());
   gui::SetGadgetText(kRecordCountLabel, std::to_string(RecordCount) + " Records");

@@ -110,13 +110,18 @@ RecordRow SortedRow(const os::SqliteStatement& st) {
   return row;
 }
 
-std::vector<RecordRow> LoadRecordRows(const os::SqliteDb& db, std::string_view column,
-                                      RecordRow (*form)(const os::SqliteStatement&)) {
+std::optional<std::vector<RecordRow>> LoadRecordRows(const os::SqliteDb& db, std::string_view column,
+                                                     RecordRow (*form)(const os::SqliteStatement&)) {
   std::vector<RecordRow> rows;
   os::SqliteStatement st;
-  if (!st.Prepare(db, std::string(kListColumnsSql) + std::string(column))) return rows;
-  while (st.Step() == os::StepResult::kRow) rows.push_back(form(st));
-  return rows;
+  if (!st.Prepare(db, std::string(kListColumnsSql) + std::string(column))) return std::nullopt;
+  for (;;) {
+    switch (st.Step()) {
+      case os::StepResult::kRow: rows.push_back(form(st)); break;
+      case os::StepResult::kDone: return rows;
+      case os::StepResult::kError: return std::nullopt;
+    }
+  }
 }
 
 std::string LowerText(std::string_view text) {

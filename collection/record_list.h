@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,9 +57,11 @@ RecordRow StartupRow(const os::SqliteStatement& st);
 RecordRow SortedRow(const os::SqliteStatement& st);
 
 // LoadRecordRows: the rows of the query ordered by `column` (one of
-// kSortColumns), each formed by `form`; empty when the query fails.
-std::vector<RecordRow> LoadRecordRows(const os::SqliteDb& db, std::string_view column,
-                                      RecordRow (*form)(const os::SqliteStatement&));
+// kSortColumns), each formed by `form`; none when the query fails (no table,
+// or a lock held past the connection's wait), so a caller can keep what it
+// shows instead of an empty or partial list.
+std::optional<std::vector<RecordRow>> LoadRecordRows(const os::SqliteDb& db, std::string_view column,
+                                                     RecordRow (*form)(const os::SqliteStatement&));
 
 // FindRow: the first row, searching from `start` to the end and then once
 // more from row 0, with a cell among the nine that contains `needle`, both

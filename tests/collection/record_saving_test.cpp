@@ -274,7 +274,8 @@ TEST_F(SavingTest, UpdateWithoutItsRowSaysSoAndStaysUnsaved) {
 }
 
 TEST_F(SavingTest, LockedDatabaseChangesNothing) {
-  AddSongs({SongOf("A", "T", "a.mp3"), SongOf("B", "T", "b.mp3")});
+  // Two rows that a sort by artist would swap.
+  AddSongs({SongOf("B", "T", "a.mp3"), SongOf("A", "T", "b.mp3")});
   ASSERT_TRUE(Start());
   // Another program holds the write lock; the editor gives up at once
   // instead of after its usual wait.
@@ -301,6 +302,15 @@ TEST_F(SavingTest, LockedDatabaseChangesNothing) {
   EXPECT_EQ(SaveRecord(), "");
   EXPECT_EQ(Dialogs().back(), "error\tError\tRecord could not be inserted\tcancel");
   EXPECT_TRUE(NewRecordMode);
+  EXPECT_EQ(ListRows(), list);
+  EXPECT_EQ(RecordCount, 2);
+
+  // A sort that cannot read the table keeps the list it shows.
+  ASSERT_TRUE(other.Exec("ROLLBACK"));
+  ASSERT_TRUE(other.Exec("BEGIN EXCLUSIVE"));
+  Answers({"yes"});
+  gui::SetGadgetState(kOrderCombo, 1);
+  SortRecordList();
   EXPECT_EQ(ListRows(), list);
   EXPECT_EQ(RecordCount, 2);
 
