@@ -31,12 +31,12 @@ class CollectionTest : public ::testing::Test {
   void Answers(const std::vector<std::string>& answers);
   // Dialogs: the lines of the dialog log so far ("kind\ttitle\ttext\tanswer").
   std::vector<std::string> Dialogs() const;
-  // Row: the stored row of `id` as "SELECT quote(col)..." texts by column name.
+  // StoredRow: the stored row of `id`, each column as "type:text" by its name.
   std::map<std::string, std::string> StoredRow(int64_t id) const;
   int64_t CountRows() const;
   // ListRows: the record list's rows as "cell|cell|..." texts.
   std::vector<std::string> ListRows() const;
-  // Select: selects a list row as the user does (the change event's handler).
+  // UserSelects: selects a list row as the user does (the change event's handler).
   void UserSelects(int row);
 
   std::filesystem::path dir_;        // the program folder, native
