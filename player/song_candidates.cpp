@@ -31,7 +31,8 @@ enum RowFlag : uint8_t {
 
 // Doubles hold every integer up to this magnitude exactly; beyond it SQLite's
 // integer-to-real comparison and a comparison of doubles can differ.
-constexpr double kExactIntegerLimit = 9007199254740992.0;  // 2^53
+constexpr int64_t kExactIntegerMax = int64_t{1} << 53;
+constexpr double kExactIntegerLimit = static_cast<double>(kExactIntegerMax);
 
 // Random draws inside the window before the window is scanned for the
 // matches; any number keeps the draw uniform over the matches.
@@ -165,8 +166,9 @@ void Rebuild(CandidateTable& t, const std::string& filters, const SongDataStamp&
   bool exact = true;
   const bool ran = ForEachSongRow(BuildQuery(filters), {}, [&](const os::SqliteStatement& row) {
     const double bpm = row.ColumnDouble(1);
-    if (row.ColumnText(2) == "integer" && std::fabs(static_cast<double>(row.ColumnInt64(1))) > kExactIntegerLimit) {
-      exact = false;
+    if (row.ColumnText(2) == "integer") {
+      const int64_t v = row.ColumnInt64(1);
+      if (v > kExactIntegerMax || v < -kExactIntegerMax) exact = false;
     }
     t.id.push_back(row.ColumnInt64(0));
     t.bpm.push_back(bpm);
