@@ -2,9 +2,9 @@
 #include "player/song_candidates.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <mutex>
-#include <numeric>
 #include <string>
 #include <utility>
 
@@ -176,23 +176,9 @@ void Rebuild(CandidateTable& t, const std::string& filters, const SongDataStamp&
   });
   t.usable = ran && exact;
   if (!t.usable) return;
-  // SQLite already orders by bpm; sorting again only guards the binary search.
-  if (!std::is_sorted(t.bpm.begin(), t.bpm.end())) {
-    std::vector<size_t> order(t.bpm.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return t.bpm[a] < t.bpm[b]; });
-    std::vector<double> bpm(order.size());
-    std::vector<int64_t> id(order.size());
-    std::vector<uint8_t> flags(order.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-      bpm[i] = t.bpm[order[i]];
-      id[i] = t.id[order[i]];
-      flags[i] = t.flags[order[i]];
-    }
-    t.bpm = std::move(bpm);
-    t.id = std::move(id);
-    t.flags = std::move(flags);
-  }
+  // SQLite orders numbers by value, and within the exact range the doubles
+  // keep that order, which the binary search of every pick relies on.
+  assert(std::is_sorted(t.bpm.begin(), t.bpm.end()));
 }
 
 // Window: the table rows [begin, end) inside the BPM clause.
@@ -209,7 +195,7 @@ std::optional<Window> PrepareWindow(const PickRules& rules) {
   if (!ComparableBound(rules.lowText) || !ComparableBound(rules.highText)) return std::nullopt;
   const SongDataStamp stamp = CurrentSongDataStamp();
   std::string filters = MixFilterText();
-  if (!t.built || !(t.stamp == stamp) || t.filters != filters) Rebuild(t, filters, stamp);
+  if (!t.built || t.stamp != stamp || t.filters != filters) Rebuild(t, filters, stamp);
   if (!t.usable) return std::nullopt;
 
   // The query's bounds are compared as SQLite reads their texts: its
@@ -246,6 +232,8 @@ std::vector<int64_t> BannedIds(const PickRules& rules, const PickStep& step, con
   return banned;
 }
 
+// RowMatches: whether row `i` has every flag of `required` and an id outside
+// `banned` (sorted).
 bool RowMatches(const CandidateTable& t, size_t i, uint8_t required, const std::vector<int64_t>& banned) {
   return (t.flags[i] & required) == required && !std::binary_search(banned.begin(), banned.end(), t.id[i]);
 }
