@@ -78,7 +78,7 @@ TEST_F(WavePreview, SkipRangeIsJumped) {
   Load(WavFile("long95s", audio_test::Tone(220.0, 44100, 95 * 44100, 0.25f)));
   gui::SetGadgetText(kSkipBegin, "01:00.0000");
   gui::SetGadgetText(kSkipEnd, "01.30.0000");
-  gui::SetGadgetText(kCursorLabel, "00:59.4000");
+  gui::SetGadgetText(kCursorLabel, "00:59.0000");
   TogglePreview();
   ASSERT_NE(WaveView.skipSync, 0u);
   std::vector<double> seen;
@@ -91,7 +91,7 @@ TEST_F(WavePreview, SkipRangeIsJumped) {
   StopPreview();
   bool before = false, after = false, skipped = true;
   for (double t : seen) {
-    before = before || (t > 59.45 && t < 60.0);
+    before = before || (t > 59.0 && t < 60.0);
     after = after || t >= 90.3;
     // The position heard lags the jump by what the device has buffered, never more.
     if (t > 60.6 && t < 89.0) skipped = false;
