@@ -10,6 +10,7 @@
 #include "common/config_file.h"
 #include "common/number_text.h"
 #include "common/time_text.h"
+#include "common/control_kind.h"
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
 #include "player/command_line.h"
@@ -32,8 +33,6 @@ constexpr std::string_view kPauseQuestion =
 constexpr std::string_view kCloseQuestion = "Are you sure you want to stop broadcasting?";
 // Flags of a deck plugged into the mixer: no fade-in, freed when unplugged.
 constexpr DWORD kSourceFlags = BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE;
-
-int KindNumber(gui::Kind kind) { return static_cast<int>(kind); }
 
 // The table both lists show: a snapshot of the working table, replaced by
 // RefreshPlaylistLists on the GUI thread, so painting never waits for the
@@ -108,10 +107,10 @@ void CreateMainWindow() {
   gui::WindowBounds(kMainWindow, 610, 445, 610, 445);
   gui::LoadFont(kSongTitleFont, gui::DefaultFontFace(), 10, gui::kFontBold);
 
-  const int report = KindNumber(gui::Kind::kReportList);
-  const int label = KindNumber(gui::Kind::kLabel);
-  const int button = KindNumber(gui::Kind::kButton);
-  const int trackbar = KindNumber(gui::Kind::kTrackBar);
+  const ControlKind report = ControlKind::kReportList;
+  const ControlKind label = ControlKind::kLabel;
+  const ControlKind button = ControlKind::kButton;
+  const ControlKind trackbar = ControlKind::kTrackBar;
 
   CreateScaledGadget(report, "#ListviewVisible", kGadgetPlaylist, 10, 120, 590, 290, "No.", 50, 0, 0, 0);
   AddColumns(kGadgetPlaylist, kVisibleColumns, kVisibleColumnWidths.data());
@@ -157,7 +156,7 @@ void CreateMainWindow() {
   const auto jpeg = DefaultSleeveJpeg();
   gui::CatchImage(kDefaultSleeveImage, jpeg.data(), jpeg.size());
   gui::ResizeImage(kDefaultSleeveImage, 100, 100);
-  CreateScaledGadget(KindNumber(gui::Kind::kImage), "#SleevePic", kGadgetSleeve, 10, 10, 100, 100, "",
+  CreateScaledGadget(ControlKind::kImage, "#SleevePic", kGadgetSleeve, 10, 10, 100, 100, "",
                      static_cast<int64_t>(gui::ImageHandle(kDefaultSleeveImage)), 0, 0, 0);
 
   gui::BindListSource(kGadgetPlaylist, std::make_shared<PlaylistSource>(g_shown, kVisibleColumns));

@@ -1,0 +1,210 @@
+// Start-up, event loop and close sequence of the collection editor.
+#include "collection/collection_startup.h"
+
+#include <string>
+
+#include "collection/collection_state.h"
+#include "collection/collection_window.h"
+#include "collection/default_sleeve.h"
+#include "collection/fatal_box.h"
+#include "collection/music_table.h"
+#include "collection/pending_handlers.h"
+#include "collection/record_actions.h"
+#include "collection/record_form.h"
+#include "collection/record_list.h"
+#include "common/app_folder.h"
+#include "common/audio_library.h"
+#include "common/config_file.h"
+#include "common/ui_scaling.h"
+#include "platform/gui/gui.h"
+#include "platform/os/files.h"
+#include "platform/os/prefs_file.h"
+
+namespace collection {
+
+namespace {
+
+std::string SettingsPath() { return CollectionProgramFolder + ToBackslashes("data/settings.txt"); }
+
+bool LoadAudioEngine(const std::string& app) {
+  SetLibraryProgram(LibraryProgram::Collection);
+  const std::string audio = app + "un4seen\\";
+  if (LoadBassLibrary(audio + "bass.dll") == 0 || LoadTagsLibrary(audio + "tags.dll") == 0 ||
+      LoadBassFxLibrary(audio + "bass_fx.dll") == 0)
+    return false;
+  if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) return false;
+  BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 5);
+  BASS_SetVolume(90.0f);
+  TAGS_GetVersion();
+  BASS_FX_GetVersion();
+  return true;
+}
+
+// FillRecordList: every song of the table ordered by id.
+void FillRecordList() {
+  RecordRows() = LoadRecordRows(EditorDb(), "id", StartupRow);
+  RecordCount = static_cast<int64_t>(RecordRows().size());
+  BindRecordList();
+}
+
+void SelectLastItem() {
+  const std::string settings = SettingsPath();
+  if (os::Exists(settings)) {
+    os::OpenPreferences(settings);
+    os::PreferenceGroup("Collection");
+    LastItem = os::ReadPreferenceLong("LastItem", 0);
+    os::ClosePreferences();
+  }
+  if (LastItem >= 0 && LastItem < RecordCount) {
+    gui::SetGadgetState(kRecordList, LastItem);
+    gui::EnsureListRowVisible(kRecordList, static_cast<int>(LastItem));
+  }
+}
+
+}  // namespace
+
+StartOutcome StartCollection(std::string_view appFolder, AudioStart audio) {
+  // 1-4: scaling layer, path defaults, the data folder and the settings file.
+  ResetCollectionState();
+  CollectionProgramFolder = std::string(appFolder);
+  const std::string& app = CollectionProgramFolder;
+  gui::EnsureApplication();
+  ResetScaleFactors();
+  LoadScaledFonts();
+  ResetPathConfig();
+  PathConfig.WwwPath = app + "data" + "\\";
+  if (!os::IsFolder(app + "data")) os::CreateFolder(app + "data");
+  if (!os::Exists(SettingsPath())) {
+    os::CreatePreferences(SettingsPath());
+    os::ClosePreferences();
+  }
+  // 5-8: state, scale factors, configuration and the music root.
+  NewRecordMode = true;
+  ListReady = false;
+  SetWindowScale(1.0f, 1.0f, 1.0f, 1.0f);
+  SetGadgetScale(1.0f, 1.0f, 1.0f, 0.9f, 1);
+  ReadOrCreateConfig(app + ToBackslashes("data/config.txt"));
+  if (PathConfig.MusicPath.empty() || !os::IsFolder(PathConfig.MusicPath)) return StartOutcome::kMusicPathMissing;
+
+  // 9: the window.
+  CreateCollectionWindow(0, 0, kCollectionWidth, kCollectionHeight);
+  gui::BindEvent(gui::kEventSizeWindow, OnWindowSizeLive, kCollectionWindow);
+  gui::SetWindowTitle(kCollectionWindow, "Orvello Collection v" + VersionText);
+  gui::WindowBounds(kCollectionWindow, kCollectionWidth, kCollectionHeight, gui::kIgnore, gui::kIgnore);
+  gui::BindEvent(gui::kEventSizeWindow, OnWindowSizeDebounced, kCollectionWindow);
+  gui::BindEvent(gui::kEventTimer, OnWindowSizeDebounced, kCollectionWindow);
+  FitListColumns();
+
+  // 10-12: the audio engine.
+  if (audio == AudioStart::kLoad && !LoadAudioEngine(app)) return StartOutcome::kSoundSystemFailed;
+
+  // 13-14: the song database, created when missing, and its migration.
+  const std::string database = app + ToBackslashes("data/database.sqlite");
+  if (!os::Exists(database)) CreateMusicDatabase(database);
+  EditorDb().Open(database, os::DbOpenMode::kReadWrite);
+  MigrateMusicTable(EditorDb());
+
+  // 15-17: the record list, its controls and the row of the last run.
+  FillRecordList();
+  if (RecordCount > 0) gui::DisableGadget(kFindButton, false);
+  gui::SetGadgetText(kRecordCountLabel, std::to_string(RecordCount) + " Records");
+  gui::SetGadgetText(kOrderCombo, "ID");
+  gui::SetGadgetText(kMarkerKindCombo, "Intro begin");
+  ListReady = true;
+  if (RecordCount > 0) SelectLastItem();
+
+  // 18-20: the sleeve control, the shown record and the save-state timer.
+  const auto jpeg = DefaultSleeveJpeg();
+  gui::CatchImage(DefaultSleeve, jpeg.data(), jpeg.size());
+  gui::ResizeImage(DefaultSleeve, kSleeveSize, kSleeveSize);
+  gui::UseGadgetList(gui::WindowHandle(kCollectionWindow));
+  CreateSleeveImage();
+  DrawWaveformPlaceholder();
+  ShowRecord();
+  RedrawWaveformView();
+  SavedSnapshot = RecordSnapshot();
+  gui::AddWindowTimer(kCollectionWindow, TimerSaveState, 500);
+  return StartOutcome::kRunning;
+}
+
+int DispatchCollectionEvent(int event) {
+  if (event == gui::kEventCloseWindow) return 0;
+  if (event == gui::kEventMenu) return 1;
+  if (event == gui::kEventGadget) {
+    const int type = gui::EventType();
+    switch (gui::EventGadget()) {
+      case kChooseFileButton: ChooseAudioFile(type); break;
+      case kChooseSleeveButton: ChooseSleeve(type); break;
+      case kRecordList: OnRecordListChange(type); break;
+      case kDeleteRecordButton: DeleteRecord(type); break;
+      case kOrderCombo: SortRecordList(type); break;
+      case kAddRecordButton: NewRecord(type); break;
+      case kZoomToSelectionButton: ZoomToSelection(type); break;
+      case kZoomFullButton: ZoomFull(type); break;
+      case kPlayButton: OnPlayButton(type); break;
+      case kAddMarkerButton: AddMarker(type); break;
+      case kMarkerKindCombo: OnMarkerTypeChange(type); break;
+      case kWaveformCanvas: OnCollectionCanvasEvent(type); break;
+      case kZoomOutButton: ZoomOut(type); break;
+      case kDeleteMarkerButton: DeleteMarker(type); break;
+      case kFindButton: FindRecord(type); break;
+      case kZoomInButton: OnZoomInButton(type); break;
+      case kScaleTrackBar: OnScaleChange(type); break;
+      case kTestTransitionsButton: OnTestTransitionsButton(type); break;
+      case kSaveButton: OnSaveButton(type); break;
+      case kHelpButton: OnEditorHelpButton(type); break;
+      default: break;
+    }
+    return 1;
+  }
+  OnWindowClick(event, kCollectionWindow);
+  return 1;
+}
+
+bool HandleCollectionEvent(int event) {
+  if (gui::EventWindow() != kCollectionWindow) return true;
+  if (event == gui::kEventCloseWindow) {
+    if (!FormIsUnsaved()) return false;
+    if (AskUnsaved("This record has not yet been saved. Do you really want to quit?")) return false;
+  } else if (event == EventWaveformResized) {
+    RedrawWaveformView();
+    FitListColumns();
+  } else if (event == gui::kEventTimer) {
+    if (gui::EventTimer() == TimerPreview) OnPreviewTimer();
+    if (gui::EventTimer() == TimerSaveState) gui::DisableGadget(kSaveButton, !FormIsUnsaved());
+  }
+  DispatchCollectionEvent(event);
+  return true;
+}
+
+void CloseCollection(AudioStart audio) {
+  gui::RemoveWindowTimer(kCollectionWindow, TimerSaveState);
+  EditorDb().Close();
+  if (RecordCount > 0) {
+    os::OpenPreferences(SettingsPath());
+    os::PreferenceGroup("Collection");
+    os::WritePreferenceLong("LastItem", gui::GetGadgetState(kRecordList));
+    os::ClosePreferences();
+  }
+  if (audio == AudioStart::kLoad) {
+    BASS_Free();
+    CloseLibrarySlot0();
+  }
+}
+
+int CollectionMain() {
+  switch (StartCollection(AppFolder(), AudioStart::kLoad)) {
+    case StartOutcome::kMusicPathMissing:
+      EndWithFatalBox(std::string(kMusicPathMissingText) + ToBackslashes("data/config.txt"));
+    case StartOutcome::kSoundSystemFailed:
+      EndWithFatalBox(kSoundSystemText);
+    case StartOutcome::kRunning:
+      break;
+  }
+  while (HandleCollectionEvent(gui::WaitEvent())) {
+  }
+  CloseCollection(AudioStart::kLoad);
+  return 0;
+}
+
+}  // namespace collection

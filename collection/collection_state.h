@@ -1,0 +1,45 @@
+// The collection editor's program state: plain globals owned by the GUI
+// thread (the editor runs on that thread alone), created at start-up.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/os/sqlite_db.h"
+
+namespace collection {
+
+// VersionText: the program version shown in the window title.
+extern std::string VersionText;
+// RecordCount: rows of the record list.
+extern int64_t RecordCount;
+// NewRecordMode: on while the form holds a record that is not yet stored;
+// SaveRecord inserts while it is on and updates otherwise.
+extern bool NewRecordMode;
+// ListReady: off until the record list is filled at start-up; list events
+// are ignored while it is off.
+extern bool ListReady;
+// LastListRow: the row last loaded through a list change; only
+// OnRecordListChange writes it.
+extern int64_t LastListRow;
+// SavedSnapshot: RecordSnapshot() of the form when a record was last loaded,
+// cleared or saved; the form is unsaved while the two differ.
+extern std::string SavedSnapshot;
+// RecordLoading: on while ShowRecord runs.
+extern bool RecordLoading;
+// RecordBpm: the BPM of the shown record (single precision).
+extern float RecordBpm;
+// LastItem: the list row read from and written to the settings file.
+extern int64_t LastItem;
+// CollectionProgramFolder: the program folder the editor started in, in the
+// system's form ending with '\'.
+extern std::string CollectionProgramFolder;
+
+// EditorDb: the editor's one connection to data/database.sqlite, open from
+// start-up to the close sequence; every statement of the editor runs on it.
+os::SqliteDb& EditorDb();
+
+// ResetCollectionState: every value above to its start-up value, the
+// connection closed.
+void ResetCollectionState();
+
+}  // namespace collection

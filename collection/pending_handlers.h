@@ -1,0 +1,52 @@
+// Routines the editor calls whose own parts come with the waveform view, the
+// song markers, the canvas interaction, the audio file import and "Test
+// transitions". Until those parts arrive, pending_handlers.cpp gives each a
+// body that does nothing (or the least that keeps the form working: saving,
+// help, beat lists as text); each part replaces its bodies there.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace collection {
+
+// Waveform view: loading, drawing, resizing and preview.
+void LoadWaveform(std::string_view file);
+void DrawWaveformPlaceholder();
+void RedrawWaveformView();
+void OnWindowSizeLive();
+void OnWindowSizeDebounced();
+void OnPreviewTimer();
+void StopPreview();
+void ZoomToSelection(int eventType);
+void ZoomFull(int eventType);
+void ZoomOut(int eventType);
+void OnZoomInButton(int eventType);
+void OnScaleChange(int eventType);
+void OnPlayButton(int eventType);
+void OnSaveButton(int eventType);
+void OnEditorHelpButton(int eventType);
+void OnWindowClick(int event, int window);
+
+// Song markers and their rules.
+void AddMarker(int eventType);
+void DeleteMarker(int eventType);
+void OnMarkerTypeChange(int eventType);
+void RefreshMarkerControls();
+// ValidateMarkers: the marker error lines ("- " + text + CR each), "" when none.
+std::string ValidateMarkers();
+// BpmFromMarkers: the record's BPM from its markers, else RecordBpm.
+float BpmFromMarkers();
+// BeatListToEditor: a stored beat list as the editor's text (its "\r" and
+// "\n" sequences as line breaks).
+std::string BeatListToEditor(std::string_view stored);
+
+// Canvas interaction.
+void OnCollectionCanvasEvent(int eventType);
+
+// Audio file import.
+void ChooseAudioFile(int eventType);
+
+// Test transitions.
+void OnTestTransitionsButton(int eventType);
+
+}  // namespace collection

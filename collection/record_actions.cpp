@@ -1,0 +1,144 @@
+#include "collection/record_actions.h"
+
+#include <optional>
+#include <string>
+
+#include "collection/collection_state.h"
+#include "collection/collection_window.h"
+#include "collection/pending_handlers.h"
+#include "collection/record_form.h"
+#include "collection/record_list.h"
+#include "common/config_file.h"
+#include "common/sql_text.h"
+#include "platform/gui/gui.h"
+
+namespace collection {
+
+namespace {
+
+constexpr std::string_view kAskView =
+    "This record has not yet been saved. Do you really want to view another record?";
+constexpr std::string_view kAskAdd = "This record has not yet been saved. Do you really want to add another record?";
+constexpr std::string_view kAskSort = "This record has not yet been saved. Do you really want to sort the list?";
+constexpr std::string_view kAskFind = "This record has not yet been saved. Do you really want to search?";
+
+int64_t SelectedRow() { return gui::GetGadgetState(kRecordList); }
+
+void SelectRow(int64_t row) {
+  gui::SetGadgetState(kRecordList, row);
+  if (row >= 0) gui::EnsureListRowVisible(kRecordList, static_cast<int>(row));
+}
+
+std::string TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+}  // namespace
+
+void OnRecordListChange(int eventType) {
+  const int64_t newRow = SelectedRow();
+  if (!ListReady || eventType != gui::kTypeChange || newRow == LastListRow) return;
+  if (FormIsUnsaved()) {
+    // The list shows the record the form holds while the question is open.
+    gui::SetGadgetState(kRecordList, NewRecordMode ? -1 : LastListRow);
+    // An unsaved new record is not dropped silently, even as the only row.
+    if (RecordCount > 1 || NewRecordMode) {
+      if (!AskUnsaved(kAskView)) return;
+    }
+    gui::SetGadgetState(kRecordList, newRow);
+  }
+  LastListRow = SelectedRow();
+  ShowRecord();
+}
+
+void NewRecord(int) {
+  if (FormIsUnsaved() && !AskUnsaved(kAskAdd)) return;
+  NewRecordMode = true;
+  ClearRecordForm();
+  gui::SetGadgetState(kRecordList, -1);
+  gui::SetActiveGadget(kFileField);
+  for (int g : {kSaveButton, kScaleTrackBar, kAddRecordButton, kDeleteRecordButton, kZoomToSelectionButton,
+                kZoomInButton, kZoomOutButton, kZoomFullButton, kPlayButton, kMarkerKindCombo, kAddMarkerButton,
+                kDeleteMarkerButton, kTestTransitionsButton})
+    gui::DisableGadget(g, true);
+  // The waveform view's zoom state (zoom in off, view full) comes with the view.
+  SavedSnapshot = RecordSnapshot();
+}
+
+void DeleteRecord(int) {
+  const int64_t row = SelectedRow();
+  const std::string id = SelectedRecordId();
+  if (id == "ID" || row < 0) return;
+  // The row leaves the list only once it has left the table.
+  const std::optional<int64_t> value = RecordIdValue(id);
+  os::SqliteStatement st;
+  if (!value || !st.Prepare(EditorDb(), "DELETE FROM music WHERE id=?1") || !st.BindInt64(1, *value) ||
+      st.Step() != os::StepResult::kDone) {
+    gui::MessageBox("Error", "Record could not be deleted", gui::kMessageOk | gui::kIconError);
+    return;
+  }
+  st.Finish();
+  RecordCount -= 1;
+  gui::SetGadgetText(kRecordCountLabel, std::to_string(RecordCount) + " Records");
+  if (RecordCount == 0) {
+    NewRecordMode = true;
+    for (int g : {kAddRecordButton, kDeleteRecordButton, kOrderCombo, kFindButton}) gui::DisableGadget(g, true);
+    ClearRecordForm();
+  }
+  auto& rows = RecordRows();
+  if (row < static_cast<int64_t>(rows.size())) rows.erase(rows.begin() + row);
+  RecordListChanged();
+  gui::SetGadgetState(kRecordList, -1);
+  ShowRecord();
+}
+
+void SortRecordList(int) {
+  if (FormIsUnsaved() && !AskUnsaved(kAskSort)) return;
+  const int64_t item = gui::GetGadgetState(kOrderCombo);
+  if (item < 0 || item >= static_cast<int64_t>(std::size(kSortColumns))) return;
+  const int64_t selected = SelectedRow();
+  RecordRows() = LoadRecordRows(EditorDb(), kSortColumns[item], SortedRow);
+  RecordListChanged();
+  if (selected >= 0 && selected < static_cast<int64_t>(RecordRows().size())) gui::SetGadgetState(kRecordList, selected);
+  ShowRecord();
+}
+
+void FindRecord(int) {
+  if (FormIsUnsaved() && !AskUnsaved(kAskFind)) return;
+  const auto& rows = RecordRows();
+  int64_t start = SelectedRow() + 1;
+  if (start >= static_cast<int64_t>(rows.size())) start = 0;
+  const std::string typed = gui::GetGadgetText(kSearchField);
+  const std::string needle = TrimBlanks(LowerText(typed));
+  if (needle.empty()) return;
+  const int64_t found = FindRow(rows, start, needle);
+  if (found < 0) {
+    gui::MessageBox("Nothing found", "No match for: " + typed, gui::kMessageOk | gui::kIconNone);
+    return;
+  }
+  SelectRow(found);
+  ShowRecord();
+}
+
+void ChooseSleeve(int) {
+  const std::string current = gui::GetGadgetText(kSleeveField);
+  const std::string start = current.empty() ? PathConfig.SleevesPath : current;
+  const std::string chosen =
+      gui::OpenFileDialog("Select an image file", start, "Image files (*.jpg) |*.jpg");
+  if (chosen.empty()) return;
+  // A picture outside the sleeves root could never be found again from the
+  // path the table stores: the root must begin the path, at a folder boundary.
+  if (StripRootPath(PathConfig.SleevesPath, chosen) == chosen && !PathConfig.SleevesPath.empty()) {
+    gui::MessageBox("Sleeves path not found",
+                    "Please select a file from your sleeves root path " + PathConfig.SleevesPath,
+                    gui::kMessageOk | gui::kIconWarning);
+    return;
+  }
+  ShowSleevePicture(chosen);
+  gui::SetGadgetText(kSleeveField, chosen);
+  gui::SetGadgetToolTip(kSleeveField, chosen);
+}
+
+}  // namespace collection

@@ -1,0 +1,26 @@
+// The record list's actions: changing the selected row, a new record,
+// deleting, sorting, searching, and choosing the sleeve picture. Each asks
+// before it drops unsaved changes of the form (Delete asks nothing).
+// GUI thread only; handlers take the control event's type.
+#pragma once
+
+namespace collection {
+
+// OnRecordListChange: a selection change by the user loads that row's record
+// (after the unsaved question); the row numbered LastListRow is ignored.
+void OnRecordListChange(int eventType);
+// NewRecord: an empty form in new-record mode with no row selected.
+void NewRecord(int eventType = 0);
+// DeleteRecord: deletes the selected row's record; the list, the count and
+// the form change only when the DELETE succeeded (else an "Error" box).
+void DeleteRecord(int eventType = 0);
+// SortRecordList: refills the list ordered by the column of the Order
+// combo's selected entry and shows the record now at the selected row.
+void SortRecordList(int eventType = 0);
+// FindRecord: selects and shows the next row, after the selected one and
+// wrapping once, with a cell containing the search text (case-insensitive).
+void FindRecord(int eventType = 0);
+// ChooseSleeve: a picture under the sleeves root becomes the record's sleeve.
+void ChooseSleeve(int eventType = 0);
+
+}  // namespace collection

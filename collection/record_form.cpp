@@ -1,0 +1,191 @@
+#include "collection/record_form.h"
+
+#include <algorithm>
+
+#include "collection/collection_state.h"
+#include "collection/collection_window.h"
+#include "collection/pending_handlers.h"
+#include "collection/record_list.h"
+#include "common/app_folder.h"
+#include "common/config_file.h"
+#include "common/number_text.h"
+#include "common/sql_text.h"
+#include "common/time_text.h"
+#include "platform/gui/gui.h"
+#include "platform/os/files.h"
+
+namespace collection {
+
+namespace {
+
+std::string Text(int gadget) { return gui::GetGadgetText(gadget); }
+std::string State(int gadget) { return gui::GetGadgetState(gadget) != 0 ? "1" : "0"; }
+
+void SetText(int gadget, std::string_view text) { gui::SetGadgetText(gadget, text); }
+void SetCheck(int gadget, int64_t value) { gui::SetGadgetState(gadget, value != 0 ? 1 : 0); }
+
+constexpr int kCheckBoxes[] = {kIntroFadeCheck,  kIntroBassCheck,  kIntroMelodyCheck, kIntroVocalCheck,
+                               kIntroBeatsCheck, kBreakFadeCheck,  kBreakBassCheck,   kBreakMelodyCheck,
+                               kBreakVocalCheck, kBreakBeatsCheck};
+constexpr int kHiddenFields[] = {kIntroStartField,    kIntroEndField,       kBreakEndField,      kIntroPrefixField,
+                                 kBreakStartField,    kBreakContinueField,  kBreakMuteField,     kIntroLoopEndField,
+                                 kBreakLoopEndField,  kIntroLoopStartField, kBreakLoopStartField,
+                                 kIntroLoopRepeatField, kBreakLoopRepeatField, kSkipStartField,  kSkipEndField,
+                                 kIntroBeatListEditor, kBreakBeatListEditor};
+constexpr int kTimeLabels[] = {kCursorTimeLabel,   kSelectionLengthLabel, kViewLengthLabel, kSelectionEndLabel,
+                               kViewEndLabel,      kSelectionBeginLabel,  kViewBeginLabel};
+
+}  // namespace
+
+std::string SelectedRecordId() {
+  const int64_t row = gui::GetGadgetState(kRecordList);
+  const auto& rows = RecordRows();
+  if (row < 0 || row >= static_cast<int64_t>(rows.size())) return gui::GetListColumnTitle(kRecordList, 0);
+  const std::string& cell = rows[static_cast<size_t>(row)][0];
+  return cell.substr(0, cell.find_first_of("\r\n"));
+}
+
+std::optional<int64_t> RecordIdValue(std::string_view id) {
+  if (id.empty() || id.size() > 18) return std::nullopt;
+  if (!std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  return ParseInteger(id);
+}
+
+std::string RecordSnapshot() {
+  std::string s;
+  for (int g : {kArtistField, kTitleField, kIntroPrefixField}) s += Text(g);
+  s += State(kIntroFadeCheck);
+  for (int g : {kIntroStartField, kIntroEndField, kIntroLoopStartField, kIntroLoopEndField, kIntroBeatListEditor})
+    s += Text(g);
+  for (int g : {kIntroBassCheck, kIntroVocalCheck, kIntroMelodyCheck, kIntroBeatsCheck, kBreakFadeCheck}) s += State(g);
+  for (int g : {kBreakStartField, kBreakEndField, kBreakLoopStartField, kBreakLoopEndField, kBreakBeatListEditor})
+    s += Text(g);
+  for (int g : {kBreakBassCheck, kBreakVocalCheck, kBreakMelodyCheck, kBreakBeatsCheck}) s += State(g);
+  for (int g : {kGenreField, kFileField, kSleeveField, kYearField, kRecordLabelField, kCatNoField, kCountryField,
+                kBreakMuteField, kBreakContinueField, kSkipStartField, kSkipEndField})
+    s += Text(g);
+  return s;
+}
+
+bool FormIsUnsaved() { return RecordSnapshot() != SavedSnapshot; }
+
+bool AskUnsaved(std::string_view text) {
+  return gui::MessageBox("Record data unsaved", text, gui::kMessageYesNo | gui::kIconWarning) == gui::kResultYes;
+}
+
+std::string PadTime(std::string_view stored, bool padEmpty) {
+  std::string t(stored);
+  std::replace(t.begin(), t.end(), ':', '.');
+  if (t.empty() && !padEmpty) return t;
+  if (t.size() < 9) t.insert(0, 9 - t.size(), '0');
+  return t.substr(0, 9);
+}
+
+void ShowSleevePicture(std::string_view path) {
+  if (!path.empty() && os::IsFile(path)) {
+    const std::int64_t loaded = gui::LoadImage(gui::kAny, path);
+    if (loaded != 0) {
+      const int image = static_cast<int>(loaded);
+      gui::ResizeImage(image, kSleeveSize, kSleeveSize);
+      gui::SetGadgetImage(kSleeveImage, gui::ImageHandle(image));
+      // The control shows a copy: the loaded picture is not needed any more.
+      gui::FreeImage(image);
+      return;
+    }
+  }
+  gui::SetGadgetImage(kSleeveImage, gui::ImageHandle(DefaultSleeve));
+}
+
+void ClearRecordForm() {
+  SetText(kBpmField, "");
+  for (int g : kTimeLabels) SetText(g, FormatTime(0));
+  SetText(kMarkerKindCombo, "Intro begin");
+  for (int g : {kArtistField, kTitleField, kGenreField, kFileField, kSleeveField, kYearField, kRecordLabelField,
+                kCatNoField, kCountryField})
+    SetText(g, "");
+  for (int g : kHiddenFields) SetText(g, "");
+  for (int g : kCheckBoxes) SetCheck(g, 0);
+  if (gui::IsGadget(kSleeveImage)) gui::SetGadgetImage(kSleeveImage, gui::ImageHandle(DefaultSleeve));
+  RefreshMarkerControls();
+  DrawWaveformPlaceholder();
+}
+
+void ShowRecord() {
+  const std::string id = SelectedRecordId();
+  RecordLoading = true;
+  if (id == "ID") {
+    RecordLoading = false;
+    return;
+  }
+  ClearRecordForm();
+  if (gui::GetGadgetText(kPlayButton) == "Stop") StopPreview();
+  for (int g : {kFindButton, kAddRecordButton, kDeleteRecordButton, kOrderCombo}) gui::DisableGadget(g, false);
+  NewRecordMode = false;
+
+  // A record deleted meanwhile (or an id that is no number) shows empty values.
+  os::SqliteStatement st;
+  const std::optional<int64_t> value = RecordIdValue(id);
+  if (value && st.Prepare(EditorDb(), "SELECT * FROM music WHERE id=?1 LIMIT 1")) {
+    st.BindInt64(1, *value);
+    st.Step();
+  }
+  auto col = [&st](int i) { return st.ColumnText(i); };
+  auto text = [&st](int i) { return UnescapeSqlText(st.ColumnText(i)); };
+
+  RecordBpm = static_cast<float>(st.ColumnDouble(3));
+  SetText(kBpmField, FormatFixed(RecordBpm, 2));
+  SetText(kIntroPrefixField, PadTime(col(4), false));
+  SetText(kIntroStartField, PadTime(col(6), true));
+  SetText(kIntroEndField, PadTime(col(7), true));
+  SetText(kBreakStartField, PadTime(col(14), true));
+  SetText(kBreakEndField, PadTime(col(15), true));
+  SetCheck(kIntroFadeCheck, st.ColumnInt64(5));
+  SetCheck(kIntroBassCheck, st.ColumnInt64(9));
+  SetCheck(kIntroVocalCheck, st.ColumnInt64(10));
+  SetCheck(kIntroMelodyCheck, st.ColumnInt64(11));
+  SetCheck(kIntroBeatsCheck, st.ColumnInt64(12));
+  SetCheck(kBreakFadeCheck, st.ColumnInt64(13));
+  SetCheck(kBreakBassCheck, st.ColumnInt64(17));
+  SetCheck(kBreakVocalCheck, st.ColumnInt64(18));
+  SetCheck(kBreakMelodyCheck, st.ColumnInt64(19));
+  SetCheck(kBreakBeatsCheck, st.ColumnInt64(20));
+  SetText(kIntroBeatListEditor, BeatListToEditor(col(8)));
+  SetText(kBreakBeatListEditor, BeatListToEditor(col(16)));
+  SetText(kGenreField, text(21));
+  const std::string file = text(22);
+  const std::string filePath = ToBackslashes(PathConfig.MusicPath + file);
+  SetText(kFileField, filePath);
+  gui::SetGadgetToolTip(kFileField, filePath);
+  const std::string artist = text(1), title = text(2);
+  SetText(kArtistField, (artist == FileNamePart(file) && title.empty()) ? std::string() : artist);
+  SetText(kTitleField, title);
+  const std::string sleeve = text(23);
+  const std::string sleevePath = sleeve.empty() ? std::string() : ToBackslashes(PathConfig.SleevesPath + sleeve);
+  SetText(kSleeveField, sleevePath);
+  gui::SetGadgetToolTip(kSleeveField, sleevePath);
+  SetText(kYearField, col(24));
+  SetText(kRecordLabelField, text(25));
+  SetText(kCatNoField, text(26));
+  SetText(kCountryField, text(27));
+  SetText(kBreakMuteField, col(28));
+  SetText(kBreakContinueField, col(29));
+  SetText(kIntroLoopStartField, col(30));
+  SetText(kIntroLoopEndField, col(31));
+  SetText(kBreakLoopStartField, col(32));
+  SetText(kBreakLoopEndField, col(33));
+  SetText(kSkipStartField, col(36));
+  SetText(kSkipEndField, col(37));
+  SetText(kIntroLoopRepeatField, std::to_string(std::max<int64_t>(1, st.ColumnInt64(34))));
+  SetText(kBreakLoopRepeatField, std::to_string(std::max<int64_t>(1, st.ColumnInt64(35))));
+  st.Finish();
+
+  ShowSleevePicture(sleevePath);
+  for (int g : {kMarkerKindCombo, kDeleteMarkerButton, kAddMarkerButton, kPlayButton, kSaveButton,
+                kTestTransitionsButton})
+    gui::DisableGadget(g, true);
+  LoadWaveform(filePath);
+  SavedSnapshot = RecordSnapshot();
+  RecordLoading = false;
+}
+
+}  // namespace collection

@@ -1,0 +1,48 @@
+// The record form: loading the selected record into it, clearing it, the
+// snapshot that tells whether it holds unsaved changes, and the sleeve
+// picture. GUI thread only.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace collection {
+
+// SelectedRecordId: the id text of the selected list row (its first cell up
+// to any line break), or the list's first column title "ID" when no row is
+// selected, which means no record.
+std::string SelectedRecordId();
+// RecordIdValue: `id` as a record id when it is a decimal integer, else none
+// (the "ID" of no selection): only such a value ever reaches a statement.
+std::optional<int64_t> RecordIdValue(std::string_view id);
+
+// RecordSnapshot: the form's texts and check box states concatenated in a
+// fixed order; the BPM and the two loop repeat fields are not part of it.
+std::string RecordSnapshot();
+// FormIsUnsaved: RecordSnapshot() differs from SavedSnapshot.
+bool FormIsUnsaved();
+// AskUnsaved: the "Record data unsaved" Yes/No question with `text`; true
+// for Yes.
+bool AskUnsaved(std::string_view text);
+
+// ShowRecord: loads the record of the selected list row into the form; with
+// no row selected the form keeps what it shows. A record missing from the
+// table shows empty values. Texts are shown as the user entered them (the
+// stored backslash sequences undone), so saving again stores the same bytes.
+void ShowRecord();
+// ClearRecordForm: empties every field, label and check box of the form and
+// shows the default sleeve.
+void ClearRecordForm();
+
+// ShowSleevePicture: the picture file at the system path `path`, scaled to
+// the sleeve size, in the sleeve control; the default sleeve when `path` is
+// empty, missing or not a picture. The loaded picture is freed once shown.
+void ShowSleevePicture(std::string_view path);
+
+// PadTime: a marker text with ':' turned into '.', padded on the left with
+// '0' to nine characters or cut to its first nine; an empty text stays empty
+// unless `padEmpty`.
+std::string PadTime(std::string_view stored, bool padEmpty);
+
+}  // namespace collection

@@ -1,0 +1,145 @@
+#include "collection_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "collection/collection_startup.h"
+#include "collection/collection_state.h"
+#include "collection/collection_window.h"
+#include "collection/music_table.h"
+#include "collection/record_actions.h"
+#include "collection/record_list.h"
+#include "common/app_folder.h"
+#include "platform/gui/dialog_script.h"
+#include "platform/gui/gui.h"
+
+namespace fs = std::filesystem;
+
+void CollectionTest::SetUp() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  dir_ = fs::path(ORVELLO_TEST_TMP) / "collection" /
+         (std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(::getpid()));
+  fs::remove_all(dir_);
+  music_ = dir_ / "music";
+  sleeves_ = dir_ / "sleeves";
+  fs::create_directories(music_ / "House");
+  fs::create_directories(sleeves_);
+  fs::create_directories(dir_ / "data");
+  app_ = ToBackslashes(dir_.string() + "/");
+  musicRoot_ = ToBackslashes(music_.string() + "/");
+  sleevesRoot_ = ToBackslashes(sleeves_.string() + "/");
+  database_ = (dir_ / "data" / "database.sqlite").string();
+  std::ofstream(dir_ / "data" / "config.txt") << "MusicPath: " << music_.string() << "\r\nSleevesPath: "
+                                              << sleeves_.string() << "\r\n";
+  setenv("ORVELLO_UI_LOG", (dir_ / "dialogs.log").c_str(), 1);
+  Answers({});
+}
+
+void CollectionTest::TearDown() {
+  collection::CloseCollection(collection::AudioStart::kSkip);
+  for (int w : gui::LiveWindows()) gui::CloseWindow(w);
+  gui::DiscardQueuedEvents();
+  unsetenv("ORVELLO_UI_LOG");
+  unsetenv("ORVELLO_UI_SCRIPT");
+  gui::detail::ResetDialogScript();
+}
+
+bool CollectionTest::Start() {
+  return collection::StartCollection(app_, collection::AudioStart::kSkip) == collection::StartOutcome::kRunning;
+}
+
+void CollectionTest::AddSongs(const std::vector<Song>& songs) {
+  if (!fs::exists(database_)) {
+    ASSERT_TRUE(CreateMusicDatabase(database_));
+  }
+  os::SqliteDb db;
+  ASSERT_TRUE(db.Open(database_, os::DbOpenMode::kReadWrite));
+  for (const Song& song : songs) {
+    std::string names, marks;
+    for (const auto& [name, value] : song) {
+      names += (names.empty() ? "" : ", ") + std::string("`") + name + "`";
+      marks += marks.empty() ? "?" : ", ?";
+    }
+    os::SqliteStatement st;
+    ASSERT_TRUE(st.Prepare(db, "INSERT INTO music (" + names + ") VALUES (" + marks + ")")) << db.ErrorText();
+    int i = 1;
+    for (const auto& [name, value] : song) st.BindText(i++, value);
+    ASSERT_EQ(st.Step(), os::StepResult::kDone) << db.ErrorText();
+  }
+}
+
+void CollectionTest::Answers(const std::vector<std::string>& answers) {
+  const fs::path script = dir_ / "answers.txt";
+  std::ofstream out(script, std::ios::trunc);
+  for (const auto& a : answers) out << a << "\n";
+  out.close();
+  setenv("ORVELLO_UI_SCRIPT", script.c_str(), 1);
+  gui::detail::ResetDialogScript();
+}
+
+std::vector<std::string> CollectionTest::Dialogs() const {
+  std::ifstream in(dir_ / "dialogs.log");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::map<std::string, std::string> CollectionTest::StoredRow(int64_t id) const {
+  std::map<std::string, std::string> row;
+  os::SqliteDb db;
+  if (!db.Open(database_, os::DbOpenMode::kReadOnly)) return row;
+  os::SqliteStatement names;
+  if (!names.Prepare(db, "SELECT * FROM music LIMIT 1")) return row;
+  for (int i = 0; i < names.ColumnCount(); ++i) {
+    const std::string name = names.ColumnName(i);
+    os::SqliteStatement st;
+    if (!st.Prepare(db, "SELECT typeof(`" + name + "`), `" + name + "` FROM music WHERE id=?")) continue;
+    st.BindInt64(1, id);
+    if (st.Step() != os::StepResult::kRow) return {};
+    row[name] = st.ColumnText(0) + ":" + st.ColumnText(1);
+  }
+  return row;
+}
+
+int64_t CollectionTest::CountRows() const {
+  os::SqliteDb db;
+  if (!db.Open(database_, os::DbOpenMode::kReadOnly)) return -1;
+  os::SqliteStatement st;
+  if (!st.Prepare(db, "SELECT COUNT(*) FROM music") || st.Step() != os::StepResult::kRow) return -1;
+  return st.ColumnInt64(0);
+}
+
+std::vector<std::string> CollectionTest::ListRows() const {
+  std::vector<std::string> out;
+  const int rows = gui::CountGadgetItems(collection::kRecordList);
+  for (int r = 0; r < rows; ++r) {
+    std::string line;
+    for (int c = 0; c < 9; ++c) line += (c ? "|" : "") + gui::GetGadgetItemText(collection::kRecordList, r, c);
+    out.push_back(line);
+  }
+  return out;
+}
+
+void CollectionTest::UserSelects(int row) {
+  gui::SetGadgetState(collection::kRecordList, row);
+  collection::OnRecordListChange(gui::kTypeChange);
+}
+
+Song SongOf(const std::string& artist, const std::string& title, const std::string& file) {
+  return {{"artist", artist},         {"title", title},           {"bpm", "124"},
+          {"introprefix", ""},        {"introfade", "0"},         {"introstart", "00.10.000"},
+          {"introend", "00.26.000"},  {"introbeatlist", ""},      {"introbass", "0"},
+          {"introvocal", "0"},        {"intromelody", "0"},       {"introbeats", "1"},
+          {"breakfade", "0"},         {"breakstart", "03.20.000"}, {"breakend", "03.36.000"},
+          {"breakbeatlist", ""},      {"breakbass", "0"},         {"breakvocal", "0"},
+          {"breakmelody", "0"},       {"breakbeats", "1"},        {"genre", ""},
+          {"filename", file},         {"sleeve", ""},             {"year", "0"},
+          {"label", ""},              {"catno", ""},              {"country", ""},
+          {"breakmute", ""},          {"breakcontinue", ""},      {"introloopstart", ""},
+          {"introloopend", ""},       {"breakloopstart", ""},     {"breakloopend", ""},
+          {"introlooprepeat", "0"},   {"breaklooprepeat", "0"},   {"skipstart", ""},
+          {"skipend", ""}};
+}
