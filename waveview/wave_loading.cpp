@@ -109,6 +109,10 @@ void LoadWaveform() {
     return;
   }
   if (IsPreviewing()) StopPreview();
+  if (BASS_StreamCreateFile == nullptr) {  // no audio engine in this process
+    DropFile();
+    return;
+  }
   if (WaveView.decodeStream != 0) BASS_StreamFree(WaveView.decodeStream);
   if (WaveView.playStream != 0) BASS_StreamFree(WaveView.playStream);
   WaveView.pcm.reset();
