@@ -25,7 +25,7 @@ namespace {
 
 constexpr DWORD kPlayFlags = BASS_UNICODE | BASS_STREAM_PRESCAN;                        // 0x80020000
 constexpr DWORD kDecodeFlags = BASS_UNICODE | BASS_STREAM_DECODE | BASS_STREAM_PRESCAN;  // 0x80220000
-constexpr std::int64_t kDecodeChunkBytes = std::int64_t{64} << 20;
+constexpr std::int64_t kDecodeChunkBytes = std::int64_t{256} << 10;  // 64 blocks
 
 // DropFile: frees the streams and the decoded copy and shows the placeholder with the
 // view's controls disabled.
@@ -34,6 +34,7 @@ void DropFile() {
   if (WaveView.playStream != 0) BASS_StreamFree(WaveView.playStream);
   WaveView.decodeStream = WaveView.playStream = 0;
   WaveView.pcm.reset();
+  WaveView.blocks.clear();
   WaveView.pcmBytes = WaveView.viewBytes = WaveView.bytesPerColumn = 0;
   WaveView.cursorColumn = 0;
   gui::FreeImage(ImageMarkers);
@@ -45,7 +46,8 @@ void DropFile() {
 }
 
 // DecodeWholeFile: the decode stream from its start into a new copy of `bytes` bytes;
-// bytes the decoder does not deliver stay silent. False when the copy cannot be had.
+// bytes the decoder does not deliver stay silent. Each chunk is summarised into blocks
+// while it is still in the cache. False when the copy cannot be had.
 bool DecodeWholeFile(std::int64_t bytes) {
   std::unique_ptr<std::int16_t[]> block;
   try {
@@ -53,6 +55,16 @@ bool DecodeWholeFile(std::int64_t bytes) {
   } catch (const std::bad_alloc&) {
     return false;
   }
+  const std::int64_t frames = bytes / 4;
+  std::vector<WaveBlock> blocks;
+  blocks.reserve(static_cast<std::size_t>(frames / kWaveBlockFrames));
+  auto summarise = [&](std::int64_t upToFrame) {
+    const std::int64_t from = static_cast<std::int64_t>(blocks.size()) * kWaveBlockFrames;
+    const std::int64_t whole = (upToFrame - from) / kWaveBlockFrames * kWaveBlockFrames;
+    if (whole <= 0) return;
+    const std::vector<WaveBlock> more = BuildWaveBlocks(block.get() + 2 * from, whole);
+    blocks.insert(blocks.end(), more.begin(), more.end());
+  };
   auto* out = reinterpret_cast<unsigned char*>(block.get());
   std::int64_t done = 0;
   while (done < bytes) {
@@ -60,9 +72,12 @@ bool DecodeWholeFile(std::int64_t bytes) {
     const DWORD got = BASS_ChannelGetData(WaveView.decodeStream, out + done, want);
     if (got == DWORD(-1) || got == 0) break;
     done += got;
+    summarise(done / 4);
     if (got < want) break;
   }
   std::memset(out + done, 0, static_cast<std::size_t>(bytes - done));
+  summarise(frames);
+  WaveView.blocks = std::move(blocks);
   WaveView.pcm = std::move(block);
   WaveView.pcmBytes = bytes;
   return true;
@@ -89,16 +104,17 @@ void ShowViewRange(std::int64_t b) {
   if (framesPerColumn <= 0) return;
   WaveView.bytesPerColumn = 4 * framesPerColumn;
   b = std::max<std::int64_t>(0, b) & ~std::int64_t{3};
-  const std::int16_t* samples = WaveView.pcm.get() + b / 2;
-  std::vector<std::int16_t> padded;
-  if (b + frames * 4 > WaveView.pcmBytes) {
-    padded.assign(static_cast<std::size_t>(frames * 2), 0);
-    if (b < WaveView.pcmBytes)
-      std::memcpy(padded.data(), samples, static_cast<std::size_t>(WaveView.pcmBytes - b));
-    samples = padded.data();
-  }
   std::vector<WaveColumn> columns(static_cast<std::size_t>(ColumnCountFor(frames, framesPerColumn)));
-  ComputeWaveColumns(columns, framesPerColumn, samples, frames);
+  if (b + frames * 4 <= WaveView.pcmBytes) {
+    if (WaveHost.scaleTrackBar >= 0) gui::SetGadgetState(WaveHost.scaleTrackBar, WaveView.scale);
+    ComputeColumnValuesFrom(columns, framesPerColumn, WaveView.pcm.get(), WaveView.blocks, b / 4, frames,
+                            WaveView.scale);
+  } else {  // a range reaching past the file's end: the missing frames are silence
+    std::vector<std::int16_t> padded(static_cast<std::size_t>(frames * 2), 0);
+    if (b < WaveView.pcmBytes)
+      std::memcpy(padded.data(), WaveView.pcm.get() + b / 2, static_cast<std::size_t>(WaveView.pcmBytes - b));
+    ComputeWaveColumns(columns, framesPerColumn, padded.data(), frames);
+  }
   DrawWaveColumns(columns);
 }
 
@@ -116,6 +132,7 @@ void LoadWaveform() {
   if (WaveView.decodeStream != 0) BASS_StreamFree(WaveView.decodeStream);
   if (WaveView.playStream != 0) BASS_StreamFree(WaveView.playStream);
   WaveView.pcm.reset();
+  WaveView.blocks.clear();
   WaveView.pcmBytes = 0;
   WaveView.playStream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, kPlayFlags);
   WaveView.decodeStream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, kDecodeFlags);

@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio/audio_api.h"
+#include "waveview/wave_columns.h"
 
 // Image layers, numbered images of the canvas's size grabbed after drawing.
 inline constexpr int ImageMarkers = 2;    // waveform and markers
@@ -35,6 +37,7 @@ struct WaveViewState {
   HSTREAM decodeStream = 0;     // the file for conversions between bytes and seconds
   std::unique_ptr<std::int16_t[]> pcm;  // the whole file decoded, L R interleaved
   std::int64_t pcmBytes = 0;    // bytes held by pcm (the file's length); 0: nothing loaded
+  std::vector<WaveBlock> blocks;  // summaries of pcm, for long columns
   std::int64_t viewBytes = 0;   // length of the view
   std::int64_t bytesPerColumn = 0;
   std::int64_t canvasWidth = 710, canvasHeight = 220;

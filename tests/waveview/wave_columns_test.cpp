@@ -2,6 +2,7 @@
 // view, the connection to the frame before, and the default scale.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "waveview/wave_columns.h"
@@ -118,6 +119,49 @@ TEST(WaveScale, DefaultFromWindowAndDesktopHeights) {
                         Case{0, 0, 0}}) {
     SCOPED_TRACE(c.desktop);
     EXPECT_EQ(WaveScaleFor(c.window, c.desktop), c.scale);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Columns from the block summaries equal the columns from every frame, wherever the
+// view begins and however long its columns are.
+TEST(WaveColumns, BlockSummariesGiveTheSameColumns) {
+  const std::int64_t fileFrames = 20 * kWaveBlockFrames + 77;
+  // Left a ramp (each column's extremes sit at its edges), right noise within +-40
+  // pixels at scale 175, and full-scale spikes beside block boundaries.
+  std::vector<std::int16_t> file(static_cast<size_t>(2 * fileFrames));
+  std::uint32_t seed = 12345;
+  for (std::int64_t i = 0; i < fileFrames; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    file[static_cast<size_t>(2 * i)] = static_cast<std::int16_t>(20000 * (i % 7919) / 7919 - 10000);
+    file[static_cast<size_t>(2 * i + 1)] = static_cast<std::int16_t>(static_cast<int>(seed >> 16) % 7480);
+  }
+  for (std::int64_t i : {1023, 1024, 4095, 9216, 9217}) {
+    file[static_cast<size_t>(2 * i)] = i % 2 ? 32767 : -32768;
+    file[static_cast<size_t>(2 * i + 1)] = i % 2 ? -32768 : 32767;
+  }
+  const auto blocks = BuildWaveBlocks(file.data(), fileFrames);
+  ASSERT_EQ(blocks.size(), 20u);
+  struct Case {
+    std::int64_t first, frames, perColumn;
+  };
+  for (const Case& c : {Case{0, fileFrames, 710}, Case{1, fileFrames - 1, 1023}, Case{1023, 5000, 1025},
+                        Case{3 * 1024, 10 * 1024, 2048}, Case{500, 15000, 3000}, Case{7, 19000, 19000},
+                        Case{100, 3000, 4}, Case{fileFrames - 2000, 2000, 700}}) {
+    SCOPED_TRACE(c.first);
+    SCOPED_TRACE(c.perColumn);
+    const size_t n = static_cast<size_t>(ColumnCountFor(c.frames, c.perColumn));
+    std::vector<WaveColumn> expected(n), got(n);
+    for (std::int64_t scale : {175, 48}) {
+      const auto a = ComputeColumnValues(expected, c.perColumn, file.data() + 2 * c.first, c.frames, scale);
+      const auto b = ComputeColumnValuesFrom(got, c.perColumn, file.data(), blocks, c.first, c.frames, scale);
+      ASSERT_EQ(a, b);
+      for (size_t i = 0; i < static_cast<size_t>(a); ++i)
+        ASSERT_EQ(std::memcmp(&expected[i], &got[i], sizeof(WaveColumn)), 0) << "column " << i << " scale " << scale;
+    }
   }
 }
 
