@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/gui/gui.h"
 #include "waveview/wave_view_state.h"
 
@@ -18,6 +22,9 @@ std::int8_t Scaled(std::int32_t v, std::int32_t twiceScale) {
 }
 
 std::int32_t Saturate16(double v) { return static_cast<std::int32_t>(std::clamp(v, -32768.0, 32767.0)); }
+
+// Short: a running level (always within 16 bits) as a packed lane.
+short Short(std::int32_t v) { return static_cast<short>(v); }
 
 }  // namespace
 
@@ -34,11 +41,60 @@ struct Accumulator {
 
   Accumulator(std::int32_t l, std::int32_t r) : minL(l), maxL(l), minR(r), maxR(r) {}
 
+  // AddFrames: n interleaved frames. Four frames at a time with SSE2: packed 16-bit
+  // minimum and maximum, pairwise sums and sums of squares (each square sum of two
+  // frames fits 32 bits unsigned and is widened to 64 at once), then the frames left.
   void AddFrames(const std::int16_t* p, std::int64_t n) {
+    std::int64_t i = 0;
+#ifdef __SSE2__
+    if (n >= 4) {
+      __m128i vmin = _mm_setr_epi16(Short(minL), Short(minR), Short(minL), Short(minR), Short(minL), Short(minR),
+                                    Short(minL), Short(minR));
+      __m128i vmax = _mm_setr_epi16(Short(maxL), Short(maxR), Short(maxL), Short(maxR), Short(maxL), Short(maxR),
+                                    Short(maxL), Short(maxR));
+      const __m128i ones = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+      __m128i sum32 = zero, sq64 = zero;
+      int pending = 0;
+      auto flush = [&] {
+        alignas(16) std::int32_t s32[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(s32), sum32);
+        sumL += std::int64_t{s32[0]} + s32[2];
+        sumR += std::int64_t{s32[1]} + s32[3];
+        sum32 = zero;
+        pending = 0;
+      };
+      for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
+        vmin = _mm_min_epi16(vmin, v);
+        vmax = _mm_max_epi16(vmax, v);
+        // (L0 R0 L1 R1 | L2 R2 L3 R3) -> (L0 L1 R0 R1 | L2 L3 R2 R3): madd pairs one channel.
+        const __m128i pairs = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 1, 2, 0)), _MM_SHUFFLE(3, 1, 2, 0));
+        sum32 = _mm_add_epi32(sum32, _mm_madd_epi16(pairs, ones));
+        const __m128i sq = _mm_madd_epi16(pairs, pairs);  // L01 R01 L23 R23, unsigned
+        sq64 = _mm_add_epi64(sq64, _mm_unpacklo_epi32(sq, zero));
+        sq64 = _mm_add_epi64(sq64, _mm_unpackhi_epi32(sq, zero));
+        if (++pending == 8192) flush();
+      }
+      flush();
+      alignas(16) std::int16_t mn[8], mx[8];
+      alignas(16) std::int64_t q[2];
+      _mm_store_si128(reinterpret_cast<__m128i*>(mn), vmin);
+      _mm_store_si128(reinterpret_cast<__m128i*>(mx), vmax);
+      _mm_store_si128(reinterpret_cast<__m128i*>(q), sq64);
+      for (int k = 0; k < 8; k += 2) {
+        minL = std::min<std::int32_t>(minL, mn[k]);
+        minR = std::min<std::int32_t>(minR, mn[k + 1]);
+        maxL = std::max<std::int32_t>(maxL, mx[k]);
+        maxR = std::max<std::int32_t>(maxR, mx[k + 1]);
+      }
+      sqL += q[0];
+      sqR += q[1];
+    }
+#endif
     std::int32_t mnL = minL, mxL = maxL, mnR = minR, mxR = maxR;
     std::int64_t sL = 0, sR = 0, qL = 0, qR = 0;
-    for (std::int64_t i = 0; i < n; ++i, p += 2) {
-      const std::int32_t l = p[0], r = p[1];
+    for (const std::int16_t* f = p + 2 * i; i < n; ++i, f += 2) {
+      const std::int32_t l = f[0], r = f[1];
       mnL = std::min(mnL, l);
       mxL = std::max(mxL, l);
       mnR = std::min(mnR, r);

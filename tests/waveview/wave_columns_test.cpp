@@ -2,6 +2,8 @@
 // view, the connection to the frame before, and the default scale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -126,8 +128,33 @@ TEST(WaveScale, DefaultFromWindowAndDesktopHeights) {
 
 namespace {
 
-// Columns from the block summaries equal the columns from every frame, wherever the
-// view begins and however long its columns are.
+// Reference: the column rule written out frame by frame with double sums.
+std::vector<WaveColumn> Reference(const std::int16_t* s, std::int64_t frames, std::int64_t perColumn, int scale) {
+  std::vector<WaveColumn> out;
+  int lastL = 0, lastR = 0;
+  auto scaled = [&](double v) {
+    const int p = static_cast<int>(std::floor(v * 2 * std::min(scale, 175) / 65536.0));
+    return static_cast<std::int8_t>(std::clamp(p, -128, 127));
+  };
+  for (std::int64_t at = 0; at < frames; at += perColumn) {
+    const std::int64_t n = std::min(perColumn, frames - at);
+    int mnL = lastL, mxL = lastL, mnR = lastR, mxR = lastR;
+    double sL = 0, sR = 0, qL = 0, qR = 0;
+    for (std::int64_t i = at; i < at + n; ++i) {
+      const int l = s[2 * i], r = s[2 * i + 1];
+      mnL = std::min(mnL, l), mxL = std::max(mxL, l), mnR = std::min(mnR, r), mxR = std::max(mxR, r);
+      sL += l, sR += r, qL += double(l) * l, qR += double(r) * r;
+      lastL = l, lastR = r;
+    }
+    auto sat = [](double v) { return std::clamp(std::nearbyint(v), -32768.0, 32767.0); };
+    out.push_back({scaled(mnL), scaled(mnR), scaled(mxL), scaled(mxR), scaled(sat(sL / n)), scaled(sat(sR / n)),
+                   scaled(sat(std::sqrt(qL / n))), scaled(sat(std::sqrt(qR / n)))});
+  }
+  return out;
+}
+
+// Columns from the block summaries equal the columns from every frame and the rule
+// written out, wherever the view begins and however long its columns are.
 TEST(WaveColumns, BlockSummariesGiveTheSameColumns) {
   const std::int64_t fileFrames = 20 * kWaveBlockFrames + 77;
   // Left a ramp (each column's extremes sit at its edges), right noise within +-40
@@ -159,8 +186,12 @@ TEST(WaveColumns, BlockSummariesGiveTheSameColumns) {
       const auto a = ComputeColumnValues(expected, c.perColumn, file.data() + 2 * c.first, c.frames, scale);
       const auto b = ComputeColumnValuesFrom(got, c.perColumn, file.data(), blocks, c.first, c.frames, scale);
       ASSERT_EQ(a, b);
-      for (size_t i = 0; i < static_cast<size_t>(a); ++i)
+      const auto ref = Reference(file.data() + 2 * c.first, c.frames, c.perColumn, static_cast<int>(scale));
+      ASSERT_EQ(static_cast<std::int64_t>(ref.size()), a);
+      for (size_t i = 0; i < static_cast<size_t>(a); ++i) {
         ASSERT_EQ(std::memcmp(&expected[i], &got[i], sizeof(WaveColumn)), 0) << "column " << i << " scale " << scale;
+        ASSERT_EQ(std::memcmp(&ref[i], &got[i], sizeof(WaveColumn)), 0) << "column " << i << " scale " << scale;
+      }
     }
   }
 }

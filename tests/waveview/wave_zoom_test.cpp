@@ -174,6 +174,7 @@ TEST_F(WaveZoom, ResizeSettlesIntoOneRedraw) {
   EXPECT_EQ(Text(kViewBegin), begin) << "the range holds more frames than columns and is kept";
   EXPECT_EQ(Text(kViewEnd), end);
   EXPECT_EQ(WaveView.bytesPerColumn, 4 * ((5 * 44100) / WaveView.canvasWidth));
+  ExpectButtons(true, true);  // unchanged, and zooming in is still possible
 }
 
 TEST_F(WaveZoom, WiderCanvasWidensTheViewOnBothSides) {
