@@ -232,13 +232,14 @@ int main() {
               mp3Seconds / 60, load, alone, load / alone);
   // Where the load's time goes: opening a stream, and the engine's decode of the whole file.
   const std::string sys = os::SystemPath(mp3);
-  auto a = Clock::now();
+  double c = CpuMs();
   const HSTREAM s = BASS_StreamCreateFile(FALSE, sys.c_str(), 0, 0, BASS_UNICODE | BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
-  const double openMs = Ms(a, Clock::now());
+  const double openMs = CpuMs() - c;
   std::vector<char> whole(static_cast<size_t>(BASS_ChannelGetLength(s, BASS_POS_BYTE)));
-  a = Clock::now();
+  c = CpuMs();
   BASS_ChannelGetData(s, whole.data(), static_cast<DWORD>(whole.size()));
-  std::printf("  of which: opening one stream %.0f ms, the engine's decode %.0f ms\n", openMs, Ms(a, Clock::now()));
+  std::printf("  of which (CPU): opening one of its two streams %.0f ms, the engine's decode %.0f ms\n", openMs,
+              CpuMs() - c);
   BASS_StreamFree(s);
   ResetWaveView();
   gui::CloseWindow(1);
