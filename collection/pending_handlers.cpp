@@ -8,23 +8,6 @@
 
 namespace collection {
 
-void LoadWaveform(std::string_view) {}
-void DrawWaveformPlaceholder() {}
-void RedrawWaveformView() {}
-void OnWindowSizeLive() {}
-void OnWindowSizeDebounced() {}
-void OnPreviewTimer() {}
-void StopPreview() {}
-void ZoomToSelection(int) {}
-void ZoomFull(int) {}
-void ZoomOut(int) {}
-void OnZoomInButton(int) {}
-void OnScaleChange(int) {}
-void OnPlayButton(int) {}
-// The waveform view's "Save" button hands over to the editor's save routine.
-void OnSaveButton(int) { SaveRecord(); }
-void OnEditorHelpButton(int) { OpenDocumentation(); }
-void OnWindowClick(int, int) {}
 
 void AddMarker(int) {}
 void DeleteMarker(int) {}
@@ -36,7 +19,6 @@ float BpmFromMarkers() { return RecordBpm; }
 // escape gives the lines back, and saving escapes them again unchanged.
 std::string BeatListToEditor(std::string_view stored) { return UnescapeSqlText(stored); }
 
-void OnCollectionCanvasEvent(int) {}
 void ChooseAudioFile(int) {}
 void OnTestTransitionsButton(int) {}
 
