@@ -45,12 +45,6 @@ std::string SelectedRecordId() {
   return cell.substr(0, cell.find_first_of("\r\n"));
 }
 
-std::optional<int64_t> RecordIdValue(std::string_view id) {
-  if (id.empty() || id.size() > 18) return std::nullopt;
-  if (!std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-  return ParseInteger(id);
-}
-
 std::string RecordSnapshot() {
   std::string s;
   for (int g : {kArtistField, kTitleField, kIntroPrefixField}) s += Text(g);
@@ -71,14 +65,6 @@ bool FormIsUnsaved() { return RecordSnapshot() != SavedSnapshot; }
 
 bool AskUnsaved(std::string_view text) {
   return gui::MessageBox("Record data unsaved", text, gui::kMessageYesNo | gui::kIconWarning) == gui::kResultYes;
-}
-
-std::string PadTime(std::string_view stored, bool padEmpty) {
-  std::string t(stored);
-  std::replace(t.begin(), t.end(), ':', '.');
-  if (t.empty() && !padEmpty) return t;
-  if (t.size() < 9) t.insert(0, 9 - t.size(), '0');
-  return t.substr(0, 9);
 }
 
 void ShowSleevePicture(std::string_view path) {

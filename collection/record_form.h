@@ -7,15 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "common/record_text.h"
+
 namespace collection {
 
 // SelectedRecordId: the id text of the selected list row (its first cell up
 // to any line break), or the list's first column title "ID" when no row is
 // selected, which means no record.
 std::string SelectedRecordId();
-// RecordIdValue: `id` as a record id when it is a decimal integer, else none
-// (the "ID" of no selection): only such a value ever reaches a statement.
-std::optional<int64_t> RecordIdValue(std::string_view id);
 
 // RecordSnapshot: the form's texts and check box states concatenated in a
 // fixed order; the BPM and the two loop repeat fields are not part of it.
@@ -39,10 +38,5 @@ void ClearRecordForm();
 // the sleeve size, in the sleeve control; the default sleeve when `path` is
 // empty, missing or not a picture. The loaded picture is freed once shown.
 void ShowSleevePicture(std::string_view path);
-
-// PadTime: a marker text with ':' turned into '.', padded on the left with
-// '0' to nine characters or cut to its first nine; an empty text stays empty
-// unless `padEmpty`.
-std::string PadTime(std::string_view stored, bool padEmpty);
 
 }  // namespace collection

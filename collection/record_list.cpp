@@ -55,12 +55,6 @@ std::string RecordListSource::Cell(int row, int column) const {
   return rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
 }
 
-std::string TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
-}
-
 std::vector<RecordRow>& RecordRows() { return Source()->rows; }
 
 void BindRecordList() { gui::BindListSource(kRecordList, Source()); }
@@ -71,14 +65,6 @@ std::string BpmCell(double bpm) {
   std::string text = FormatFixed(bpm, 2);
   if (text.size() < 6) text.insert(0, 6 - text.size(), '0');
   return text.substr(0, 6);
-}
-
-std::string FileNamePart(std::string_view path) {
-  const size_t slash = path.find_last_of("\\/");
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos) name = name.substr(0, dot);
-  return std::string(name);
 }
 
 std::string ArtistCell(std::string_view artist, std::string_view title, std::string_view file) {

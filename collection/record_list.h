@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/record_text.h"
 #include "platform/gui/report_list.h"
 #include "platform/os/sqlite_db.h"
 
@@ -32,17 +33,10 @@ void BindRecordList();
 // RecordListChanged: the list re-reads its rows after any change of them.
 void RecordListChanged();
 
-// TrimBlanks: `text` without blanks (the space character only) at both ends,
-// the trimming of the form's fields and of the search text.
-std::string TrimBlanks(std::string_view text);
-
 // The display forms of the list's cells.
 // BpmCell: two decimals, '.', padded on the left with '0' to six characters;
 // a longer text keeps its first six (95.3 -> "095.30").
 std::string BpmCell(double bpm);
-// FileNamePart: the file name of a path (after its last '\' or '/') without
-// its extension (from its last '.').
-std::string FileNamePart(std::string_view path);
 // ArtistCell: the artist, or, when artist and title trimmed of blanks are
 // both empty, the file name part of `file`.
 std::string ArtistCell(std::string_view artist, std::string_view title, std::string_view file);

@@ -1,0 +1,33 @@
+#include "common/record_text.h"
+
+#include <algorithm>
+
+#include "common/number_text.h"
+
+std::string TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+std::string FileNamePart(std::string_view path) {
+  const size_t slash = path.find_last_of("\\/");
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos) name = name.substr(0, dot);
+  return std::string(name);
+}
+
+std::optional<int64_t> RecordIdValue(std::string_view id) {
+  if (id.empty() || id.size() > 18) return std::nullopt;
+  if (!std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  return ParseInteger(id);
+}
+
+std::string PadTime(std::string_view stored, bool padEmpty) {
+  std::string t(stored);
+  std::replace(t.begin(), t.end(), ':', '.');
+  if (t.empty() && !padEmpty) return t;
+  if (t.size() < 9) t.insert(0, 9 - t.size(), '0');
+  return t.substr(0, 9);
+}
