@@ -1,0 +1,163 @@
+#include "jingles/jingle_list.h"
+
+#include <optional>
+
+#include "common/app_folder.h"
+#include "common/config_file.h"
+#include "common/record_text.h"
+#include "common/sql_text.h"
+#include "common/time_text.h"
+#include "jingles/continue_marker.h"
+#include "jingles/jingles_state.h"
+#include "jingles/jingles_window.h"
+#include "platform/gui/gui.h"
+#include "waveview/audio_file_check.h"
+#include "waveview/wave_view.h"
+
+namespace jingles {
+
+namespace {
+
+constexpr int kTimeLabels[] = {kCursorTimeLabel,     kSelectionBeginLabel, kSelectionEndLabel,
+                               kSelectionLengthLabel, kViewBeginLabel,     kViewEndLabel,
+                               kViewLengthLabel};
+
+void ResetTimeLabels() {
+  for (int g : kTimeLabels) gui::SetGadgetText(g, FormatTime(0));
+}
+
+}  // namespace
+
+std::string SelectedJingleId() {
+  const int64_t row = gui::GetGadgetState(kJingleList);
+  if (row < 0 || row >= gui::CountGadgetItems(kJingleList)) return gui::GetListColumnTitle(kJingleList, 0);
+  const std::string cell = gui::GetGadgetItemText(kJingleList, static_cast<int>(row), 0);
+  return cell.substr(0, cell.find_first_of("\r\n"));
+}
+
+void AddJingleRow(int64_t id, std::string_view file) {
+  gui::AddGadgetItem(kJingleList, -1, std::to_string(id) + "\n" + FileNamePart(file));
+}
+
+void ShowRecordCount() { gui::SetGadgetText(kRecordCountLabel, std::to_string(RecordCount) + " Records"); }
+
+void FillJingleList() {
+  gui::ClearGadgetItems(kJingleList);
+  RecordCount = 0;
+  os::SqliteStatement st;
+  if (!st.Prepare(JinglesDb(), "SELECT id, filename FROM jingles ORDER BY id")) return;
+  while (st.Step() == os::StepResult::kRow) {
+    // The list shows the name as chosen, not its stored escaped form.
+    AddJingleRow(st.ColumnInt64(0), UnescapeSqlText(st.ColumnText(1)));
+    RecordCount += 1;
+  }
+}
+
+void ClearJingleForm() {
+  ResetTimeLabels();
+  gui::SetGadgetText(kMarkerCombo, kContinueMarker);
+  gui::SetGadgetText(kContinueField, "");
+  gui::SetGadgetText(kFileField, "");
+  WaveView.cursorColumn = 0;
+  RefreshJingleMarkerControls();
+  DrawWaveformPlaceholder();
+}
+
+void OnJingleListChange(int eventType) {
+  const int64_t row = gui::GetGadgetState(kJingleList);
+  if (!ListReady || eventType != gui::kTypeChange || row == LastListRow) return;
+  LastListRow = row;
+  ShowJingle();
+}
+
+void ShowJingle() {
+  const std::string id = SelectedJingleId();
+  if (id == "ID") return;
+  ClearJingleForm();
+  if (IsPreviewing()) StopPreview();
+  gui::DisableGadget(kAddJingleButton, false);
+  gui::DisableGadget(kDeleteJingleButton, false);
+  NewRecordMode = false;
+
+  // A jingle deleted meanwhile (or an id that is no number) shows empty values.
+  os::SqliteStatement st;
+  const std::optional<int64_t> value = RecordIdValue(id);
+  if (value && st.Prepare(JinglesDb(), "SELECT * FROM jingles WHERE id=?1 LIMIT 1")) {
+    st.BindInt64(1, *value);
+    st.Step();
+  }
+  const std::string file = ToBackslashes(PathConfig.JinglesPath + UnescapeSqlText(st.ColumnText(1)));
+  gui::SetGadgetText(kFileField, file);
+  gui::SetGadgetToolTip(kFileField, file);
+  const std::string cont = st.ColumnText(2);
+  if (!TrimBlanks(cont).empty()) gui::SetGadgetText(kContinueField, PadTime(cont, false));
+  st.Finish();
+
+  for (int g : {kMarkerCombo, kAddMarkerButton, kDeleteMarkerButton, kPlayButton, kSaveButton})
+    gui::DisableGadget(g, true);
+  LoadWaveform();
+}
+
+void NewJingle(int) {
+  if (RecordCount >= MaxJingles) {
+    gui::MessageBox("Jingles limit reached", "You can't add more jingles", gui::kMessageOk | gui::kIconWarning);
+    return;
+  }
+  NewRecordMode = true;
+  ClearJingleForm();
+  gui::SetGadgetState(kJingleList, -1);
+  gui::SetActiveGadget(kFileField);
+  for (int g : {kSaveButton, kScaleTrackBar, kAddJingleButton, kDeleteJingleButton, kZoomToSelectionButton,
+                kZoomOutButton, kZoomFullButton, kPlayButton, kMarkerCombo, kAddMarkerButton, kDeleteMarkerButton,
+                kZoomInButton})
+    gui::DisableGadget(g, true);
+  WaveView.viewIsFull = 1;
+  WaveView.zoomInDisabled = 1;
+}
+
+void DeleteJingle(int) {
+  const int64_t row = gui::GetGadgetState(kJingleList);
+  const std::string id = SelectedJingleId();
+  if (id == "ID" || row < 0) return;
+  // The row leaves the list only once it has left the table.
+  const std::optional<int64_t> value = RecordIdValue(id);
+  os::SqliteStatement st;
+  if (!value || !st.Prepare(JinglesDb(), "DELETE FROM jingles WHERE id=?1") || !st.BindInt64(1, *value) ||
+      st.Step() != os::StepResult::kDone) {
+    gui::MessageBox("Error", "Record could not be deleted", gui::kMessageOk | gui::kIconError);
+    return;
+  }
+  st.Finish();
+  RecordCount -= 1;
+  ShowRecordCount();
+  if (RecordCount == 0) {
+    NewRecordMode = true;
+    gui::DisableGadget(kAddJingleButton, true);
+    gui::DisableGadget(kDeleteJingleButton, true);
+    ClearJingleForm();
+  }
+  gui::RemoveGadgetItem(kJingleList, static_cast<int>(row));
+  gui::SetGadgetState(kJingleList, -1);
+  ShowJingle();
+}
+
+void ChooseJingleFile(int) {
+  const std::string field = gui::GetGadgetText(kFileField);
+  AudioFileChoice choice;
+  choice.root = PathConfig.JinglesPath;
+  choice.fileField = field;
+  const std::string settings = JinglesProgramFolder + ToBackslashes("data/settings.txt");
+  choice.settingsPath = settings;
+  choice.settingsGroup = "Jingles";
+  choice.askReplace = !NewRecordMode;
+  const std::string chosen = ChooseCheckedAudioFile(choice);
+  if (chosen.empty()) return;
+  gui::SetGadgetText(kFileField, chosen);
+  gui::SetGadgetToolTip(kFileField, chosen);
+  ResetTimeLabels();
+  gui::SetGadgetText(kMarkerCombo, kContinueMarker);
+  gui::SetGadgetText(kContinueField, "");
+  LoadWaveform();
+}
+
+}  // namespace jingles

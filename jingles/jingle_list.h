@@ -1,0 +1,49 @@
+// The jingle list and the form beside it: filling the list, showing the
+// selected jingle, adding, deleting, and clearing the form. GUI thread only.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace jingles {
+
+// SelectedJingleId: the id text of the selected list row (its first cell up
+// to any line break), or the list's first column title "ID" when no row is
+// selected, which means no jingle.
+std::string SelectedJingleId();
+
+// AddJingleRow: appends the row of jingle `id` showing the file name of
+// `file` without folder and extension.
+void AddJingleRow(int64_t id, std::string_view file);
+// ShowRecordCount: the count label from RecordCount ("0 Records").
+void ShowRecordCount();
+// FillJingleList: every jingle of the table ordered by id into the list;
+// RecordCount follows. A table that cannot be read lists nothing.
+void FillJingleList();
+
+// ClearJingleForm: the seven time labels "00:00.0000", the marker combo on
+// "Continue", the Continue value and the File field empty, the cursor at
+// column 0, the marker controls refreshed and the placeholder drawn.
+void ClearJingleForm();
+// OnJingleListChange: a change of the list by the user shows the newly
+// selected jingle; ignored before the list is ready and for the row shown.
+void OnJingleListChange(int eventType);
+// ShowJingle: loads the jingle of the selected row into the form and its
+// file into the view; nothing with no row selected. The stored file is shown
+// as the user chose it (the stored backslash sequences undone, the root
+// joined in front), so saving again stores the same bytes; a set continue
+// point shows as nine characters with '.' for ':'.
+void ShowJingle();
+// NewJingle: an empty form for a new jingle, or the "Jingles limit reached"
+// box while the list holds MaxJingles.
+void NewJingle(int eventType = 0);
+// DeleteJingle: deletes the selected jingle from the table, then from the
+// list; nothing with no row selected. A failed DELETE shows "Record could
+// not be deleted" and changes nothing.
+void DeleteJingle(int eventType = 0);
+// ChooseJingleFile: a new audio file for the form, checked (below the
+// jingles root, 44100 Hz, stereo) and remembered under group "Jingles"; the
+// continue point is cleared and the file loaded into the view.
+void ChooseJingleFile(int eventType = 0);
+
+}  // namespace jingles

@@ -1,0 +1,83 @@
+#include "jingles/jingle_saving.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "common/config_file.h"
+#include "common/record_text.h"
+#include "common/sql_text.h"
+#include "jingles/jingle_list.h"
+#include "jingles/jingles_state.h"
+#include "jingles/jingles_window.h"
+#include "platform/gui/gui.h"
+
+namespace jingles {
+
+namespace {
+
+// The stored form of a text value: trimmed, then the backslash step (the
+// quote doubling of a statement text is not needed for a bound value).
+std::string Stored(std::string_view text) { return EscapeSqlText(TrimBlanks(text)); }
+
+bool Run(std::string_view sql, const std::string& file, const std::string& cont, std::optional<int64_t> id,
+         int fileIndex, int contIndex) {
+  os::SqliteStatement st;
+  if (!st.Prepare(JinglesDb(), sql)) return false;
+  st.BindText(fileIndex, file);
+  st.BindText(contIndex, cont);
+  if (id) st.BindInt64(3, *id);
+  return st.Step() == os::StepResult::kDone;
+}
+
+void ErrorBox(std::string_view text) { gui::MessageBox("Error", text, gui::kMessageOk | gui::kIconError); }
+
+}  // namespace
+
+std::string SaveJingle() {
+  std::string cont = gui::GetGadgetText(kContinueField);
+  std::replace(cont.begin(), cont.end(), ':', '.');
+  gui::SetGadgetText(kContinueField, cont);
+
+  const std::string fileField = gui::GetGadgetText(kFileField);
+  std::string errors;
+  if (fileField.empty()) errors += "- File is empty\r";
+  if (!errors.empty()) {
+    gui::MessageBox("Warning", "The following error(s) must be corrected:\r\r" + errors,
+                    gui::kMessageOk | gui::kIconWarning);
+    return errors;
+  }
+  gui::DisableGadget(kAddJingleButton, false);
+  gui::DisableGadget(kDeleteJingleButton, false);
+
+  const std::string file = Stored(StripRootPath(PathConfig.JinglesPath, fileField));
+  const std::string stored = Stored(cont);
+  if (NewRecordMode) {
+    if (!Run("INSERT INTO jingles (filename, continue) VALUES (?1, ?2)", file, stored, std::nullopt, 1, 2)) {
+      ErrorBox("Record could not be inserted");
+      return errors;
+    }
+    // The new row's own id, whatever other programs inserted meanwhile.
+    AddJingleRow(JinglesDb().LastInsertId(), fileField);
+    RecordCount += 1;
+    NewRecordMode = false;
+    ShowRecordCount();
+    gui::SetGadgetState(kJingleList, RecordCount - 1);
+    gui::EnsureListRowVisible(kJingleList, static_cast<int>(RecordCount - 1));
+    return errors;
+  }
+
+  // No selected row ("ID") reaches no statement and, like a row deleted by
+  // another program, fails: the user must not believe the jingle was saved.
+  const std::optional<int64_t> id = RecordIdValue(SelectedJingleId());
+  if (!id || !Run("UPDATE jingles SET continue=?2, filename=?1 WHERE id=?3", file, stored, id, 1, 2) ||
+      JinglesDb().Changes() == 0) {
+    ErrorBox("Record could not be updated");
+    return errors;
+  }
+  const int64_t row = gui::GetGadgetState(kJingleList);
+  if (row >= 0 && row < gui::CountGadgetItems(kJingleList))
+    gui::SetGadgetItemText(kJingleList, static_cast<int>(row), FileNamePart(fileField), 1);
+  return errors;
+}
+
+}  // namespace jingles

@@ -1,0 +1,149 @@
+// Start-up, event loop and close sequence of the jingles editor.
+#include "jingles/jingles_startup.h"
+
+#include <string>
+
+#include "common/app_folder.h"
+#include "common/audio_library.h"
+#include "common/config_file.h"
+#include "common/ui_fatal_box.h"
+#include "common/ui_scaling.h"
+#include "jingles/continue_marker.h"
+#include "jingles/jingle_list.h"
+#include "jingles/jingles_state.h"
+#include "jingles/jingles_table.h"
+#include "jingles/jingles_waveview.h"
+#include "jingles/jingles_window.h"
+#include "platform/gui/gui.h"
+#include "platform/os/files.h"
+#include "platform/os/prefs_file.h"
+#include "waveview/wave_view.h"
+
+namespace jingles {
+
+namespace {
+
+bool LoadAudioEngine(const std::string& app) {
+  SetLibraryProgram(LibraryProgram::Jingles);
+  if (LoadBassLibrary(app + "un4seen\\bass.dll") == 0) return false;
+  if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) return false;
+  BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 5);
+  BASS_SetVolume(90.0f);
+  return true;
+}
+
+}  // namespace
+
+StartOutcome StartJingles(std::string_view appFolder, AudioStart audio) {
+  ResetJinglesState();
+  JinglesProgramFolder = std::string(appFolder);
+  const std::string& app = JinglesProgramFolder;
+  gui::EnsureApplication();
+  ResetScaleFactors();
+  LoadScaledFonts();
+  ResetPathConfig();
+  PathConfig.WwwPath = app + "data" + "\\";
+  if (!os::IsFolder(app + "data")) os::CreateFolder(app + "data");
+  const std::string settings = app + ToBackslashes("data/settings.txt");
+  if (!os::Exists(settings)) {
+    os::CreatePreferences(settings);
+    os::ClosePreferences();
+  }
+  NewRecordMode = true;
+  ListReady = false;
+  WaveView.selectDragging = 0;
+  SetWindowScale(1.0f, 1.0f, 1.0f, 1.0f);
+  SetGadgetScale(1.0f, 1.0f, 1.0f, 0.9f, 1);
+
+  ReadOrCreateConfig(app + ToBackslashes("data/config.txt"));
+  if (PathConfig.JinglesPath.empty() || !os::IsFolder(PathConfig.JinglesPath))
+    return StartOutcome::kJinglesPathMissing;
+
+  CreateJinglesWindow(0, 0, kJinglesWidth, kJinglesHeight);
+  AttachJinglesWaveView();
+  gui::BindEvent(gui::kEventSizeWindow, OnWindowSizeLive, kJinglesWindow);
+  gui::BindEvent(gui::kEventSizeWindow, OnWindowSizeDebounced, kJinglesWindow);
+  gui::BindEvent(gui::kEventTimer, OnWindowSizeDebounced, kJinglesWindow);
+  gui::SetWindowTitle(kJinglesWindow, "Orvello Jingles v" + VersionText);
+  gui::WindowBounds(kJinglesWindow, kJinglesWidth, kJinglesHeight, gui::kIgnore, gui::kIgnore);
+
+  if (audio == AudioStart::kLoad && !LoadAudioEngine(app)) return StartOutcome::kSoundSystemFailed;
+
+  const std::string database = app + ToBackslashes("data/jingles.sqlite");
+  if (!os::Exists(database)) CreateJinglesDatabase(database);
+  JinglesDb().Open(database, os::DbOpenMode::kReadWrite);
+
+  FillJingleList();
+  ShowRecordCount();
+  gui::SetGadgetText(kMarkerCombo, kContinueMarker);
+  ListReady = true;
+  if (RecordCount > 0) gui::SetGadgetState(kJingleList, 0);
+  DrawWaveformPlaceholder();
+  ShowJingle();
+  RedrawWaveformView();
+  return StartOutcome::kRunning;
+}
+
+void DispatchJinglesEvent(int event) {
+  if (event == gui::kEventCloseWindow || event == gui::kEventMenu) return;
+  if (event == gui::kEventGadget) {
+    const int type = gui::EventType();
+    switch (gui::EventGadget()) {
+      case kChooseFileButton: ChooseJingleFile(type); break;
+      case kJingleList: OnJingleListChange(type); break;
+      case kDeleteJingleButton: DeleteJingle(type); break;
+      case kAddJingleButton: NewJingle(type); break;
+      case kZoomToSelectionButton: ZoomToSelection(type); break;
+      case kZoomFullButton: ZoomFull(type); break;
+      case kPlayButton: OnPlayButton(type); break;
+      case kZoomOutButton: ZoomOut(type); break;
+      case kZoomInButton: OnZoomInButton(type); break;
+      case kScaleTrackBar: OnScaleChange(); break;
+      case kSaveButton: OnSaveButton(type); break;
+      case kHelpButton: OnEditorHelpButton(type); break;
+      case kAddMarkerButton: AddContinueMarker(type); break;
+      case kMarkerCombo: OnJingleMarkerTypeChange(type); break;
+      case kWaveformCanvas: OnJingleCanvasEvent(type); break;
+      case kDeleteMarkerButton: DeleteContinueMarker(type); break;
+      default: break;
+    }
+    return;
+  }
+  OnWindowClick(event, kJinglesWindow);
+}
+
+bool HandleJinglesEvent(int event) {
+  if (gui::EventWindow() != kJinglesWindow) return true;
+  if (event == gui::kEventCloseWindow) return false;
+  if (event == EventWaveformResized) RedrawWaveformView();
+  else if (event == gui::kEventTimer && gui::EventTimer() == TimerPreview) OnPreviewTimer();
+  DispatchJinglesEvent(event);
+  return true;
+}
+
+void CloseJingles(AudioStart audio) {
+  if (IsPreviewing()) StopPreview();
+  JinglesDb().Close();
+  if (audio == AudioStart::kLoad) {
+    ResetWaveView();
+    BASS_Free();
+    CloseLibrarySlot0();
+  }
+}
+
+int JinglesMain() {
+  switch (StartJingles(AppFolder(), AudioStart::kLoad)) {
+    case StartOutcome::kJinglesPathMissing:
+      EndWithFatalBox(kFatalBoxTitle, std::string(kJinglesPathMissingText) + ToBackslashes("data/config.txt"));
+    case StartOutcome::kSoundSystemFailed:
+      EndWithFatalBox(kFatalBoxTitle, kSoundSystemText);
+    case StartOutcome::kRunning:
+      break;
+  }
+  while (HandleJinglesEvent(gui::WaitEvent())) {
+  }
+  CloseJingles(AudioStart::kLoad);
+  return 0;
+}
+
+}  // namespace jingles

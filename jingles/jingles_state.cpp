@@ -1,0 +1,26 @@
+#include "jingles/jingles_state.h"
+
+namespace jingles {
+
+std::string VersionText = "1.48";
+int64_t RecordCount = 0;
+bool NewRecordMode = true;
+bool ListReady = false;
+int64_t LastListRow = 0;
+std::string JinglesProgramFolder;
+
+os::SqliteDb& JinglesDb() {
+  static os::SqliteDb db;
+  return db;
+}
+
+void ResetJinglesState() {
+  VersionText = "1.48";
+  RecordCount = 0;
+  NewRecordMode = true;
+  ListReady = false;
+  LastListRow = 0;
+  JinglesDb().Close();
+}
+
+}  // namespace jingles
