@@ -291,11 +291,21 @@ using BASS_Encode_CastSendMeta_Proc = BOOL(HENCODE handle, DWORD type, const voi
 using BASS_Encode_ServerInit_Proc = DWORD(HENCODE handle, const char* port, DWORD buffer, DWORD burst, DWORD flags,
                                           ENCODECLIENTPROC* proc, void* user);
 using BASS_Encode_ServerKick_Proc = BOOL(HENCODE handle, const char* client);
-// bass_fx.dll (BPM detection not implemented yet: it returns 0)
+// bass_fx.dll
+// BPM_DecodeGet: the tempo of the stream's file between start_sec and end_sec
+// (the stream's own position is not touched), between the lowest and highest
+// BPM of min_max_bpm (low word, high word; 0: 60 to 200). -1 with
+// BASS_ERROR_HANDLE for no stream, BASS_ERROR_ILLPARAM for an empty range or
+// bounds, BASS_ERROR_UNKNOWN when the range holds no steady beat (silence).
 using BASS_FX_GetVersion_Proc = DWORD();
 using BASS_FX_BPM_DecodeGet_Proc = float(DWORD channel, double start_sec, double end_sec, DWORD min_max_bpm,
                                          DWORD flags, BPMPROC* proc, void* user);
-// tags.dll (not implemented yet: every call but the version fails, texts are empty)
+// tags.dll
+// Read: `format` with %TITL, %ARTI, %ALBM, %GNRE, %YEAR, %CMNT and %TRCK
+// replaced by the file's tags (a missing one by ""), "%%" by "%", other text
+// kept; UTF-8 always (SetUTF8 changes nothing). The text stays valid until the
+// thread's next read. A failed read gives "" and GetLastErrorDesc says why.
+// ReadEx: as Read; the merged tags of the file are read whatever the type.
 using TAGS_GetVersion_Proc = DWORD();
 using TAGS_SetUTF8_Proc = BOOL(BOOL enable);
 using TAGS_Read_Proc = const char*(DWORD handle, const char* format);

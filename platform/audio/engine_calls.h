@@ -58,4 +58,10 @@ DWORD FxGetVersion();
 float FxBpmDecodeGet(DWORD channel, double start_sec, double end_sec, DWORD min_max_bpm, DWORD flags,
                      BPMPROC* proc, void* user);
 
+// Tags add-on
+BOOL TagsSetUtf8(BOOL enable);
+const char* TagsRead(DWORD handle, const char* format);
+const char* TagsReadEx(DWORD handle, const char* format, DWORD tagtype, int codepage);
+const char* TagsGetLastErrorDesc();
+
 }  // namespace audio_engine

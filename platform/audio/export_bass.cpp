@@ -76,6 +76,7 @@ ORVELLO_AUDIO_EXPORT const audio_engine::AddOnTable* OrvelloAudio_AddOns() {
       ae::MixerStreamCreate,       ae::MixerStreamAddChannel,   ae::MixerStreamAddChannelEx,
       ae::MixerChannelGetPosition, ae::MixerChannelRemove,      ae::MixerChannelRemoveSync,
       ae::MixerChannelSetPosition, ae::MixerChannelSetSync,     ae::FxBpmDecodeGet,
-      ae::ErrorGetCode};
+      ae::ErrorGetCode,            ae::TagsSetUtf8,             ae::TagsRead,
+      ae::TagsReadEx,              ae::TagsGetLastErrorDesc};
   return &table;
 }
