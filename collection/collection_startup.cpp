@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "collection/audio_import.h"
 #include "collection/collection_state.h"
 #include "collection/collection_window.h"
 #include "collection/default_sleeve.h"

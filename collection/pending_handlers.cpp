@@ -37,7 +37,6 @@ float BpmFromMarkers() { return RecordBpm; }
 std::string BeatListToEditor(std::string_view stored) { return UnescapeSqlText(stored); }
 
 void OnCollectionCanvasEvent(int) {}
-void ChooseAudioFile(int) {}
 void OnTestTransitionsButton(int) {}
 
 }  // namespace collection
