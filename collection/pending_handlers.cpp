@@ -37,6 +37,5 @@ float BpmFromMarkers() { return RecordBpm; }
 std::string BeatListToEditor(std::string_view stored) { return UnescapeSqlText(stored); }
 
 void OnCollectionCanvasEvent(int) {}
-void OnTestTransitionsButton(int) {}
 
 }  // namespace collection

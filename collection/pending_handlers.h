@@ -1,7 +1,8 @@
 // Routines the editor calls whose own parts come with the waveform view, the
-// song markers, the canvas interaction and "Test transitions". Until those
-// parts arrive, pending_handlers.cpp gives each a body that does nothing (or the least that keeps the form working: saving,
-// help, beat lists as text); each part replaces its bodies there.
+// song markers and the canvas interaction. Until those parts arrive,
+// pending_handlers.cpp gives each a body that does nothing (or the least that
+// keeps the form working: saving, help, beat lists as text); each part
+// replaces its bodies there.
 #pragma once
 #include <string>
 #include <string_view>
@@ -41,8 +42,5 @@ std::string BeatListToEditor(std::string_view stored);
 
 // Canvas interaction.
 void OnCollectionCanvasEvent(int eventType);
-
-// Test transitions.
-void OnTestTransitionsButton(int eventType);
 
 }  // namespace collection

@@ -111,6 +111,8 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const ProcessOpti
     posix_spawn_file_actions_adddup2(&setup.actions, out_pipe[1], 2);
   else
     posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
+  const std::string folder = options.working_folder.empty() ? std::string() : NativePath(options.working_folder);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, folder.c_str());
 
   pid_t pid = -1;
   if (!Spawn(argv, setup, 0, &pid)) {

@@ -23,6 +23,8 @@ struct ProcessOptions {
   // otherwise it reads /dev/null.
   bool input_pipe = false;
   ChildOutput output = ChildOutput::kDiscard;
+  // The child's working folder (a system path); empty: this process's own.
+  std::string working_folder;
 };
 
 // ChildProcess: one started program. argv[0] is the program: a name without a
@@ -44,7 +46,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   // Start: starts the program; false when argv is empty, the program cannot be
-  // found or executed, or this object already holds a child.
+  // found or executed, its working folder cannot be entered, or this object
+  // already holds a child.
   bool Start(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
   // Running: true while the child has been started and has not yet ended.

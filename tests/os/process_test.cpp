@@ -82,6 +82,24 @@ TEST(Process, ProgramGivenAsSystemPathIsMapped) {
   EXPECT_EQ(r.output, "ok");
 }
 
+// The child runs in the folder it is given (a system path), or in ours.
+TEST(Process, WorkingFolderIsTheOneGivenOrOurs) {
+  std::string dir = TestFolder();
+  dir.pop_back();
+  os::ChildProcess child;
+  os::ProcessOptions options;
+  options.output = os::ChildOutput::kCapture;
+  options.working_folder = os::SystemPath(dir);
+  ASSERT_TRUE(child.Start({"pwd", "-P"}, options));
+  EXPECT_EQ(child.Wait(), 0);
+  EXPECT_EQ(child.Output(), std::filesystem::canonical(dir).string() + "\n");
+  EXPECT_EQ(os::RunProcess({"pwd", "-P"}, os::ChildOutput::kCapture).output,
+            std::filesystem::canonical(std::filesystem::current_path()).string() + "\n");
+  os::ChildProcess nowhere;
+  options.working_folder = os::SystemPath(dir) + "\\missing";
+  EXPECT_FALSE(nowhere.Start({"pwd"}, options));
+}
+
 TEST(Process, StandardErrorIsDiscardedOrMerged) {
   const std::vector<std::string> argv = {"sh", "-c", "echo out; echo err >&2"};
   EXPECT_EQ(os::RunProcess(argv, os::ChildOutput::kCapture).output, "out\n");
