@@ -44,6 +44,10 @@ SongRow QueryFirstSongRow(std::string_view sql);
 std::vector<int64_t> QuerySongIntegers(std::string_view sql, const std::vector<int64_t>& bound_integers,
                                        const std::vector<double>& bound_numbers);
 
+// QuerySongTexts: column 0 of every row of `sql` as text (a NULL gives "").
+// A query that cannot run gives an empty list.
+std::vector<std::string> QuerySongTexts(std::string_view sql);
+
 // SetSongQueryTrace: every query text run through this file is passed to
 // `trace` before it runs (tests compare the exact statements). An empty
 // function turns the trace off. Safe from any thread.
