@@ -1,9 +1,6 @@
 // Bodies for the routines of transition_hooks.h whose parts are not built yet.
 // Each does nothing, which leaves the mix prepared and playable from its first
-// song without status display or render.
+// song without status display.
 #include "player/transition_hooks.h"
 
 void UpdatePlayerStatus() {}
-void OnSaveMixButton() {}
-void RunRenderBlock() {}
-std::string RenderFileName;
