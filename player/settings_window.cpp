@@ -16,7 +16,10 @@ constexpr std::string_view kName = "#NewMix";  // the common name of the window'
 bool g_open = false;
 std::string g_file;  // "" : SettingsFilePath()
 
+// The scaling layer's kind numbers follow gui::Kind up to the track bar; its
+// numbering has one more kind before the panel.
 int KindNumber(gui::Kind kind) { return static_cast<int>(kind); }
+constexpr int kPanelKindNumber = 28;
 
 // The kinds of the table.
 void Label(int n, int x, int y, int w, int h, std::string_view text) {
@@ -151,7 +154,7 @@ void OpenMixSettingsWindow(int x, int y, int width, int height) {
   const int h = gui::WindowHeight(kSettingsWindow);
   gui::WindowBounds(kSettingsWindow, w, h, w, h);
 
-  CreateScaledGadget(KindNumber(gui::Kind::kPanel), kName, kSetPanel, 0, 0, 480, 580, "", 0, 0, 0, 0);
+  CreateScaledGadget(kPanelKindNumber, kName, kSetPanel, 0, 0, 480, 580, "", 0, 0, 0, 0);
   gui::AddGadgetItem(kSetPanel, -1, "Player");
   CreatePlayerTab();
   gui::AddGadgetItem(kSetPanel, -1, "Broadcasting");

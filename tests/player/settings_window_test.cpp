@@ -230,6 +230,18 @@ TEST_F(SettingsWindowTest, OpeningWithoutASettingsFileShowsTheDefaults) {
   EXPECT_FALSE(gui::IsGadgetDisabled(kSetShoutcastOnlyLabel));
   EXPECT_EQ(gui::GetGadgetToolTip(kSetSongIds), "Seperate each ID by a comma");
   EXPECT_EQ(gui::GetGadgetToolTip(kSetLabelsLabel), "Seperate each label by a comma");
+  auto items = [](int list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < gui::CountGadgetItems(list); ++i) out.push_back(gui::GetGadgetItemText(list, i));
+    return out;
+  };
+  using Items = std::vector<std::string>;
+  EXPECT_EQ(items(kSetBpmRange), (Items{"0.5", "1.0", "1.5", "2.0", "2.5", "3.0"}));
+  EXPECT_EQ(items(kSetShorten), (Items{"Always", "Sometimes", "Never"}));
+  EXPECT_EQ(items(kSetSortBpm), (Items{"Random BPM", "Ascending BPM", "Descending BPM"}));
+  EXPECT_EQ(items(kSetBitrate), (Items{"96", "128", "160", "192", "256", "320 Kbps"}));
+  EXPECT_EQ(gui::GadgetKind(kSetPanel), gui::Kind::kPanel);
+  EXPECT_EQ(items(kSetPanel), (Items{"Player", "Broadcasting"}));
 }
 
 TEST_F(SettingsWindowTest, TheBroadcastBoxSwitchesItsFieldsTogether) {
