@@ -108,7 +108,7 @@ void CreateBroadcastingTab() {
   Field(kSetStation, 160, 100, 280, 30);
   Field(kSetWebpage, 160, 135, 280, 30);
   Label(kSetWebpageLabel, 30, 140, 70, 30, "Webpage");
-  Box(kSetPublic, 30, 370, 380, 30, "Show stream in directory at directory.shoutcast.com / dir.xiph.org");
+  Box(kSetPublic, 30, 370, 380, 30, "Show stream in directory at shoutcast.com / dir.xiph.org");
   Label(kSetBitrateLabel, 30, 345, 50, 30, "Bitrate");
   List(kSetBitrate, 80, 340, 80, 30, {"96", "128", "160", "192", "256", "320 Kbps"});
   Field(kSetDescription, 160, 165, 150, 30);

@@ -79,7 +79,7 @@ int main() {
   std::ofstream(dir + "bin/lame") << "#!/bin/sh\nfor last; do :; done\nexec cat > \"$last\"\n";
   fs::permissions(dir + "bin/lame", fs::perms::owner_all);
 
-  // Four songs of about a minute and a half; the id list repeats them.
+  // Four songs of about forty seconds of mix each; the id list repeats them.
   demo::DemoOptions options;
   options.out_folder = dir + "collection";
   options.songs = 4;
@@ -94,7 +94,7 @@ int main() {
     std::fprintf(stderr, "collection: %s\n", error.c_str());
     return 1;
   }
-  const int entries = brief ? 3 : 48;
+  const int entries = brief ? 3 : 90;
   std::string ids;
   for (int i = 0; i < entries; ++i) ids += (i ? "," : "") + std::to_string(i % 4 + 1);
 
