@@ -365,8 +365,8 @@ TEST_F(SettingsWindowTest, SongIdModeStoresTheIdsAndNoFirstSongBpm) {
 }
 
 TEST_F(SettingsWindowTest, ASettingsFileThatCannotBeWrittenChangesNothing) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes any file";
   std::ofstream(settingsPath_) << "\xEF\xBB\xBF\r\n[Player]\r\nMixBasses = 0\r\n";
+  // Read-only for everybody: refused even to a process that could write it.
   fs::permissions(settingsPath_, fs::perms::owner_read);
   const MixSettingsRecord before = MixSettings;
   OnNewMixButton();
