@@ -2,6 +2,7 @@
 // its events.
 #include "player/settings_window.h"
 
+#include "common/control_kind.h"
 #include "common/number_text.h"
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
@@ -16,29 +17,25 @@ constexpr std::string_view kName = "#NewMix";  // the common name of the window'
 bool g_open = false;
 std::string g_file;  // "" : SettingsFilePath()
 
-// The scaling layer's kind numbers follow gui::Kind up to the track bar; its
-// numbering has one more kind before the panel.
-int KindNumber(gui::Kind kind) { return static_cast<int>(kind); }
-constexpr int kPanelKindNumber = 28;
 
 // The kinds of the table.
 void Label(int n, int x, int y, int w, int h, std::string_view text) {
-  CreateScaledGadget(KindNumber(gui::Kind::kLabel), kName, n, x, y, w, h, text, 0, 0, 0, 0);
+  CreateScaledGadget(ControlKind::kLabel, kName, n, x, y, w, h, text, 0, 0, 0, 0);
 }
 void Box(int n, int x, int y, int w, int h, std::string_view text) {
-  CreateScaledGadget(KindNumber(gui::Kind::kCheckBox), kName, n, x, y, w, h, text, 0, 0, 0, 0);
+  CreateScaledGadget(ControlKind::kCheckBox, kName, n, x, y, w, h, text, 0, 0, 0, 0);
 }
 void Field(int n, int x, int y, int w, int h, unsigned flags = 0) {
-  CreateScaledGadget(KindNumber(gui::Kind::kText), kName, n, x, y, w, h, "", 0, 0, 0, flags);
+  CreateScaledGadget(ControlKind::kText, kName, n, x, y, w, h, "", 0, 0, 0, flags);
 }
 void Option(int n, int x, int y, int w, int h, std::string_view text) {
-  CreateScaledGadget(KindNumber(gui::Kind::kOption), kName, n, x, y, w, h, text, 0, 0, 0, 0);
+  CreateScaledGadget(ControlKind::kOption, kName, n, x, y, w, h, text, 0, 0, 0, 0);
 }
 void Button(int n, int x, int y, int w, int h, std::string_view text, unsigned flags = 0) {
-  CreateScaledGadget(KindNumber(gui::Kind::kButton), kName, n, x, y, w, h, text, 0, 0, 0, flags);
+  CreateScaledGadget(ControlKind::kButton, kName, n, x, y, w, h, text, 0, 0, 0, flags);
 }
 void List(int n, int x, int y, int w, int h, std::initializer_list<std::string_view> items) {
-  CreateScaledGadget(KindNumber(gui::Kind::kCombo), kName, n, x, y, w, h, "", 0, 0, 0, 0);
+  CreateScaledGadget(ControlKind::kCombo, kName, n, x, y, w, h, "", 0, 0, 0, 0);
   for (std::string_view item : items) gui::AddGadgetItem(n, -1, item);
 }
 
@@ -154,7 +151,7 @@ void OpenMixSettingsWindow(int x, int y, int width, int height) {
   const int h = gui::WindowHeight(kSettingsWindow);
   gui::WindowBounds(kSettingsWindow, w, h, w, h);
 
-  CreateScaledGadget(kPanelKindNumber, kName, kSetPanel, 0, 0, 480, 580, "", 0, 0, 0, 0);
+  CreateScaledGadget(ControlKind::kPanel, kName, kSetPanel, 0, 0, 480, 580, "", 0, 0, 0, 0);
   gui::AddGadgetItem(kSetPanel, -1, "Player");
   CreatePlayerTab();
   gui::AddGadgetItem(kSetPanel, -1, "Broadcasting");
