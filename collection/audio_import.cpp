@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "collection/collection_state.h"
+#include "collection/collection_waveview.h"
 #include "collection/collection_window.h"
-#include "collection/pending_handlers.h"
 #include "common/app_folder.h"
 #include "common/audio_library.h"
 #include "common/config_file.h"

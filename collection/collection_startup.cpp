@@ -91,6 +91,7 @@ StartOutcome StartCollection(std::string_view appFolder, AudioStart audio) {
 
   // 9: the window.
   CreateCollectionWindow(0, 0, kCollectionWidth, kCollectionHeight);
+  AttachCollectionWaveView();
   gui::BindEvent(gui::kEventSizeWindow, OnWindowSizeLive, kCollectionWindow);
   gui::SetWindowTitle(kCollectionWindow, "Orvello Collection v" + VersionText);
   gui::WindowBounds(kCollectionWindow, kCollectionWidth, kCollectionHeight, gui::kIgnore, gui::kIgnore);

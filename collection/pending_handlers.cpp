@@ -8,24 +8,6 @@
 
 namespace collection {
 
-void LoadWaveform(std::string_view) {}
-void DrawWaveformPlaceholder() {}
-void RedrawWaveformView() {}
-void OnWindowSizeLive() {}
-void OnWindowSizeDebounced() {}
-void OnPreviewTimer() {}
-void StopPreview() {}
-void ZoomToSelection(int) {}
-void ZoomFull(int) {}
-void ZoomOut(int) {}
-void OnZoomInButton(int) {}
-void OnScaleChange(int) {}
-void OnPlayButton(int) {}
-// The waveform view's "Save" button hands over to the editor's save routine.
-void OnSaveButton(int) { SaveRecord(); }
-void OnEditorHelpButton(int) { OpenDocumentation(); }
-void OnWindowClick(int, int) {}
-
 void AddMarker(int) {}
 void DeleteMarker(int) {}
 void OnMarkerTypeChange(int) {}
@@ -35,7 +17,5 @@ float BpmFromMarkers() { return RecordBpm; }
 // Stored beat lists hold the escaped form of the editor's lines; undoing the
 // escape gives the lines back, and saving escapes them again unchanged.
 std::string BeatListToEditor(std::string_view stored) { return UnescapeSqlText(stored); }
-
-void OnCollectionCanvasEvent(int) {}
 
 }  // namespace collection

@@ -7,25 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace collection {
+#include "collection/collection_waveview.h"
 
-// Waveform view: loading, drawing, resizing and preview.
-void LoadWaveform(std::string_view file);
-void DrawWaveformPlaceholder();
-void RedrawWaveformView();
-void OnWindowSizeLive();
-void OnWindowSizeDebounced();
-void OnPreviewTimer();
-void StopPreview();
-void ZoomToSelection(int eventType);
-void ZoomFull(int eventType);
-void ZoomOut(int eventType);
-void OnZoomInButton(int eventType);
-void OnScaleChange(int eventType);
-void OnPlayButton(int eventType);
-void OnSaveButton(int eventType);
-void OnEditorHelpButton(int eventType);
-void OnWindowClick(int event, int window);
+namespace collection {
 
 // Song markers and their rules.
 void AddMarker(int eventType);
@@ -39,8 +23,5 @@ float BpmFromMarkers();
 // BeatListToEditor: a stored beat list as the editor's text (its "\r" and
 // "\n" sequences as line breaks).
 std::string BeatListToEditor(std::string_view stored);
-
-// Canvas interaction.
-void OnCollectionCanvasEvent(int eventType);
 
 }  // namespace collection

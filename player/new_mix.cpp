@@ -13,6 +13,7 @@
 #include "player/next_song.h"
 #include "player/player_state.h"
 #include "player/playlist_building.h"
+#include "player/song_candidates.h"
 #include "player/song_loading.h"
 #include "player/transition_hooks.h"
 
@@ -85,6 +86,9 @@ std::string FirstSongQueryWithoutFilters() {
 void StartNewMix() {
   const bool withParameters = PlayerParamCount() > 0;
   RenderFileName.clear();
+  // A flag left from the old mix would rebuild the new playlist from its
+  // reserved row while row 0 plays.
+  RegenerateFlag = 0;
   RegeneratedFlag = 0;
   SuppressJumpLogFlag = 1;
   {
@@ -96,6 +100,7 @@ void StartNewMix() {
   }
   JinglesOnFlag = (MixSettings.JingleInterval >= 1 && JingleCount >= 1) ? 1 : 0;
   ClearPlaylist();
+  StartSongCandidates();
 
   // Stop the previous mix and take every source out of it before any shared
   // state of the engine is rebuilt, so no callback of the old mix runs on.

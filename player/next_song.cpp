@@ -2,6 +2,7 @@
 #include "player/next_song.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "player/mix_filters.h"
 #include "player/mix_settings.h"
 #include "player/player_state.h"
+#include "player/song_candidates.h"
 #include "player/song_loading.h"
 
 namespace {
@@ -144,12 +146,15 @@ bool SelectNextSong(uint8_t adding) {
   if (idListMix) return SelectFromIdList(adding);
   if (adding == 0) return LoadFollowingRow();
 
-  const SelectionQueries q = RandomSelectionQueries();
   int deck = 0;
   {
     auto lock = LockEngine();
     deck = CurrentDeck;
   }
+  // The running mix's candidate table answers the pick when it can; the
+  // queries below are the way that always works.
+  if (const std::optional<bool> picked = PickFromSongCandidates(deck, {})) return *picked;
+  const SelectionQueries q = RandomSelectionQueries();
   if (LoadSongRecord(deck, q.first, 1, 1)) return true;
   if (q.retry1.empty()) return false;
   if (LoadSongRecord(deck, q.retry1, 1, 1)) return true;

@@ -8,7 +8,8 @@
 // position in the id list of an ID-list mix (into the next deck), otherwise
 // by a random query inside the BPM window, away from recent rows, under the
 // combine rules and filters, relaxed as MixExplicit and StrictFormat allow
-// (into the current deck). adding 0 (while the mix plays): loads the song of
+// (into the current deck; the running mix's candidate table answers these
+// picks when it can, song_candidates.h). adding 0 (while the mix plays): loads the song of
 // row PlaylistPos + 1 into the next deck with its stream; when no row follows,
 // empties the next deck's path and returns false. True when a song loaded.
 // An ID-list mix past its last field empties the next deck's path and gives

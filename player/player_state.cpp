@@ -2,6 +2,8 @@
 // EngineMutex guards and the lock order.
 #include "player/player_state.h"
 
+#include "player/song_candidates.h"
+
 std::recursive_mutex EngineMutex;
 
 std::atomic<uint8_t> MixingFlag{0};
@@ -62,6 +64,7 @@ void ResetPlayerFlags() {
 
 void ResetPlayerState() {
   ResetPlayerFlags();
+  ResetSongCandidates();
   auto lock = LockEngine();
   JingleIds.assign(1, 0);
   JingleCount = 0;

@@ -15,6 +15,9 @@ namespace {
 std::mutex g_db_mutex;
 os::SqliteDb g_db;
 std::function<void(std::string_view)> g_trace;
+// Openings and closings of g_db, guarded by g_db_mutex: a data version is
+// only comparable with one read on the same connection.
+uint64_t g_connection_count = 0;
 
 // Trace: hands `sql` to the trace hook, called outside the lock.
 void Trace(std::string_view sql) {
@@ -50,6 +53,7 @@ double SongRow::Number(int i) const {
 bool OpenSongDatabase(std::string_view path) {
   std::lock_guard<std::mutex> lock(g_db_mutex);
   g_db.Close();
+  ++g_connection_count;
   if (!g_db.Open(path, os::DbOpenMode::kReadOnly)) return false;
   // Every playlist row runs a random draw over a BPM window, which visits
   // rows all over the table; a page cache that holds a large collection
@@ -63,6 +67,7 @@ bool OpenSongDatabase(std::string_view path) {
 void CloseSongDatabase() {
   std::lock_guard<std::mutex> lock(g_db_mutex);
   g_db.Close();
+  ++g_connection_count;
 }
 
 SongRow QueryFirstSongRow(std::string_view sql) {
@@ -93,6 +98,44 @@ std::vector<int64_t> QuerySongIntegers(std::string_view sql, const std::vector<i
   for (int64_t v : bound_integers) st.BindInt64(index++, v);
   for (double v : bound_numbers) st.BindDouble(index++, v);
   while (st.Step() == os::StepResult::kRow) out.push_back(st.ColumnInt64(0));
+  return out;
+}
+
+bool ForEachSongRow(std::string_view sql, const std::vector<std::string>& bound_texts,
+                    const std::function<void(const os::SqliteStatement&)>& row) {
+  Trace(sql);
+  os::SqliteStatement st;
+  if (!PrepareOnSongDb(st, sql)) return false;
+  int index = 1;
+  for (const std::string& text : bound_texts) {
+    if (!st.BindText(index++, text)) return false;
+  }
+  while (true) {
+    const os::StepResult r = st.Step();
+    if (r == os::StepResult::kDone) return true;
+    if (r == os::StepResult::kError) return false;
+    row(st);
+  }
+}
+
+SongDataStamp CurrentSongDataStamp() {
+  SongDataStamp stamp;
+  os::SqliteStatement st;
+  {
+    std::lock_guard<std::mutex> lock(g_db_mutex);
+    stamp.connection = g_connection_count;
+    if (!g_db.IsOpen() || !st.Prepare(g_db, "PRAGMA data_version")) return stamp;
+  }
+  if (st.Step() == os::StepResult::kRow) stamp.version = st.ColumnInt64(0);
+  return stamp;
+}
+
+std::vector<std::string> QuerySongTexts(std::string_view sql) {
+  Trace(sql);
+  std::vector<std::string> out;
+  os::SqliteStatement st;
+  if (!PrepareOnSongDb(st, sql)) return out;
+  while (st.Step() == os::StepResult::kRow) out.push_back(st.ColumnText(0));
   return out;
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/sqlite_db.h"
+
 // SongColumn: one result column of a row, captured as SQLite converts it.
 struct SongColumn {
   std::string text;
@@ -43,6 +45,31 @@ SongRow QueryFirstSongRow(std::string_view sql);
 // first). A query that cannot run gives an empty list.
 std::vector<int64_t> QuerySongIntegers(std::string_view sql, const std::vector<int64_t>& bound_integers,
                                        const std::vector<double>& bound_numbers);
+
+// ForEachSongRow: runs `sql` with `bound_texts` bound in order to ?1, ?2, ...
+// and hands every result row to `row`, which reads it through the statement's
+// Column* calls. False when the query cannot run or fails part-way (the rows
+// handed over until then stay handed over).
+bool ForEachSongRow(std::string_view sql, const std::vector<std::string>& bound_texts,
+                    const std::function<void(const os::SqliteStatement&)>& row);
+
+// SongDataStamp: tells whether the collection may have changed since an
+// earlier stamp: `connection` counts the openings and closings of the
+// player's connection, `version` is SQLite's data version of that connection,
+// which moves whenever another connection (the collection editor) commits to
+// the file. -1 while the connection is closed.
+struct SongDataStamp {
+  uint64_t connection = 0;
+  int64_t version = -1;
+  bool operator==(const SongDataStamp&) const = default;
+};
+// CurrentSongDataStamp: the stamp now. Its probe is not a query of the music
+// table and is not passed to the query trace.
+SongDataStamp CurrentSongDataStamp();
+
+// QuerySongTexts: column 0 of every row of `sql` as text (a NULL gives "").
+// A query that cannot run gives an empty list.
+std::vector<std::string> QuerySongTexts(std::string_view sql);
 
 // SetSongQueryTrace: every query text run through this file is passed to
 // `trace` before it runs (tests compare the exact statements). An empty

@@ -1,12 +1,18 @@
 // A full 999-row random playlist from a collection of 100,000 songs: the first
 // song, 998 selections with their row texts, and the song of row 1 loaded into
-// the next deck. The audio engine is replaced by entries that open nothing, so
-// only the selection, loading and row building are measured. Target: 1 s.
+// the next deck; and the regeneration of an endless mix, which builds the next
+// 998 rows from the reserved row. The audio engine is replaced by entries that
+// open nothing, so only the selection, loading and row building are measured.
+// Target: 1 s for each.
+//
+// Each is measured twice: picking from the mix's in-memory candidate table (as
+// the player does) and by the selection queries alone (the table left out),
+// which is what each pick cost before the table.
 //
 // Two collections: BPMs spread over 70 to 180 like a mixed record box, and
-// BPMs packed into 118 to 132 like the demo collection's songs, where every
-// BPM window holds a quarter of the table. ORVELLO_BENCH_BRIEF=1 runs the
-// first once and leaves the second out.
+// BPMs packed into 118 to 132 like a house or techno station's archive, where
+// every BPM window holds a quarter of the table. ORVELLO_BENCH_BRIEF=1 runs
+// the candidate-table cases once each and leaves the query-only ones out.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -26,6 +32,10 @@
 #include "player/new_mix.h"
 #include "player/player_startup.h"
 #include "player/player_state.h"
+#include "player/playlist_building.h"
+#include "player/playlist_table.h"
+#include "player/song_candidates.h"
+#include "player/song_loading.h"
 #include "player/song_database.h"
 
 namespace {
@@ -115,7 +125,13 @@ std::string MakeCollection(int low, int high) {
   return dir.string() + "/";
 }
 
-void BM_FullRandomPlaylist(benchmark::State& state) {
+// How the picks of a measured case are made.
+enum class PickPath : int64_t { kCandidateTable = 0, kQueriesOnly = 1 };
+
+// OpenCollection: the player state of a fresh start on the collection of
+// `state`'s BPM range, with the startup mix settings (a random mix, 20 songs
+// kept apart, rules relaxed when needed).
+void OpenCollection(benchmark::State& state) {
   const std::string dir = MakeCollection(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   InstallSilentAudio();
   ResetPathConfig();
@@ -123,15 +139,81 @@ void BM_FullRandomPlaylist(benchmark::State& state) {
   OpenSongDatabase(dir + "database.sqlite");
   ResetPlayerState();
   ReadDbBpmBounds();
+  MixSettings = MixSettingsAtStartup();
   os::SeedRandom(3);
-  int64_t rows = 0;
+}
+
+// StartMix: what a new random mix does before its mixer exists: the table (or
+// none), a first song from the whole collection and the playlist after it.
+void StartMix(PickPath path) {
+  if (path == PickPath::kCandidateTable) {
+    StartSongCandidates();
+  } else {
+    ResetSongCandidates();
+  }
+  ClearPlaylistRows();
+  int deck = 0;
+  {
+    auto lock = LockEngine();
+    PlaylistRowCount = 0;
+    CurrentRate = 44100;
+    deck = CurrentDeck;
+  }
+  LoadSongRecord(deck, FirstSongQuery(), 1, 1);
+  BuildPlaylist(44100, 1, 1);
+}
+
+// Regenerate: the playlist starts again from its reserved row, as an endless
+// mix does when it reaches it: that song becomes row 0 and 998 rows follow.
+void Regenerate() {
+  int64_t reserved = 0, rate = 44100;
+  int deck = 0;
+  {
+    auto lock = LockEngine();
+    reserved = PlaylistIds[static_cast<size_t>(PlaylistRowCount - 1)];
+    rate = CurrentRate;
+    deck = CurrentDeck;
+  }
+  ClearPlaylistRows();
+  {
+    auto lock = LockEngine();
+    PlaylistRowCount = 0;
+  }
+  LoadSongRecord(deck, SongQueryById(reserved), 1, 1);
+  BuildPlaylist(rate, 0, 1);
+}
+
+int64_t RowCount() {
+  auto lock = LockEngine();
+  return PlaylistRowCount;
+}
+
+void BM_RandomPlaylist(benchmark::State& state) {
+  OpenCollection(state);
+  const auto path = static_cast<PickPath>(state.range(2));
   std::atomic<int64_t> queries{0};
   SetSongQueryTrace([&queries](std::string_view) { ++queries; });
+  int64_t rows = 0;
   for (auto _ : state) {
-    MixSettings = MixSettingsAtStartup();  // random mix, 20 songs kept apart, rules relaxed when needed
-    StartNewMix();
-    auto lock = LockEngine();
-    rows = PlaylistRowCount;
+    StartMix(path);
+    rows = RowCount();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["queries"] = static_cast<double>(queries.load()) / static_cast<double>(state.iterations());
+  SetSongQueryTrace({});
+  CloseSongDatabase();
+}
+
+void BM_Regeneration(benchmark::State& state) {
+  OpenCollection(state);
+  const auto path = static_cast<PickPath>(state.range(2));
+  StartMix(path);
+  std::atomic<int64_t> queries{0};
+  SetSongQueryTrace([&queries](std::string_view) { ++queries; });
+  int64_t rows = 0;
+  for (auto _ : state) {
+    Regenerate();
+    rows = RowCount();
   }
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["queries"] = static_cast<double>(queries.load()) / static_cast<double>(state.iterations());
@@ -142,15 +224,29 @@ void BM_FullRandomPlaylist(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   const bool brief = std::getenv("ORVELLO_BENCH_BRIEF") != nullptr;
-  benchmark::RegisterBenchmark("FullRandomPlaylist/bpm70to180", BM_FullRandomPlaylist)
-      ->Args({70, 180})
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(brief ? 1 : 5);
-  if (!brief) {
-    benchmark::RegisterBenchmark("FullRandomPlaylist/bpm118to132", BM_FullRandomPlaylist)
-        ->Args({118, 132})
+  struct Case {
+    const char* name;
+    void (*run)(benchmark::State&);
+    int low, high;
+    PickPath path;
+    int iterations;  // outside the brief mode
+  };
+  const Case cases[] = {
+      {"RandomPlaylist/table/bpm70to180", BM_RandomPlaylist, 70, 180, PickPath::kCandidateTable, 5},
+      {"RandomPlaylist/queries/bpm70to180", BM_RandomPlaylist, 70, 180, PickPath::kQueriesOnly, 2},
+      {"RandomPlaylist/table/bpm118to132", BM_RandomPlaylist, 118, 132, PickPath::kCandidateTable, 5},
+      {"RandomPlaylist/queries/bpm118to132", BM_RandomPlaylist, 118, 132, PickPath::kQueriesOnly, 1},
+      {"Regeneration/table/bpm70to180", BM_Regeneration, 70, 180, PickPath::kCandidateTable, 5},
+      {"Regeneration/queries/bpm70to180", BM_Regeneration, 70, 180, PickPath::kQueriesOnly, 2},
+      {"Regeneration/table/bpm118to132", BM_Regeneration, 118, 132, PickPath::kCandidateTable, 5},
+      {"Regeneration/queries/bpm118to132", BM_Regeneration, 118, 132, PickPath::kQueriesOnly, 1},
+  };
+  for (const Case& c : cases) {
+    if (brief && c.path == PickPath::kQueriesOnly) continue;
+    benchmark::RegisterBenchmark(c.name, c.run)
+        ->Args({c.low, c.high, static_cast<int64_t>(c.path)})
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(2);
+        ->Iterations(brief ? 1 : c.iterations);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -277,12 +277,30 @@ using BASS_Mixer_ChannelRemove_Proc = BOOL(DWORD handle);
 using BASS_Mixer_ChannelRemoveSync_Proc = BOOL(DWORD handle, HSYNC sync);
 using BASS_Mixer_ChannelSetPosition_Proc = BOOL(DWORD handle, QWORD pos, DWORD mode);
 using BASS_Mixer_ChannelSetSync_Proc = HSYNC(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc, void* user);
-// bassenc.dll (not implemented yet: every call but the version fails)
-using BASS_Encode_GetVersion_Proc = DWORD();
-using BASS_Encode_IsActive_Proc = DWORD(DWORD handle);
-using BASS_Encode_Stop_Proc = BOOL(DWORD handle);
-using BASS_Encode_Write_Proc = BOOL(DWORD handle, const void* buffer, DWORD length);
+// bassenc.dll
+// Encode_Start: starts the command line as a program (words split at blanks,
+// double quotes group one word; a first word without a folder is searched on
+// PATH) and feeds it what `channel` renders as 16-bit little-endian stereo
+// PCM on its standard input, after a WAVE header unless BASS_ENCODE_NOHEAD.
+// A playing channel never waits for the program: when it falls more than two
+// seconds behind, its oldest audio is dropped. A decoding channel's puller
+// waits instead, so a render loses nothing. With BASS_ENCODE_AUTOFREE the
+// encoder stops when the channel is freed. The program's standard output
+// goes to the cast connection (Encode_CastInit), else nowhere. `proc` must be
+// null. 0 with BASS_ERROR_FILEOPEN when the program does not start.
 using BASS_Encode_Start_Proc = HENCODE(DWORD channel, const char* cmdline, DWORD flags, ENCODEPROC* proc, void* user);
+using BASS_Encode_GetVersion_Proc = DWORD();
+// Encode_IsActive: PLAYING while the program runs and reads its input and the
+// cast connection (if any) holds; STOPPED otherwise and for unknown handles.
+// A channel handle asks whether any of its encoders is active.
+using BASS_Encode_IsActive_Proc = DWORD(DWORD handle);
+// Encode_Stop: hands the queued audio over, closes the program's input and
+// waits for the program to end (so the file it writes is complete); the
+// handle is stale afterwards. A channel handle stops all its encoders.
+using BASS_Encode_Stop_Proc = BOOL(DWORD handle);
+// Encode_Write, Encode_CastSendMeta, Encode_ServerInit, Encode_ServerKick:
+// not offered; they fail with BASS_ERROR_NOTAVAIL.
+using BASS_Encode_Write_Proc = BOOL(DWORD handle, const void* buffer, DWORD length);
 using BASS_Encode_CastInit_Proc = BOOL(HENCODE handle, const char* server, const char* password, const char* content,
                                        const char* name, const char* url, const char* genre, const char* desc,
                                        const char* headers, DWORD bitrate, BOOL pub);

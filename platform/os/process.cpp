@@ -129,13 +129,19 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const ProcessOpti
   input_fd_ = in_pipe[1];
   if (out_pipe[0] >= 0) {
     const int fd = out_pipe[0];
-    reader_ = std::thread([this, fd] {
+    std::function<void(std::string_view)> sink;
+    if (options.output == ChildOutput::kStream)
+      sink = options.on_output ? options.on_output : [](std::string_view) {};
+    reader_ = std::thread([this, fd, sink = std::move(sink)] {
       char buf[16384];
       for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        output_.append(buf, static_cast<size_t>(n));
+        if (sink)
+          sink(std::string_view(buf, static_cast<size_t>(n)));
+        else
+          output_.append(buf, static_cast<size_t>(n));
       }
       ::close(fd);
     });

@@ -68,6 +68,17 @@ void CollectionTest::AddSongs(const std::vector<Song>& songs) {
     int i = 1;
     for (const auto& [name, value] : song) st.BindText(i++, value);
     ASSERT_EQ(st.Step(), os::StepResult::kDone) << db.ErrorText();
+    // The song's file exists (empty: no waveform), so showing it asks nothing.
+    if (auto f = song.find("filename"); f != song.end() && !f->second.empty()) {
+      std::string rel;
+      for (char c : f->second) {
+        const char d = c == '\\' ? '/' : c;
+        if (d != '/' || rel.empty() || rel.back() != '/') rel += d;
+      }
+      const fs::path file = music_ / rel;
+      fs::create_directories(file.parent_path());
+      if (!fs::exists(file)) std::ofstream(file).close();
+    }
   }
 }
 

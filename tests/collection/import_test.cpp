@@ -224,7 +224,7 @@ TEST_F(ImportTest, AGoodFileFillsTheFormFromItsTagsAndTempo) {
     for (int g : {kIntroStartField, kBreakEndField, kSkipStartField, kIntroLoopRepeatField, kIntroBeatListEditor})
       gui::SetGadgetText(g, "7");
     gui::SetGadgetText(kRecordLabelField, "Kept Label");
-    gui::SetGadgetText(kViewEndLabel, "01:00.0000");
+    gui::SetGadgetText(kSelectionEndLabel, "01:00.0000");
     gui::SetGadgetText(kMarkerKindCombo, "Break end");
     const size_t before = Dialogs().size();
     Import({Sys(c.file)});
@@ -239,7 +239,8 @@ TEST_F(ImportTest, AGoodFileFillsTheFormFromItsTagsAndTempo) {
     EXPECT_EQ(Field(kBpmField), FormatFixed(RecordBpm, 2));
     for (int g : {kIntroStartField, kBreakEndField, kSkipStartField, kIntroLoopRepeatField, kIntroBeatListEditor})
       EXPECT_EQ(Field(g), "") << g;
-    EXPECT_EQ(Field(kViewEndLabel), "00:00.0000");
+    EXPECT_EQ(Field(kSelectionEndLabel), "00:00.0000");
+    EXPECT_EQ(Field(kViewEndLabel), "00:40.0000") << "the waveform view shows the whole file";
     EXPECT_EQ(Field(kMarkerKindCombo), "Intro begin");
     EXPECT_EQ(Field(kRecordLabelField), "Kept Label");
     EXPECT_TRUE(NewRecordMode);

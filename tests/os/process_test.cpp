@@ -128,6 +128,23 @@ TEST(Process, InputPipeWithCapturedOutput) {
   EXPECT_EQ(child.Output().substr(0, data.size()), data);
 }
 
+// Streamed output arrives piece by piece, in order and whole, while the
+// child still reads its input; nothing of it is kept in memory.
+TEST(Process, StreamedOutputReachesTheCallbackInOrder) {
+  std::string seen;  // written by the reader thread only until Wait returns
+  os::ChildProcess child;
+  os::ProcessOptions options{.input_pipe = true, .output = os::ChildOutput::kStream};
+  options.on_output = [&seen](std::string_view piece) { seen.append(piece); };
+  ASSERT_TRUE(child.Start({"cat"}, options));
+  std::string data;
+  for (int i = 0; i < 300000; ++i) data += static_cast<char>('a' + i % 26);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(child.WriteInput(data));
+  EXPECT_EQ(child.Wait(), 0);
+  EXPECT_TRUE(child.Output().empty());
+  ASSERT_EQ(seen.size(), data.size() * 4);
+  EXPECT_EQ(seen.substr(seen.size() - data.size()), data);
+}
+
 // Writing to a child that has gone returns false instead of killing us.
 TEST(Process, WritingToAnEndedChildFailsWithoutSignal) {
   os::ChildProcess child;

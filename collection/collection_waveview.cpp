@@ -1,0 +1,65 @@
+#include "collection/collection_waveview.h"
+
+#include "collection/collection_window.h"
+#include "collection/pending_handlers.h"
+#include "collection/record_saving.h"
+#include "platform/gui/gui.h"
+#include "waveview/wave_view.h"
+
+namespace collection {
+
+void AttachCollectionWaveView() {
+  WaveViewHost host;
+  host.window = kCollectionWindow;
+  host.canvas = kWaveformCanvas;
+  host.fileField = kFileField;
+  host.cursorLabel = kCursorTimeLabel;
+  host.selectionBeginLabel = kSelectionBeginLabel;
+  host.selectionEndLabel = kSelectionEndLabel;
+  host.selectionLengthLabel = kSelectionLengthLabel;
+  host.viewBeginLabel = kViewBeginLabel;
+  host.viewEndLabel = kViewEndLabel;
+  host.viewLengthLabel = kViewLengthLabel;
+  host.playButton = kPlayButton;
+  host.zoomToSelectionButton = kZoomToSelectionButton;
+  host.zoomInButton = kZoomInButton;
+  host.zoomOutButton = kZoomOutButton;
+  host.zoomFullButton = kZoomFullButton;
+  host.scaleTrackBar = kScaleTrackBar;
+  host.markerCombo = kMarkerKindCombo;
+  host.markerAddButton = kAddMarkerButton;
+  host.markerDeleteButton = kDeleteMarkerButton;
+  host.saveButton = kSaveButton;
+  host.skipBeginField = kSkipStartField;
+  host.skipEndField = kSkipEndField;
+  host.saveRecord = [] { return SaveRecord(); };
+  host.refreshMarkerControls = [] { RefreshMarkerControls(); };
+  WaveView.canvasWidth = kCanvasWidth;
+  WaveView.canvasHeight = kCanvasHeight;
+  AttachWaveView(host);
+}
+
+void LoadWaveform(std::string_view) { ::LoadWaveform(); }
+void DrawWaveformPlaceholder() { ::DrawWaveformPlaceholder(); }
+void RedrawWaveformView() { ::RedrawWaveformView(); }
+void OnWindowSizeLive() { ::OnWindowSizeLive(); }
+void OnWindowSizeDebounced() { ::OnWindowSizeDebounced(); }
+void OnPreviewTimer() { ::OnPreviewTimer(); }
+void StopPreview() { ::StopPreview(); }
+void ZoomToSelection(int type) { ::ZoomToSelection(type); }
+void ZoomFull(int type) { ::ZoomFull(type); }
+void ZoomOut(int type) { ::ZoomOut(type); }
+void OnZoomInButton(int type) { ::OnZoomInButton(type); }
+void OnScaleChange(int) { ::OnScaleChange(); }
+void OnPlayButton(int type) { ::OnPlayButton(type); }
+void OnSaveButton(int type) { ::OnSaveButton(type); }
+void OnEditorHelpButton(int type) { ::OnEditorHelpButton(type); }
+void OnWindowClick(int event, int window) { ::OnWindowClick(event, window); }
+
+void OnCollectionCanvasEvent(int eventType) {
+  const std::int64_t x = CanvasColumnUnderPointer();
+  if (x < 0) return;
+  OnCanvasSelectEvent(eventType, x);
+}
+
+}  // namespace collection

@@ -1,0 +1,36 @@
+// The waveform view in the collection editor: the editor's controls and roles handed to
+// the view, and the editor's names for the view's routines.
+#pragma once
+#include <string_view>
+
+namespace collection {
+
+// AttachCollectionWaveView: embeds the view in CollectionWindow; called once, after the
+// window and its controls exist.
+void AttachCollectionWaveView();
+
+// Waveform view: loading, drawing, resizing and preview. LoadWaveform loads the file
+// the File field names (`file`, set there by the caller).
+void LoadWaveform(std::string_view file);
+void DrawWaveformPlaceholder();
+void RedrawWaveformView();
+void OnWindowSizeLive();
+void OnWindowSizeDebounced();
+void OnPreviewTimer();
+void StopPreview();
+void ZoomToSelection(int eventType);
+void ZoomFull(int eventType);
+void ZoomOut(int eventType);
+void OnZoomInButton(int eventType);
+void OnScaleChange(int eventType);
+void OnPlayButton(int eventType);
+void OnSaveButton(int eventType);
+void OnEditorHelpButton(int eventType);
+void OnWindowClick(int event, int window);
+
+// OnCollectionCanvasEvent: an event of the waveform canvas. Over a loaded waveform, a
+// left press puts the cursor under the pointer and starts a selection, moves with the
+// button held extend it, the release ends it.
+void OnCollectionCanvasEvent(int eventType);
+
+}  // namespace collection

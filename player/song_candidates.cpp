@@ -1,0 +1,330 @@
+// The in-memory candidate table of a random mix.
+#include "player/song_candidates.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "common/number_text.h"
+#include "platform/os/random.h"
+#include "player/mix_filters.h"
+#include "player/mix_settings.h"
+#include "player/player_state.h"
+#include "player/song_database.h"
+#include "player/song_loading.h"
+
+namespace {
+
+// Flag bits of a table row: which static conditions of the selection queries
+// the song meets. The four combine rules read " AND introbass = 0 " and so on;
+// the filter bit is the whole filter text of the mix.
+enum RowFlag : uint8_t {
+  kIntroBassZero = 1,
+  kIntroVocalZero = 2,
+  kIntroMelodyZero = 4,
+  kIntroBeatsZero = 8,
+  kPassesFilters = 16,
+};
+
+// Doubles hold every integer up to this magnitude exactly; beyond it SQLite's
+// integer-to-real comparison and a comparison of doubles can differ.
+constexpr int64_t kExactIntegerMax = int64_t{1} << 53;
+constexpr double kExactIntegerLimit = static_cast<double>(kExactIntegerMax);
+
+// Random draws inside the window before the window is scanned for the
+// matches; any number keeps the draw uniform over the matches.
+constexpr int kDrawTries = 64;
+
+// PickRules: what the selection queries of one pick test, read from the
+// player state the way RandomSelectionQueries writes it into the texts.
+struct PickRules {
+  std::string lowText, highText;  // the window's bounds as the queries write them
+  bool lowInclusive = false, highInclusive = false;
+  std::vector<int64_t> excluded;  // the recent rows' " AND id <> N" (the last row's included)
+  int64_t lastId = 0;             // the last row's song, kept out of every retry
+  uint8_t combine = 0;            // RowFlag bits of the combine rules that apply
+  bool explicitRules = false;
+  bool strictFormat = false;
+};
+
+// One query of the relaxation order: which flags a song needs and whether the
+// retry's own " AND id <> last id" applies.
+struct PickStep {
+  uint8_t required = 0;
+  bool excludeLast = false;
+};
+
+// ReadPickRules: the rules of the next random pick from the player state.
+PickRules ReadPickRules() {
+  auto lock = LockEngine();
+  PickRules r;
+  switch (MixSettings.SortBPM) {
+    case 1:
+      r.lowText = FormatNumber(LastAddedBpm);
+      r.highText = FormatNumber(LastAddedBpm + 1);
+      r.lowInclusive = r.highInclusive = true;
+      break;
+    case 2:
+      r.lowText = FormatNumber(LastAddedBpm - 1);
+      r.highText = FormatNumber(LastAddedBpm);
+      r.lowInclusive = r.highInclusive = true;
+      break;
+    default: {  // 0, and any value a hand-edited settings file may hold
+      const double range = static_cast<double>(MixSettings.BpmRange);
+      double low = MixBpm - range;
+      double high = MixBpm + range;
+      if (static_cast<double>(DbMinBpm) > low) low = static_cast<double>(DbMinBpm);
+      if (static_cast<double>(DbMaxBpm) < high) high = static_cast<double>(DbMaxBpm);
+      r.lowText = FormatNumber(low);
+      r.highText = FormatNumber(high);
+      break;
+    }
+  }
+  r.lastId = PlaylistRowCount >= 1 ? PlaylistIds[static_cast<size_t>(PlaylistRowCount - 1)] : 0;
+  const int64_t n = MixSettings.LastSongsToIgnore;
+  if (n > 0) {
+    const int64_t m = std::min<int64_t>(PlaylistRowCount, n - 2);
+    for (int64_t i = 1; i <= m; ++i) {
+      const int64_t id = PlaylistIds[static_cast<size_t>(PlaylistRowCount - i)];
+      if (id > 0) r.excluded.push_back(id);
+    }
+    r.excluded.push_back(r.lastId);
+  }
+  const SongRecord& last = Decks[static_cast<size_t>(CurrentDeck)];
+  if (last.breakbass != 0 && MixSettings.MixBasses == 0) r.combine |= kIntroBassZero;
+  if (last.breakvocal != 0 && MixSettings.MixVocals == 0) r.combine |= kIntroVocalZero;
+  if ((last.breakmelody != 0 && MixSettings.MixMelodies == 0) ||
+      (last.breakvocal != 0 && MixSettings.MixMelodiesVocals == 0)) {
+    r.combine |= kIntroMelodyZero;
+  }
+  if (last.breakbeats != 0 && MixSettings.MixBeats == 0) r.combine |= kIntroBeatsZero;
+  r.explicitRules = MixSettings.MixExplicit != 0;
+  r.strictFormat = MixSettings.StrictFormat != 0;
+  return r;
+}
+
+// PickSteps: the first query and the retries the relaxation allows.
+std::vector<PickStep> PickSteps(const PickRules& r) {
+  std::vector<PickStep> steps;
+  steps.push_back({static_cast<uint8_t>(r.combine | kPassesFilters), false});
+  if (r.explicitRules && r.strictFormat) return steps;
+  const uint8_t kept = r.explicitRules   ? r.combine
+                       : r.strictFormat ? static_cast<uint8_t>(kPassesFilters)
+                                        : static_cast<uint8_t>(r.combine | kPassesFilters);
+  steps.push_back({kept, true});
+  if (!r.explicitRules && !r.strictFormat) steps.push_back({0, true});
+  return steps;
+}
+
+// A bound the table can compare exactly as SQLite compares the query's
+// number: finite (the texts of other values are not numbers in SQL) and within
+// the range where integers and doubles agree.
+bool ComparableBound(std::string_view text) {
+  double v = 0;
+  return ParseDecimalPrefix(text, v) == text.size() && std::isfinite(v) && std::fabs(v) <= kExactIntegerLimit;
+}
+
+// The candidate table of the running mix and its lock.
+struct CandidateTable {
+  bool started = false;  // a mix started: random picks use the table
+  bool built = false;    // the rows below belong to `stamp` and `filters`
+  bool usable = false;   // the build succeeded and the rows mirror SQLite exactly
+  SongDataStamp stamp;
+  std::string filters;
+  // One entry per song with a numeric bpm, in ascending bpm order.
+  std::vector<double> bpm;
+  std::vector<int64_t> id;
+  std::vector<uint8_t> flags;
+  std::vector<uint32_t> matches;  // scratch of the window scan
+};
+
+std::mutex g_table_mutex;
+CandidateTable g_table;
+
+// BuildQuery: every song with a numeric bpm and its flags for `filters`.
+// Rows whose bpm is NULL, text or a blob never meet a BPM clause (each clause
+// bounds the bpm from both sides, and SQLite orders those types outside the
+// numbers), so the table leaves them out.
+std::string BuildQuery(const std::string& filters) {
+  return "SELECT id, bpm, typeof(bpm), (CASE WHEN introbass = 0 THEN 1 ELSE 0 END) + "
+         "(CASE WHEN introvocal = 0 THEN 2 ELSE 0 END) + (CASE WHEN intromelody = 0 THEN 4 ELSE 0 END) + "
+         "(CASE WHEN introbeats = 0 THEN 8 ELSE 0 END) + (CASE WHEN 1" +
+         filters + " THEN 16 ELSE 0 END) FROM music WHERE typeof(bpm) IN ('integer', 'real') ORDER BY bpm";
+}
+
+// Rebuild: fills `t` from the database for `filters` and `stamp`.
+void Rebuild(CandidateTable& t, const std::string& filters, const SongDataStamp& stamp) {
+  t.bpm.clear();
+  t.id.clear();
+  t.flags.clear();
+  t.built = true;
+  t.stamp = stamp;
+  t.filters = filters;
+  bool exact = true;
+  const bool ran = ForEachSongRow(BuildQuery(filters), {}, [&](const os::SqliteStatement& row) {
+    const double bpm = row.ColumnDouble(1);
+    if (row.ColumnText(2) == "integer") {
+      const int64_t v = row.ColumnInt64(1);
+      if (v > kExactIntegerMax || v < -kExactIntegerMax) exact = false;
+    }
+    t.id.push_back(row.ColumnInt64(0));
+    t.bpm.push_back(bpm);
+    t.flags.push_back(static_cast<uint8_t>(row.ColumnInt64(3)));
+  });
+  t.usable = ran && exact;
+  if (!t.usable) return;
+  // SQLite orders numbers by value, and within the exact range the doubles
+  // keep that order, which the binary search of every pick relies on.
+  assert(std::is_sorted(t.bpm.begin(), t.bpm.end()));
+}
+
+// Window: the table rows [begin, end) inside the BPM clause.
+struct Window {
+  size_t begin = 0, end = 0;
+};
+
+// PrepareWindow: refreshes the table when needed and finds the window of
+// `rules`. nullopt when the table cannot answer. The caller holds
+// g_table_mutex.
+std::optional<Window> PrepareWindow(const PickRules& rules) {
+  CandidateTable& t = g_table;
+  if (!t.started) return std::nullopt;
+  if (!ComparableBound(rules.lowText) || !ComparableBound(rules.highText)) return std::nullopt;
+  const SongDataStamp stamp = CurrentSongDataStamp();
+  std::string filters = MixFilterText();
+  if (!t.built || t.stamp != stamp || t.filters != filters) Rebuild(t, filters, stamp);
+  if (!t.usable) return std::nullopt;
+
+  // The query's bounds are compared as SQLite reads their texts: its
+  // text-to-number conversion is not always the nearest double, and the
+  // stored bpms went through that same conversion, so only SQLite's reading
+  // of the bound decides a song that sits on it.
+  double low = 0, high = 0;
+  bool parsed = false;
+  ForEachSongRow("SELECT CAST(?1 AS REAL), CAST(?2 AS REAL)", {rules.lowText, rules.highText},
+                 [&](const os::SqliteStatement& row) {
+                   low = row.ColumnDouble(0);
+                   high = row.ColumnDouble(1);
+                   parsed = true;
+                 });
+  if (!parsed) return std::nullopt;
+
+  const auto first = t.bpm.begin();
+  const auto begin = rules.lowInclusive ? std::lower_bound(first, t.bpm.end(), low)
+                                        : std::upper_bound(first, t.bpm.end(), low);
+  const auto end = rules.highInclusive ? std::upper_bound(first, t.bpm.end(), high)
+                                       : std::lower_bound(first, t.bpm.end(), high);
+  Window w;
+  w.begin = static_cast<size_t>(begin - first);
+  w.end = std::max(w.begin, static_cast<size_t>(end - first));
+  return w;
+}
+
+// BannedIds: the ids one step keeps out, sorted for binary search.
+std::vector<int64_t> BannedIds(const PickRules& rules, const PickStep& step, const SongIdSet& extra) {
+  std::vector<int64_t> banned = rules.excluded;
+  if (step.excludeLast) banned.push_back(rules.lastId);
+  banned.insert(banned.end(), extra.begin(), extra.end());
+  std::sort(banned.begin(), banned.end());
+  return banned;
+}
+
+// RowMatches: whether row `i` has every flag of `required` and an id outside
+// `banned` (sorted).
+bool RowMatches(const CandidateTable& t, size_t i, uint8_t required, const std::vector<int64_t>& banned) {
+  return (t.flags[i] & required) == required && !std::binary_search(banned.begin(), banned.end(), t.id[i]);
+}
+
+// ScanWindow: the rows of `w` that the step lets through, into t.matches.
+void ScanWindow(CandidateTable& t, const Window& w, uint8_t required, const std::vector<int64_t>& banned) {
+  t.matches.clear();
+  for (size_t i = w.begin; i < w.end; ++i) {
+    if (RowMatches(t, i, required, banned)) t.matches.push_back(static_cast<uint32_t>(i));
+  }
+}
+
+// DrawFromWindow: a uniformly drawn matching song of the step, nullopt when
+// none matches. Draws inside the window and keeps the first match; when the
+// tries run out, scans the window and draws among its matches. Each match is
+// equally likely either way.
+std::optional<int64_t> DrawFromWindow(CandidateTable& t, const Window& w, uint8_t required,
+                                      const std::vector<int64_t>& banned) {
+  if (w.begin >= w.end) return std::nullopt;
+  const int64_t last = static_cast<int64_t>(w.end - w.begin) - 1;
+  for (int k = 0; k < kDrawTries; ++k) {
+    const size_t i = w.begin + static_cast<size_t>(os::RandomInt(0, last));
+    if (RowMatches(t, i, required, banned)) return t.id[i];
+  }
+  ScanWindow(t, w, required, banned);
+  if (t.matches.empty()) return std::nullopt;
+  const int64_t pick = os::RandomInt(0, static_cast<int64_t>(t.matches.size()) - 1);
+  return t.id[t.matches[static_cast<size_t>(pick)]];
+}
+
+// ClearDeckLikeAnEmptyQuery: what LoadSongRecord does with a query that finds
+// no row, so both ways of picking leave the deck alike.
+void ClearDeckLikeAnEmptyQuery(int deck) {
+  if (deck < 0 || deck >= kDeckCount) return;
+  auto lock = LockEngine();
+  Decks[static_cast<size_t>(deck)].id = 0;
+  Decks[static_cast<size_t>(deck)].path.clear();
+}
+
+}  // namespace
+
+void StartSongCandidates() {
+  std::lock_guard<std::mutex> lock(g_table_mutex);
+  g_table = CandidateTable{};
+  g_table.started = true;
+}
+
+void ResetSongCandidates() {
+  std::lock_guard<std::mutex> lock(g_table_mutex);
+  g_table = CandidateTable{};
+}
+
+std::optional<bool> PickFromSongCandidates(int deck, const SongIdSet& extraExcluded) {
+  const PickRules rules = ReadPickRules();
+  bool loaded = false;
+  bool firstStep = true;
+  for (const PickStep& step : PickSteps(rules)) {
+    const std::vector<int64_t> banned = BannedIds(rules, step, extraExcluded);
+    std::optional<int64_t> id;
+    {
+      // Each step looks at the collection as it is then, as each query would.
+      std::lock_guard<std::mutex> lock(g_table_mutex);
+      const std::optional<Window> window = PrepareWindow(rules);
+      if (!window && firstStep) return std::nullopt;
+      if (window) id = DrawFromWindow(g_table, *window, step.required, banned);
+    }
+    firstStep = false;
+    if (!id) {
+      ClearDeckLikeAnEmptyQuery(deck);
+      loaded = false;
+      continue;
+    }
+    loaded = LoadSongRecord(deck, SongQueryById(*id), 1, 1);
+    if (loaded) return true;
+  }
+  return loaded;
+}
+
+std::optional<std::vector<std::vector<int64_t>>> SongCandidateLists(const SongIdSet& extraExcluded) {
+  const PickRules rules = ReadPickRules();
+  std::lock_guard<std::mutex> lock(g_table_mutex);
+  const std::optional<Window> window = PrepareWindow(rules);
+  if (!window) return std::nullopt;
+  std::vector<std::vector<int64_t>> lists;
+  for (const PickStep& step : PickSteps(rules)) {
+    ScanWindow(g_table, *window, step.required, BannedIds(rules, step, extraExcluded));
+    std::vector<int64_t> ids;
+    ids.reserve(g_table.matches.size());
+    for (uint32_t i : g_table.matches) ids.push_back(g_table.id[i]);
+    std::sort(ids.begin(), ids.end());
+    lists.push_back(std::move(ids));
+  }
+  return lists;
+}

@@ -1,0 +1,155 @@
+// The preview on the engine's dummy output: Play turns to Stop, the cursor follows the
+// sound, the preview ends at the selection or view end and the cursor returns, the skip
+// range is jumped, and Play refuses to start inside it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/time_text.h"
+#include "tests/waveview/wave_host.h"
+
+namespace wavetest {
+namespace {
+
+class WavePreview : public WaveViewTest {
+ protected:
+  // PlayThrough: pumps until the preview has stopped by itself, collecting the cursor
+  // times seen meanwhile.
+  std::vector<double> PlayThrough(int limitMs) {
+    std::vector<double> seen;
+    PumpUntil(
+        [&] {
+          seen.push_back(LabelTime(WaveLabel::Cursor));
+          return Text(kPlay) == "Play";
+        },
+        limitMs);
+    return seen;
+  }
+};
+
+TEST_F(WavePreview, SelectionPlaysToItsEndAndTheCursorReturns) {
+  Load(ToneFile(3.0));
+  OnCanvasSelectEvent(gui::kTypeLeftButtonDown, 100);
+  OnCanvasSelectEvent(gui::kTypeMouseMove, 200);
+  OnCanvasSelectEvent(gui::kTypeLeftButtonUp, 200);
+  const std::string begin = Text(kSelectionBegin);
+  const double end = LabelTime(WaveLabel::SelectionEnd);
+  OnPlayButton();
+  EXPECT_EQ(Text(kPlay), "Stop");
+  EXPECT_TRUE(Enabled(kPlay));
+  for (int g : {kZoomOut, kZoomFull, kZoomToSelection}) EXPECT_FALSE(Enabled(g)) << g;
+  EXPECT_EQ(WaveView.viewIsFull, 1);
+
+  const std::vector<double> seen = PlayThrough(8000);
+  ASSERT_EQ(Text(kPlay), "Play") << "the preview ended by itself";
+  bool inside = false;
+  for (double t : seen) inside = inside || (t > ParseTime(begin) && t < end);
+  EXPECT_TRUE(inside) << "the cursor label followed the sound";
+  EXPECT_EQ(Text(kCursorLabel), begin);
+  EXPECT_TRUE(Enabled(kZoomToSelection));
+  EXPECT_EQ(WaveView.skipSync, 0u);
+}
+
+TEST_F(WavePreview, WithoutSelectionPlaysToTheViewEndAndTheCursorReturnsToItsColumn) {
+  Load(ToneFile(3.0));
+  OnCanvasSelectEvent(gui::kTypeLeftButtonDown, 650);
+  OnCanvasSelectEvent(gui::kTypeLeftButtonUp, 650);
+  gui::SetGadgetText(kCursorLabel, FormatTime(LabelTime(WaveLabel::Cursor) + 0.002));  // inside the column
+  TogglePreview();
+  EXPECT_EQ(Text(kPlay), "Stop");
+  PlayThrough(8000);
+  ASSERT_EQ(Text(kPlay), "Play");
+  EXPECT_EQ(Text(kCursorLabel), ColumnTime(650));
+  EXPECT_FALSE(Enabled(kZoomOut)) << "the whole file is in view";
+}
+
+TEST_F(WavePreview, PlayAgainStopsIt) {
+  Load(ToneFile(3.0));
+  OnPlayButton();
+  ASSERT_EQ(Text(kPlay), "Stop");
+  OnPlayButton();
+  EXPECT_EQ(Text(kPlay), "Play");
+  EXPECT_EQ(Text(kCursorLabel), "00:00.0000");
+  StopPreview();  // safe when nothing plays
+  EXPECT_EQ(Text(kPlay), "Play");
+}
+
+TEST_F(WavePreview, SkipRangeIsJumped) {
+  Load(WavFile("long95s", audio_test::Tone(220.0, 44100, 95 * 44100, 0.25f)));
+  gui::SetGadgetText(kSkipBegin, "01:00.0000");
+  gui::SetGadgetText(kSkipEnd, "01.30.0000");
+  gui::SetGadgetText(kCursorLabel, "00:59.0000");
+  TogglePreview();
+  ASSERT_NE(WaveView.skipSync, 0u);
+  std::vector<double> seen;
+  PumpUntil(
+      [&] {
+        seen.push_back(LabelTime(WaveLabel::Cursor));
+        return seen.back() >= 90.3;
+      },
+      8000);
+  StopPreview();
+  bool before = false, after = false, skipped = true;
+  for (double t : seen) {
+    before = before || (t > 59.0 && t < 60.0);
+    after = after || t >= 90.3;
+    // The position heard lags the jump by what the device has buffered, never more.
+    if (t > 60.6 && t < 89.0) skipped = false;
+  }
+  EXPECT_TRUE(before);
+  EXPECT_TRUE(after);
+  EXPECT_TRUE(skipped);
+  EXPECT_EQ(WaveView.skipSync, 0u);
+}
+
+TEST_F(WavePreview, PlayIsRefusedInsideTheSkipRange) {
+  Load(ToneFile(3.0));
+  gui::SetGadgetText(kSkipBegin, "00:01.0000");
+  gui::SetGadgetText(kSkipEnd, "00:01.5000");
+  struct Case {
+    const char* cursor;
+    bool enabled;
+  };
+  for (const Case& c : {Case{"00:00.9999", true}, Case{"00:01.0000", true}, Case{"00:01.2000", false},
+                        Case{"00:01.4999", false}, Case{"00:01.5000", true}}) {
+    SCOPED_TRACE(c.cursor);
+    gui::SetGadgetText(kCursorLabel, c.cursor);
+    UpdatePlayButtonState();
+    EXPECT_EQ(Enabled(kPlay), c.enabled);
+  }
+  gui::SetGadgetText(kSkipEnd, "");
+  gui::SetGadgetText(kCursorLabel, "00:01.2000");
+  UpdatePlayButtonState();
+  EXPECT_TRUE(Enabled(kPlay)) << "a skip range needs both ends";
+}
+
+TEST_F(WavePreview, ZoomingStopsThePreview) {
+  Load(ToneFile(10.0));
+  gui::SetGadgetText(kCursorLabel, "00:05.0000");
+  TogglePreview();
+  PumpUntil([] { return false; }, 100);
+  OnZoomInButton();
+  EXPECT_EQ(Text(kPlay), "Play");
+  // The zoom centres on the cursor, which followed the sound.
+  EXPECT_EQ(Text(kViewLength), "00:05.0000");
+  EXPECT_GT(LabelTime(WaveLabel::ViewBegin), 2.5);
+  EXPECT_LT(LabelTime(WaveLabel::ViewBegin), 3.0);
+  EXPECT_EQ(gui::CountQueuedEvents(gui::kEventTimer), 0);
+}
+
+TEST_F(WavePreview, MarkerButtonsFollowTheShownKind) {
+  Load(ToneFile(3.0));
+  UpdateMarkerButtons("Intro begin", "");
+  EXPECT_TRUE(Enabled(kMarkerAdd));
+  EXPECT_FALSE(Enabled(kMarkerDelete));
+  UpdateMarkerButtons("Intro begin", "00.01.0000");
+  EXPECT_FALSE(Enabled(kMarkerAdd));
+  EXPECT_TRUE(Enabled(kMarkerDelete));
+  UpdateMarkerButtons("intro begin", "");  // another kind: nothing changes
+  EXPECT_FALSE(Enabled(kMarkerAdd));
+  OnSaveButton();
+  EXPECT_EQ(saveCalls, 1);
+}
+
+}  // namespace
+}  // namespace wavetest

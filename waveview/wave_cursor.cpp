@@ -1,0 +1,145 @@
+#include "waveview/wave_cursor.h"
+
+#include <algorithm>
+
+#include "common/audio_library.h"
+#include "common/time_text.h"
+#include "platform/gui/gui.h"
+#include "waveview/wave_drawing.h"
+#include "waveview/wave_preview.h"
+#include "waveview/wave_view_state.h"
+
+namespace {
+
+std::int64_t ColumnIn(double seconds, double viewBegin) {
+  if (!WaveViewUsable() || WaveView.bytesPerColumn <= 0) return 0;
+  const HSTREAM s = WaveView.decodeStream;
+  const std::int64_t vb = SecondsToBytes(s, viewBegin);
+  const std::int64_t tb = SecondsToBytes(s, seconds);
+  // What cutting to 0.1 ms can lose, plus a frame of binary rounding; never half a
+  // column or more, so a time inside a column stays in it.
+  std::int64_t slack = SecondsToBytes(s, 0.0001) + 4;
+  slack = std::min(slack, (WaveView.bytesPerColumn / 2) & ~std::int64_t{3});
+  const std::int64_t d = tb - vb;
+  return (d >= 0 ? d + slack : d) / WaveView.bytesPerColumn;
+}
+
+}  // namespace
+
+std::int64_t ColumnOfTime(double seconds) { return ColumnIn(seconds, LabelTime(WaveLabel::ViewBegin)); }
+
+void UpdateCursorColumn(double viewBegin) {
+  if (!WaveViewUsable() || WaveView.bytesPerColumn <= 0) return;
+  WaveView.cursorColumn = ColumnIn(LabelTime(WaveLabel::Cursor), viewBegin);
+}
+
+void UpdateSelection(std::int64_t x) {
+  if (!WaveViewUsable() || WaveView.bytesPerColumn <= 0) return;
+  const HSTREAM s = WaveView.decodeStream;
+  const std::int64_t vb = SecondsToBytes(s, LabelTime(WaveLabel::ViewBegin));
+  const std::int64_t anchor = WaveView.cursorColumn;
+  const std::int64_t cb = vb + WaveView.bytesPerColumn * anchor;
+  const std::int64_t xb = vb + WaveView.bytesPerColumn * x;
+  const double cs = BytesToSeconds(s, cb), xs = BytesToSeconds(s, xb);
+
+  if (x == anchor) {
+    EditorRedrawMarkers(ImageMarkers);
+    DrawCursorLine();
+    SetLabelTime(WaveLabel::SelectionBegin, 0.0);
+    SetLabelTime(WaveLabel::SelectionEnd, 0.0);
+    SetLabelTime(WaveLabel::SelectionLength, 0.0);
+    SetLabelTime(WaveLabel::Cursor, xs);
+    EnableGadget(WaveHost.zoomToSelectionButton, false);
+    EnableGadget(WaveHost.markerCombo, true);
+    EditorRefreshMarkerControls();
+    return;
+  }
+
+  // No marker can be placed while a selection exists.
+  for (int g : {WaveHost.markerCombo, WaveHost.markerAddButton, WaveHost.markerDeleteButton}) EnableGadget(g, false);
+  EditorRedrawMarkers(ImageMarkers);
+  if (x > anchor) {
+    HighlightColumns(anchor, x - anchor);
+    SetLabelTime(WaveLabel::SelectionBegin, cs);
+    SetLabelTime(WaveLabel::SelectionEnd, xs);
+    SetLabelTime(WaveLabel::SelectionLength, BytesToSeconds(s, xb - cb));
+    SetLabelTime(WaveLabel::Cursor, cs);
+  } else {
+    HighlightColumns(x, anchor - x);
+    SetLabelTime(WaveLabel::SelectionBegin, xs);
+    SetLabelTime(WaveLabel::SelectionEnd, cs);
+    SetLabelTime(WaveLabel::SelectionLength, BytesToSeconds(s, cb - xb));
+    SetLabelTime(WaveLabel::Cursor, xs);
+  }
+  const std::int64_t selectedBytes = SecondsToBytes(s, LabelTime(WaveLabel::SelectionLength));
+  EnableGadget(WaveHost.zoomToSelectionButton, selectedBytes / 4 >= WaveView.canvasWidth);
+}
+
+void OnWindowClick(int event, int window) {
+  OnWindowClickAt(event, gui::WindowMouseX(window), gui::WindowMouseY(window));
+}
+
+// The canvas's place is read from the gadget, so the clicks follow it when the window
+// has been resized.
+void OnWindowClickAt(int event, int x, int y) {
+  if (FileFieldEmpty()) return;
+  const int cx = gui::GadgetX(WaveHost.canvas), cy = gui::GadgetY(WaveHost.canvas);
+  const auto cw = WaveView.canvasWidth, ch = WaveView.canvasHeight;
+  const bool inRows = cy - 1 < y && y < cy - 1 + ch;
+  const bool leftOf = x != -1 && x < cx + 1;
+  const bool rightOf = x != -1 && x >= cw + cx;
+  if (SelectionExists() && WaveView.selectDragging == 1 && inRows) {
+    if (leftOf) {
+      SetLabelText(WaveLabel::Cursor, LabelText(WaveLabel::ViewBegin));
+      UpdateSelection(0);
+      WaveView.selectDragging = 0;
+      WaveView.cursorColumn = 0;
+    } else if (rightOf) {
+      const std::int64_t p = WaveView.cursorColumn;
+      WaveView.cursorColumn = cw;
+      SetLabelText(WaveLabel::Cursor, LabelText(WaveLabel::ViewEnd));
+      UpdateSelection(p);
+      WaveView.selectDragging = 0;
+    }
+    return;
+  }
+  if (event != gui::kEventLeftClick || !inRows) return;
+  if (leftOf) {
+    SetLabelText(WaveLabel::Cursor, LabelText(WaveLabel::ViewBegin));
+    WaveView.cursorColumn = 0;
+    DrawCursorLine();
+  } else if (rightOf) {
+    WaveView.cursorColumn = cw - 1;
+    DrawCursorLine();
+    SetLabelText(WaveLabel::Cursor, LabelText(WaveLabel::ViewEnd));
+  }
+}
+
+std::int64_t CanvasColumnUnderPointer() {
+  const int px = gui::WindowMouseX(WaveHost.window);
+  if (px == -1 || FileFieldEmpty()) return -1;
+  const std::int64_t x = px - gui::GadgetX(WaveHost.canvas);
+  return x >= 0 && x <= WaveView.canvasWidth ? x : -1;
+}
+
+void OnCanvasSelectEvent(int eventType, std::int64_t x) {
+  switch (eventType) {
+    case gui::kTypeLeftButtonDown:
+      WaveView.selectDragging = 1;
+      WaveView.cursorColumn = x;
+      DrawCursorLine();
+      UpdateSelection(x);
+      UpdatePlayButtonState();
+      break;
+    case gui::kTypeMouseMove:
+      if (WaveView.selectDragging != 1) break;
+      UpdateSelection(x);
+      UpdatePlayButtonState();
+      break;
+    case gui::kTypeLeftButtonUp:
+      WaveView.selectDragging = 0;
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,21 @@
+// Settling a window resize: the controls follow every size event at once, the waveform
+// is recomputed once, after the size has stopped changing.
+#pragma once
+
+// ResizeSettleState: owned by the GUI thread.
+struct ResizeSettleState {
+  bool armed = false;         // TimerResizeSettle runs
+  int lastTickWidth = 0;      // the main window's inner size at the previous tick
+  int lastTickHeight = 0;
+};
+extern ResizeSettleState ResizeSettle;
+
+// OnWindowSizeLive: bound to the main window's size event: moves and scales the
+// registered controls, fonts re-picked, images kept.
+void OnWindowSizeLive();
+
+// OnWindowSizeDebounced: bound to the main window's size and timer events. Sets the
+// cursor label's font; a size event arms TimerResizeSettle (999, 200 ms); at a tick of
+// that timer at which the size equals the previous tick's, it disarms and posts
+// EventWaveformResized, which the editor answers with RedrawWaveformView.
+void OnWindowSizeDebounced();
