@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -21,35 +23,58 @@ constexpr unsigned kHop = 128;      // envelope step: 2.9 ms at 44.1 kHz
 // scores about 0.03, songs with a hit on every beat 0.85 and more.
 constexpr double kLeastPeriodicity = 0.2;
 
-struct PvocFree {
-  void operator()(aubio_pvoc_t* p) const { del_aubio_pvoc(p); }
+// LogCompress: about ln(x) for x >= 1 (within 0.01), from the float's exponent
+// and a short polynomial on its mantissa; the envelope needs a compressive
+// curve, not an exact logarithm, and this runs for every bin of every hop.
+inline float LogCompress(float x) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const float exponent = float(int((bits >> 23) & 255) - 127);
+  bits = (bits & 0x7FFFFFu) | 0x3F800000u;
+  float m;
+  std::memcpy(&m, &bits, sizeof m);
+  const float log2m = (-0.34484843f * m + 2.02466578f) * m - 0.67487759f;
+  return (exponent + log2m) * 0.69314718f;
+}
+
+struct FftFree {
+  void operator()(aubio_fft_t* p) const { del_aubio_fft(p); }
 };
 struct FvecFree {
   void operator()(fvec_t* v) const { del_fvec(v); }
 };
-struct CvecFree {
-  void operator()(cvec_t* v) const { del_cvec(v); }
-};
 
 // OnsetEnvelope: per hop, the summed rise of the log-compressed magnitude
-// spectrum (spectral flux), less its local mean over half a second, floored
-// at 0. Log compression keeps loud kicks from drowning the other hits.
+// spectrum (spectral flux) of the last kWindow samples, Hann-windowed, less
+// its local mean over half a second, floored at 0. Log compression keeps loud
+// kicks from drowning the other hits. Only magnitudes are needed, so the
+// spectrum is taken as real and imaginary parts (no phases).
 std::vector<double> OnsetEnvelope(const float* mono, std::size_t frames, double hops_per_second) {
-  std::unique_ptr<aubio_pvoc_t, PvocFree> pv(new_aubio_pvoc(kWindow, kHop));
-  std::unique_ptr<fvec_t, FvecFree> in(new_fvec(kHop));
-  std::unique_ptr<cvec_t, CvecFree> spec(new_cvec(kWindow));
+  std::unique_ptr<aubio_fft_t, FftFree> fft(new_aubio_fft(kWindow));
+  std::unique_ptr<fvec_t, FvecFree> in(new_fvec(kWindow));
+  std::unique_ptr<fvec_t, FvecFree> spec(new_fvec(kWindow));
   std::vector<double> flux;
-  if (!pv || !in || !spec) return flux;
-  const std::size_t bins = spec->length;
-  std::vector<double> prev(bins, 0.0);
+  if (!fft || !in || !spec) return flux;
+  constexpr std::size_t bins = kWindow / 2 + 1;
+  std::vector<float> hann(kWindow), prev(bins, 0.0f), now(bins);
+  for (unsigned i = 0; i < kWindow; ++i) hann[i] = float(0.5 - 0.5 * std::cos(2 * M_PI * i / kWindow));
   flux.reserve(frames / kHop + 1);
-  for (std::size_t at = 0; at + kHop <= frames; at += kHop) {
-    std::copy(mono + at, mono + at + kHop, in->data);
-    aubio_pvoc_do(pv.get(), in.get(), spec.get());
-    double rise = 0;
+  for (std::size_t end = kHop; end <= frames; end += kHop) {
+    // The window ends at `end`; before the range's start it reads silence.
+    for (unsigned i = 0; i < kWindow; ++i) {
+      const std::ptrdiff_t at = std::ptrdiff_t(end) - std::ptrdiff_t(kWindow) + std::ptrdiff_t(i);
+      in->data[i] = at >= 0 ? mono[at] * hann[i] : 0.0f;
+    }
+    aubio_fft_do_complex(fft.get(), in.get(), spec.get());
+    const float* c = spec->data;  // r0 r1 .. r(N/2) i(N/2-1) .. i1
+    now[0] = c[0] * c[0];
+    now[bins - 1] = c[kWindow / 2] * c[kWindow / 2];
+    for (std::size_t k = 1; k + 1 < bins; ++k) now[k] = c[k] * c[k] + c[kWindow - k] * c[kWindow - k];
+    float rise = 0;
     for (std::size_t k = 0; k < bins; ++k) {
-      const double m = std::log1p(1000.0 * spec->norm[k]);
-      rise += std::max(0.0, m - prev[k]);
+      // log(1 + 1000 m) for a magnitude m, taken from its square.
+      const float m = 0.5f * LogCompress(1.0f + 1e6f * now[k]);
+      rise += std::max(0.0f, m - prev[k]);
       prev[k] = m;
     }
     flux.push_back(rise);
