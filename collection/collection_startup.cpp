@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "collection/audio_import.h"
 #include "collection/collection_state.h"
 #include "collection/collection_window.h"
 #include "collection/default_sleeve.h"
@@ -12,6 +13,7 @@
 #include "collection/record_actions.h"
 #include "collection/record_form.h"
 #include "collection/record_list.h"
+#include "collection/test_transitions.h"
 #include "common/app_folder.h"
 #include "common/audio_library.h"
 #include "common/config_file.h"

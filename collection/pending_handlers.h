@@ -1,8 +1,8 @@
 // Routines the editor calls whose own parts come with the waveform view, the
-// song markers, the canvas interaction, the audio file import and "Test
-// transitions". Until those parts arrive, pending_handlers.cpp gives each a
-// body that does nothing (or the least that keeps the form working: saving,
-// help, beat lists as text); each part replaces its bodies there.
+// song markers and the canvas interaction. Until those parts arrive,
+// pending_handlers.cpp gives each a body that does nothing (or the least that
+// keeps the form working: saving, help, beat lists as text); each part
+// replaces its bodies there.
 #pragma once
 #include <string>
 #include <string_view>
@@ -23,11 +23,5 @@ float BpmFromMarkers();
 // BeatListToEditor: a stored beat list as the editor's text (its "\r" and
 // "\n" sequences as line breaks).
 std::string BeatListToEditor(std::string_view stored);
-
-// Audio file import.
-void ChooseAudioFile(int eventType);
-
-// Test transitions.
-void OnTestTransitionsButton(int eventType);
 
 }  // namespace collection

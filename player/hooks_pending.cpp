@@ -1,15 +1,6 @@
 // Bodies for the routines of transition_hooks.h whose parts are not built yet.
 // Each does nothing, which leaves the mix prepared and playable from its first
-// song without transitions, logs, status display, settings window or render.
+// song without status display.
 #include "player/transition_hooks.h"
 
-void LogPlayedSong(int, uint8_t) {}
 void UpdatePlayerStatus() {}
-void OnNewMixButton() {}
-void OnSettingsWindowSize() {}
-int SettingsWindowNumber() { return -1; }
-void CloseSettingsWindow() {}
-void OnSettingsWindowEvent(int) {}
-void OnSaveMixButton() {}
-void RunRenderBlock() {}
-std::string RenderFileName;

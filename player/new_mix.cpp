@@ -86,6 +86,9 @@ std::string FirstSongQueryWithoutFilters() {
 void StartNewMix() {
   const bool withParameters = PlayerParamCount() > 0;
   RenderFileName.clear();
+  // A flag left from the old mix would rebuild the new playlist from its
+  // reserved row while row 0 plays.
+  RegenerateFlag = 0;
   RegeneratedFlag = 0;
   SuppressJumpLogFlag = 1;
   {

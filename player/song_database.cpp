@@ -130,6 +130,15 @@ SongDataStamp CurrentSongDataStamp() {
   return stamp;
 }
 
+std::vector<std::string> QuerySongTexts(std::string_view sql) {
+  Trace(sql);
+  std::vector<std::string> out;
+  os::SqliteStatement st;
+  if (!PrepareOnSongDb(st, sql)) return out;
+  while (st.Step() == os::StepResult::kRow) out.push_back(st.ColumnText(0));
+  return out;
+}
+
 void SetSongQueryTrace(std::function<void(std::string_view)> trace) {
   std::lock_guard<std::mutex> lock(g_db_mutex);
   g_trace = std::move(trace);

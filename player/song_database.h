@@ -67,6 +67,10 @@ struct SongDataStamp {
 // table and is not passed to the query trace.
 SongDataStamp CurrentSongDataStamp();
 
+// QuerySongTexts: column 0 of every row of `sql` as text (a NULL gives "").
+// A query that cannot run gives an empty list.
+std::vector<std::string> QuerySongTexts(std::string_view sql);
+
 // SetSongQueryTrace: every query text run through this file is passed to
 // `trace` before it runs (tests compare the exact statements). An empty
 // function turns the trace off. Safe from any thread.

@@ -1,4 +1,4 @@
-// Locale-independent upper-casing of UTF-8 texts.
+// Locale-independent upper- and lower-casing of UTF-8 texts.
 #include "player/upper_case.h"
 
 #include <clocale>
@@ -53,9 +53,10 @@ void Encode(char32_t cp, std::string& out) {
   }
 }
 
-}  // namespace
-
-std::string UpperCaseText(std::string_view utf8) {
+// MapCase: every character of the UTF-8 text through `mapAscii` (ASCII) or
+// `mapWide` (the rest, by the C.UTF-8 case tables); invalid bytes pass unchanged.
+template <typename Ascii, typename Wide>
+std::string MapCase(std::string_view utf8, Ascii mapAscii, Wide mapWide) {
   std::string out;
   out.reserve(utf8.size());
   const locale_t loc = Utf8Locale();
@@ -67,12 +68,25 @@ std::string UpperCaseText(std::string_view utf8) {
       continue;
     }
     if (cp < 0x80) {
-      out += static_cast<char>(cp >= 'a' && cp <= 'z' ? cp - 32 : cp);
+      out += static_cast<char>(mapAscii(static_cast<char>(cp)));
     } else {
-      wint_t up = towupper_l(static_cast<wint_t>(cp), loc);
-      Encode(static_cast<char32_t>(up), out);
+      Encode(static_cast<char32_t>(mapWide(static_cast<wint_t>(cp), loc)), out);
     }
     i += len;
   }
   return out;
+}
+
+}  // namespace
+
+std::string UpperCaseText(std::string_view utf8) {
+  return MapCase(
+      utf8, [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; },
+      [](wint_t c, locale_t loc) { return towupper_l(c, loc); });
+}
+
+std::string LowerCaseText(std::string_view utf8) {
+  return MapCase(
+      utf8, [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; },
+      [](wint_t c, locale_t loc) { return towlower_l(c, loc); });
 }

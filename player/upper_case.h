@@ -1,4 +1,5 @@
-// Upper-casing of the texts the player shows (artist, title, label, ...).
+// Upper-casing of the texts the player shows (artist, title, label, ...) and
+// lower-casing of the texts its track lists write.
 #pragma once
 #include <string>
 #include <string_view>
@@ -8,3 +9,7 @@
 // the process locale is; bytes that are not valid UTF-8 pass unchanged.
 // Safe from any thread.
 std::string UpperCaseText(std::string_view utf8);
+
+// LowerCaseText: the same with the lower-case tables ("CAFÉ" gives "café").
+// Safe from any thread.
+std::string LowerCaseText(std::string_view utf8);

@@ -18,6 +18,14 @@ struct AddOnTable {
   decltype(&MixerChannelSetSync) mixer_channel_set_sync;
   decltype(&FxBpmDecodeGet) fx_bpm_decode_get;
   decltype(&ErrorGetCode) error_get_code;
+  decltype(&EncodeStart) encode_start;
+  decltype(&EncodeStop) encode_stop;
+  decltype(&EncodeIsActive) encode_is_active;
+  void (*set_error)(int code);
+  decltype(&TagsSetUtf8) tags_set_utf8;
+  decltype(&TagsRead) tags_read;
+  decltype(&TagsReadEx) tags_read_ex;
+  decltype(&TagsGetLastErrorDesc) tags_get_last_error_desc;
 };
 
 }  // namespace audio_engine

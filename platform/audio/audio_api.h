@@ -277,12 +277,30 @@ using BASS_Mixer_ChannelRemove_Proc = BOOL(DWORD handle);
 using BASS_Mixer_ChannelRemoveSync_Proc = BOOL(DWORD handle, HSYNC sync);
 using BASS_Mixer_ChannelSetPosition_Proc = BOOL(DWORD handle, QWORD pos, DWORD mode);
 using BASS_Mixer_ChannelSetSync_Proc = HSYNC(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc, void* user);
-// bassenc.dll (not implemented yet: every call but the version fails)
-using BASS_Encode_GetVersion_Proc = DWORD();
-using BASS_Encode_IsActive_Proc = DWORD(DWORD handle);
-using BASS_Encode_Stop_Proc = BOOL(DWORD handle);
-using BASS_Encode_Write_Proc = BOOL(DWORD handle, const void* buffer, DWORD length);
+// bassenc.dll
+// Encode_Start: starts the command line as a program (words split at blanks,
+// double quotes group one word; a first word without a folder is searched on
+// PATH) and feeds it what `channel` renders as 16-bit little-endian stereo
+// PCM on its standard input, after a WAVE header unless BASS_ENCODE_NOHEAD.
+// A playing channel never waits for the program: when it falls more than two
+// seconds behind, its oldest audio is dropped. A decoding channel's puller
+// waits instead, so a render loses nothing. With BASS_ENCODE_AUTOFREE the
+// encoder stops when the channel is freed. The program's standard output
+// goes to the cast connection (Encode_CastInit), else nowhere. `proc` must be
+// null. 0 with BASS_ERROR_FILEOPEN when the program does not start.
 using BASS_Encode_Start_Proc = HENCODE(DWORD channel, const char* cmdline, DWORD flags, ENCODEPROC* proc, void* user);
+using BASS_Encode_GetVersion_Proc = DWORD();
+// Encode_IsActive: PLAYING while the program runs and reads its input and the
+// cast connection (if any) holds; STOPPED otherwise and for unknown handles.
+// A channel handle asks whether any of its encoders is active.
+using BASS_Encode_IsActive_Proc = DWORD(DWORD handle);
+// Encode_Stop: hands the queued audio over, closes the program's input and
+// waits for the program to end (so the file it writes is complete); the
+// handle is stale afterwards. A channel handle stops all its encoders.
+using BASS_Encode_Stop_Proc = BOOL(DWORD handle);
+// Encode_Write, Encode_CastSendMeta, Encode_ServerInit, Encode_ServerKick:
+// not offered; they fail with BASS_ERROR_NOTAVAIL.
+using BASS_Encode_Write_Proc = BOOL(DWORD handle, const void* buffer, DWORD length);
 using BASS_Encode_CastInit_Proc = BOOL(HENCODE handle, const char* server, const char* password, const char* content,
                                        const char* name, const char* url, const char* genre, const char* desc,
                                        const char* headers, DWORD bitrate, BOOL pub);
@@ -291,11 +309,21 @@ using BASS_Encode_CastSendMeta_Proc = BOOL(HENCODE handle, DWORD type, const voi
 using BASS_Encode_ServerInit_Proc = DWORD(HENCODE handle, const char* port, DWORD buffer, DWORD burst, DWORD flags,
                                           ENCODECLIENTPROC* proc, void* user);
 using BASS_Encode_ServerKick_Proc = BOOL(HENCODE handle, const char* client);
-// bass_fx.dll (BPM detection not implemented yet: it returns 0)
+// bass_fx.dll
+// BPM_DecodeGet: the tempo of the stream's file between start_sec and end_sec
+// (the stream's own position is not touched), between the lowest and highest
+// BPM of min_max_bpm (low word, high word; 0: 60 to 200). -1 with
+// BASS_ERROR_HANDLE for no stream, BASS_ERROR_ILLPARAM for an empty range or
+// bounds, BASS_ERROR_UNKNOWN when the range holds no steady beat (silence).
 using BASS_FX_GetVersion_Proc = DWORD();
 using BASS_FX_BPM_DecodeGet_Proc = float(DWORD channel, double start_sec, double end_sec, DWORD min_max_bpm,
                                          DWORD flags, BPMPROC* proc, void* user);
-// tags.dll (not implemented yet: every call but the version fails, texts are empty)
+// tags.dll
+// Read: `format` with %TITL, %ARTI, %ALBM, %GNRE, %YEAR, %CMNT and %TRCK
+// replaced by the file's tags (a missing one by ""), "%%" by "%", other text
+// kept; UTF-8 always (SetUTF8 changes nothing). The text stays valid until the
+// thread's next read. A failed read gives "" and GetLastErrorDesc says why.
+// ReadEx: as Read; the merged tags of the file are read whatever the type.
 using TAGS_GetVersion_Proc = DWORD();
 using TAGS_SetUTF8_Proc = BOOL(BOOL enable);
 using TAGS_Read_Proc = const char*(DWORD handle, const char* format);

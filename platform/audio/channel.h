@@ -20,6 +20,7 @@ namespace audio_engine {
 
 struct Mixer;
 struct OutputSlot;
+class Encoder;
 
 struct Sync {
   HSYNC handle = 0;
@@ -39,6 +40,8 @@ struct Channel {
   Attribute volume;             // decode channels: applied when mixed; playing channels: at the device
   // Output of a playing (not decoding) channel: its buffer towards the device.
   std::shared_ptr<OutputSlot> output;
+  // Encoders fed with what this channel renders (encoder.h).
+  std::vector<std::shared_ptr<Encoder>> encoders;
   // One thread at a time renders a channel; `pull_mutex` is held for a whole
   // pull (callbacks included, the engine lock is not), `puller` names it.
   std::mutex pull_mutex;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/audio/encoder.h"
 #include "platform/audio/engine_calls.h"
 #include "platform/audio/engine_state.h"
 #include "platform/audio/mixer_render.h"
@@ -84,9 +85,11 @@ BOOL Free() {
     return FALSE;
   }
   std::lock_guard<std::mutex> init_lock(InitMutex());
+  std::vector<std::shared_ptr<Encoder>> encoders;
   {
     EngineLock lk(EngineMutex());
     if (!CheckInitialized()) return FALSE;
+    encoders = TakeAllEncoders();
     Registry& r = TheRegistry();
     std::vector<std::shared_ptr<Channel>> all;
     for (auto& [h, c] : r.channels) all.push_back(c);
@@ -97,6 +100,8 @@ BOOL Free() {
     r.initialized = false;
   }
   CloseOutput();
+  // Encoders end with the engine, each program after its last audio.
+  for (auto& e : encoders) e->Finish();
   SetError(BASS_OK);
   return TRUE;
 }

@@ -53,9 +53,22 @@ BOOL MixerChannelRemoveSync(DWORD handle, HSYNC sync);
 BOOL MixerChannelSetPosition(DWORD handle, QWORD pos, DWORD mode);
 HSYNC MixerChannelSetSync(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc, void* user);
 
+// Encoder add-on (encoder.cpp)
+HENCODE EncodeStart(DWORD channel, const char* cmdline, DWORD flags, ENCODEPROC* proc, void* user);
+BOOL EncodeStop(DWORD handle);
+DWORD EncodeIsActive(DWORD handle);
+// EncodeDroppedBytes: PCM bytes an encoder dropped because its program fell behind.
+std::uint64_t EncodeDroppedBytes(HENCODE handle);
+
 // Effects add-on
 DWORD FxGetVersion();
 float FxBpmDecodeGet(DWORD channel, double start_sec, double end_sec, DWORD min_max_bpm, DWORD flags,
                      BPMPROC* proc, void* user);
+
+// Tags add-on
+BOOL TagsSetUtf8(BOOL enable);
+const char* TagsRead(DWORD handle, const char* format);
+const char* TagsReadEx(DWORD handle, const char* format, DWORD tagtype, int codepage);
+const char* TagsGetLastErrorDesc();
 
 }  // namespace audio_engine

@@ -1,5 +1,6 @@
 // The core library's exported functions (bass.dll).
 #include "platform/audio/addon_table.h"
+#include "platform/audio/engine_state.h"
 
 namespace ae = audio_engine;
 
@@ -76,6 +77,8 @@ ORVELLO_AUDIO_EXPORT const audio_engine::AddOnTable* OrvelloAudio_AddOns() {
       ae::MixerStreamCreate,       ae::MixerStreamAddChannel,   ae::MixerStreamAddChannelEx,
       ae::MixerChannelGetPosition, ae::MixerChannelRemove,      ae::MixerChannelRemoveSync,
       ae::MixerChannelSetPosition, ae::MixerChannelSetSync,     ae::FxBpmDecodeGet,
-      ae::ErrorGetCode};
+      ae::ErrorGetCode,            ae::EncodeStart,             ae::EncodeStop,
+      ae::EncodeIsActive,          ae::SetError,                ae::TagsSetUtf8,
+      ae::TagsRead,                ae::TagsReadEx,              ae::TagsGetLastErrorDesc};
   return &table;
 }

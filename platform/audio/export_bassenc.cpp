@@ -1,22 +1,46 @@
-// The encoder add-on's exported functions (bassenc.dll). Encoding and casting
-// are not part of this engine yet: every call but the version fails.
-#include "platform/audio/audio_api.h"
+// The encoder add-on's exported functions (bassenc.dll): the encoders live in
+// the core library, reached through its add-on table. The calls the player
+// never makes (writing data, metadata blocks, the built-in server) are not
+// offered and fail cleanly.
+#include "platform/audio/addon_table.h"
 
-#define ORVELLO_AUDIO_EXPORT extern "C" __attribute__((visibility("default")))
+namespace {
+const audio_engine::AddOnTable& Core() { return *OrvelloAudio_AddOns(); }
+
+// NotOffered: sets the calling thread's error code through the core.
+void NotOffered() { Core().set_error(BASS_ERROR_NOTAVAIL); }
+}  // namespace
 
 ORVELLO_AUDIO_EXPORT DWORD BASS_Encode_GetVersion() { return kAudioEncoderVersion; }
-ORVELLO_AUDIO_EXPORT DWORD BASS_Encode_IsActive(DWORD) { return BASS_ACTIVE_STOPPED; }
-ORVELLO_AUDIO_EXPORT BOOL BASS_Encode_Stop(DWORD) { return FALSE; }
-ORVELLO_AUDIO_EXPORT BOOL BASS_Encode_Write(DWORD, const void*, DWORD) { return FALSE; }
-ORVELLO_AUDIO_EXPORT HENCODE BASS_Encode_Start(DWORD, const char*, DWORD, ENCODEPROC*, void*) { return 0; }
-ORVELLO_AUDIO_EXPORT BOOL BASS_Encode_CastInit(HENCODE, const char*, const char*, const char*, const char*,
-                                               const char*, const char*, const char*, const char*, DWORD, BOOL) {
+ORVELLO_AUDIO_EXPORT HENCODE BASS_Encode_Start(DWORD channel, const char* cmdline, DWORD flags, ENCODEPROC* proc,
+                                               void* user) {
+  return Core().encode_start(channel, cmdline, flags, proc, user);
+}
+ORVELLO_AUDIO_EXPORT DWORD BASS_Encode_IsActive(DWORD handle) { return Core().encode_is_active(handle); }
+ORVELLO_AUDIO_EXPORT BOOL BASS_Encode_Stop(DWORD handle) { return Core().encode_stop(handle); }
+ORVELLO_AUDIO_EXPORT BOOL BASS_Encode_Write(DWORD, const void*, DWORD) {
+  NotOffered();
   return FALSE;
 }
-ORVELLO_AUDIO_EXPORT BOOL BASS_Encode_CastSetTitle(HENCODE, const char*, const char*) { return FALSE; }
-ORVELLO_AUDIO_EXPORT BOOL BASS_Encode_CastSendMeta(HENCODE, DWORD, const void*, DWORD) { return FALSE; }
+ORVELLO_AUDIO_EXPORT BOOL BASS_Encode_CastInit(HENCODE, const char*, const char*, const char*, const char*,
+                                               const char*, const char*, const char*, const char*, DWORD, BOOL) {
+  NotOffered();
+  return FALSE;
+}
+ORVELLO_AUDIO_EXPORT BOOL BASS_Encode_CastSetTitle(HENCODE, const char*, const char*) {
+  NotOffered();
+  return FALSE;
+}
+ORVELLO_AUDIO_EXPORT BOOL BASS_Encode_CastSendMeta(HENCODE, DWORD, const void*, DWORD) {
+  NotOffered();
+  return FALSE;
+}
 ORVELLO_AUDIO_EXPORT DWORD BASS_Encode_ServerInit(HENCODE, const char*, DWORD, DWORD, DWORD, ENCODECLIENTPROC*,
                                                   void*) {
+  NotOffered();
   return 0;
 }
-ORVELLO_AUDIO_EXPORT BOOL BASS_Encode_ServerKick(HENCODE, const char*) { return FALSE; }
+ORVELLO_AUDIO_EXPORT BOOL BASS_Encode_ServerKick(HENCODE, const char*) {
+  NotOffered();
+  return FALSE;
+}

@@ -1,11 +1,13 @@
-// The tags library's exported functions (tags.dll). Reading tags is not part
-// of this engine yet: every call but the version fails, texts come back empty.
-#include "platform/audio/audio_api.h"
-
-#define ORVELLO_AUDIO_EXPORT extern "C" __attribute__((visibility("default")))
+// The tags library's exported functions (tags.dll). The reading runs in the
+// core library, which knows the streams' files.
+#include "platform/audio/addon_table.h"
 
 ORVELLO_AUDIO_EXPORT DWORD TAGS_GetVersion() { return kAudioTagsVersion; }
-ORVELLO_AUDIO_EXPORT BOOL TAGS_SetUTF8(BOOL) { return FALSE; }
-ORVELLO_AUDIO_EXPORT const char* TAGS_Read(DWORD, const char*) { return ""; }
-ORVELLO_AUDIO_EXPORT const char* TAGS_ReadEx(DWORD, const char*, DWORD, int) { return ""; }
-ORVELLO_AUDIO_EXPORT const char* TAGS_GetLastErrorDesc() { return "tags are not available"; }
+ORVELLO_AUDIO_EXPORT BOOL TAGS_SetUTF8(BOOL enable) { return OrvelloAudio_AddOns()->tags_set_utf8(enable); }
+ORVELLO_AUDIO_EXPORT const char* TAGS_Read(DWORD handle, const char* format) {
+  return OrvelloAudio_AddOns()->tags_read(handle, format);
+}
+ORVELLO_AUDIO_EXPORT const char* TAGS_ReadEx(DWORD handle, const char* format, DWORD tagtype, int codepage) {
+  return OrvelloAudio_AddOns()->tags_read_ex(handle, format, tagtype, codepage);
+}
+ORVELLO_AUDIO_EXPORT const char* TAGS_GetLastErrorDesc() { return OrvelloAudio_AddOns()->tags_get_last_error_desc(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/audio/encoder.h"
 #include "platform/audio/output.h"
 #include "platform/audio/source_render.h"
 
@@ -150,6 +151,7 @@ void FreeChannelLocked(Channel& c) {
   if (c.freed) return;
   c.freed = true;
   Registry& r = TheRegistry();
+  DetachEncoders(c);
   for (auto& fx : c.effects) r.effect_owner.erase(fx->handle);
   StopOutput(c);
   if (!c.is_mixer) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/audio/encoder.h"
 #include "platform/audio/engine_state.h"
 #include "platform/audio/mixer_render.h"
 
@@ -92,6 +93,8 @@ void TopUp(const std::shared_ptr<Mixer>& m, EngineLock& lk, std::vector<float>& 
     if (!(m->flags & BASS_SAMPLE_FLOAT))
       for (std::int64_t i = 0; i < 2 * got; ++i)
         buf[size_t(i)] = std::clamp(std::nearbyint(buf[size_t(i)] * 32768.0f), -32768.0f, 32767.0f) / 32768.0f;
+    // Encoders take what is rendered, never waiting: the device must not starve.
+    if (auto encoders = EncodersOf(*m); !encoders.empty()) FeedEncoders(encoders, buf.data(), got, false);
     std::lock_guard<std::mutex> lock(slot->mu);
     if (m->output != slot) return;
     const std::size_t cap = slot->ring.size() / 2;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/audio/encoder.h"
 #include "platform/audio/engine_calls.h"
 #include "platform/audio/engine_state.h"
 #include "platform/audio/mixer_render.h"
@@ -190,6 +191,13 @@ DWORD ChannelGetData(DWORD handle, void* buffer, DWORD length) {
     block.resize(size_t(2 * n));
     std::int64_t got = RenderMixer(*m, block.data(), n, lk);
     ToOutput(block.data(), got, as_float, out + done * fb);
+    // A decoding channel's encoders may hold its puller back (a render must
+    // lose nothing), but never while the engine is locked.
+    if (auto encoders = EncodersOf(*m); !encoders.empty()) {
+      lk.unlock();
+      FeedEncoders(encoders, block.data(), got, true);
+      lk.lock();
+    }
     done += got;
     if (got < n) break;
   }

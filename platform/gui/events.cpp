@@ -250,4 +250,12 @@ void DiscardQueuedEvents() {
   pendingTimers.clear();
 }
 
+void KeepDrawing() {
+  S();
+  NoteGuiThread();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  FlushThreadTexts();
+}
+
 }  // namespace gui

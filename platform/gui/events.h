@@ -53,4 +53,10 @@ int CountQueuedEvents(int kind = kAll);
 // DiscardQueuedEvents: drops every queued event without running its callbacks.
 void DiscardQueuedEvents();
 
+// KeepDrawing: lets the toolkit do what it has pending (redrawing windows, taking
+// input, which a disabled window drops) without fetching any queued event: no bound
+// callback runs and the caller's handlers see nothing. Returns at once. For a program
+// that waits on something else while its windows stay drawn.
+void KeepDrawing();
+
 }  // namespace gui

@@ -94,6 +94,11 @@ bool IsGadgetDisabled(int gadget) {
   return w == nullptr || !w->isEnabled();
 }
 
+bool IsTextGadgetMasked(int gadget) {
+  auto* e = qobject_cast<QLineEdit*>(W(gadget));
+  return e != nullptr && e->echoMode() != QLineEdit::Normal;
+}
+
 void SetActiveGadget(int gadget) {
   if (QWidget* w = W(gadget)) {
     ProgramChange guard;

@@ -76,6 +76,8 @@ void HideGadget(int gadget, bool hide);
 void DisableGadget(int gadget, bool disable);
 bool IsGadgetHidden(int gadget);
 bool IsGadgetDisabled(int gadget);
+// IsTextGadgetMasked: a text field created with kTextPassword shows no characters.
+bool IsTextGadgetMasked(int gadget);
 void SetActiveGadget(int gadget);               // keyboard focus
 int ActiveGadget();                             // gadget with the focus, -1
 

@@ -210,16 +210,16 @@ bool CreatePreferences(std::string_view path) {
   return true;
 }
 
-void ClosePreferences() {
-  if (!t_document) return;
+bool ClosePreferences() {
+  if (!t_document) return true;
   PrefDocument doc = std::move(*t_document);
   t_document.reset();
-  if (!doc.dirty) return;
-  if (!doc.create_only && WriteProtected(doc.path)) return;
+  if (!doc.dirty) return true;
+  if (!doc.create_only && WriteProtected(doc.path)) return false;
   WriteOptions options;
   options.owner_only = true;
   options.only_if_absent = doc.create_only;
-  WriteFileAtomic(doc.path, Serialize(doc.lines), options);
+  return WriteFileAtomic(doc.path, Serialize(doc.lines), options);
 }
 
 void PreferenceGroup(std::string_view name) {

@@ -47,8 +47,9 @@ bool CreatePreferences(std::string_view path);
 
 // ClosePreferences: writes the open file back when anything was written to it
 // (or when it was created), then forgets it. Nothing happens when no file is
-// open.
-void ClosePreferences();
+// open. Returns false when a write was due and did not reach the file
+// (write-protected, or the rewrite failed); true otherwise.
+bool ClosePreferences();
 
 // PreferenceGroup: selects the group that the following reads and writes
 // address. The empty name selects the keys above the first header.

@@ -111,6 +111,8 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const ProcessOpti
     posix_spawn_file_actions_adddup2(&setup.actions, out_pipe[1], 2);
   else
     posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
+  const std::string folder = options.working_folder.empty() ? std::string() : NativePath(options.working_folder);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, folder.c_str());
 
   pid_t pid = -1;
   if (!Spawn(argv, setup, 0, &pid)) {
@@ -127,13 +129,19 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const ProcessOpti
   input_fd_ = in_pipe[1];
   if (out_pipe[0] >= 0) {
     const int fd = out_pipe[0];
-    reader_ = std::thread([this, fd] {
+    std::function<void(std::string_view)> sink;
+    if (options.output == ChildOutput::kStream)
+      sink = options.on_output ? options.on_output : [](std::string_view) {};
+    reader_ = std::thread([this, fd, sink = std::move(sink)] {
       char buf[16384];
       for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        output_.append(buf, static_cast<size_t>(n));
+        if (sink)
+          sink(std::string_view(buf, static_cast<size_t>(n)));
+        else
+          output_.append(buf, static_cast<size_t>(n));
       }
       ::close(fd);
     });

@@ -2,6 +2,7 @@
 // the arguments, so spaces, quotes, '$' or ';' inside them are plain bytes.
 // A child's output is either discarded or read; it is never left to fill a pipe.
 #pragma once
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@ enum class ChildOutput {
   kDiscard,        // stdout and stderr go to /dev/null
   kCapture,        // stdout is read into memory, stderr goes to /dev/null
   kCaptureMerged,  // stdout and stderr are both read into the same buffer
+  kStream,         // stdout is handed to ProcessOptions::on_output as it arrives, stderr to /dev/null
 };
 
 struct ProcessOptions {
@@ -23,6 +25,11 @@ struct ProcessOptions {
   // otherwise it reads /dev/null.
   bool input_pipe = false;
   ChildOutput output = ChildOutput::kDiscard;
+  // kStream: called on the process's reader thread with each piece of output
+  // until the child's end; it must not wait for the child's input to drain.
+  std::function<void(std::string_view)> on_output;
+  // The child's working folder (a system path); empty: this process's own.
+  std::string working_folder;
 };
 
 // ChildProcess: one started program. argv[0] is the program: a name without a
@@ -44,7 +51,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   // Start: starts the program; false when argv is empty, the program cannot be
-  // found or executed, or this object already holds a child.
+  // found or executed, its working folder cannot be entered, or this object
+  // already holds a child.
   bool Start(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
   // Running: true while the child has been started and has not yet ended.

@@ -116,8 +116,9 @@ TEST_F(LoaderTest, EachProgramUsesItsSlots) {
   EXPECT_FALSE(LibrarySlots.slot[0].IsOpen());
 }
 
-// The player's four libraries load from the program folder, share one engine,
-// and the add-ons that come later fail their calls cleanly.
+// The player's four libraries load from the program folder and share one
+// engine: the encoder add-on encodes what the mixer's puller takes, and its
+// calls the player never makes fail cleanly.
 TEST_F(LoaderTest, PlayerLibrariesShareOneEngine) {
   const std::string folder = SystemForm(std::string(ORVELLO_BIN_DIR) + "/");
   ASSERT_EQ(LoadBassLibrary(folder + "un4seen\\bass.dll"), 1);
@@ -143,6 +144,11 @@ TEST_F(LoaderTest, PlayerLibrariesShareOneEngine) {
   HSTREAM mixer = BASS_Mixer_StreamCreate(44100, 2, 0x80210000);
   ASSERT_NE(mixer, 0u);
   ASSERT_TRUE(BASS_Mixer_StreamAddChannel(mixer, s, 0x840000));
+  const std::string mp3 = dir + "/mix.mp3";
+  const std::string command = "lame -r -s 44.1 -m j -b 320 - \"" + SystemForm(mp3) + "\"";
+  const HENCODE enc = BASS_Encode_Start(mixer, command.c_str(), 0x80040001, nullptr, nullptr);
+  ASSERT_NE(enc, 0u);
+  EXPECT_EQ(BASS_Encode_IsActive(enc), BASS_ACTIVE_PLAYING);
   static int runs;
   runs = 0;
   ASSERT_NE(BASS_Mixer_ChannelSetSync(s, 0x40000000, 100 * 8, [](HSYNC, DWORD, DWORD, void*) { ++runs; }, nullptr),
@@ -157,8 +163,14 @@ TEST_F(LoaderTest, PlayerLibrariesShareOneEngine) {
   EXPECT_EQ(pulls, 4410 * 4 / 1024 + 1);  // the short pull that reaches the end stops it
   EXPECT_EQ(BASS_ChannelIsActive(s), BASS_ACTIVE_STOPPED);
   EXPECT_FALSE(BASS_StreamFree(s));  // freed with its end
-  EXPECT_EQ(BASS_Encode_Start(mixer, "lame -r -s 44100 -V 0 -", 0x80040003, nullptr, nullptr), 0u);
+  EXPECT_TRUE(BASS_Encode_Stop(enc));
   EXPECT_EQ(BASS_Encode_IsActive(mixer), BASS_ACTIVE_STOPPED);
+  std::error_code ec;
+  EXPECT_GT(std::filesystem::file_size(mp3, ec), 1000u);  // 0.1 s at 320 kbit/s, complete once stopped
+  EXPECT_FALSE(BASS_Encode_Write(enc, buf.data(), 4));
+  EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NOTAVAIL);
+  EXPECT_EQ(BASS_Encode_ServerInit(enc, "8000", 0, 0, 0, nullptr, nullptr), 0u);
+  EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NOTAVAIL);
   EXPECT_TRUE(BASS_Free());
   CloseLibrarySlot1();
   CloseLibrarySlot2();

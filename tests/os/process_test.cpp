@@ -82,6 +82,24 @@ TEST(Process, ProgramGivenAsSystemPathIsMapped) {
   EXPECT_EQ(r.output, "ok");
 }
 
+// The child runs in the folder it is given (a system path), or in ours.
+TEST(Process, WorkingFolderIsTheOneGivenOrOurs) {
+  std::string dir = TestFolder();
+  dir.pop_back();
+  os::ChildProcess child;
+  os::ProcessOptions options;
+  options.output = os::ChildOutput::kCapture;
+  options.working_folder = os::SystemPath(dir);
+  ASSERT_TRUE(child.Start({"pwd", "-P"}, options));
+  EXPECT_EQ(child.Wait(), 0);
+  EXPECT_EQ(child.Output(), std::filesystem::canonical(dir).string() + "\n");
+  EXPECT_EQ(os::RunProcess({"pwd", "-P"}, os::ChildOutput::kCapture).output,
+            std::filesystem::canonical(std::filesystem::current_path()).string() + "\n");
+  os::ChildProcess nowhere;
+  options.working_folder = os::SystemPath(dir) + "\\missing";
+  EXPECT_FALSE(nowhere.Start({"pwd"}, options));
+}
+
 TEST(Process, StandardErrorIsDiscardedOrMerged) {
   const std::vector<std::string> argv = {"sh", "-c", "echo out; echo err >&2"};
   EXPECT_EQ(os::RunProcess(argv, os::ChildOutput::kCapture).output, "out\n");
@@ -108,6 +126,23 @@ TEST(Process, InputPipeWithCapturedOutput) {
   EXPECT_EQ(child.Wait(), 0);
   ASSERT_EQ(child.Output().size(), data.size() * 10);
   EXPECT_EQ(child.Output().substr(0, data.size()), data);
+}
+
+// Streamed output arrives piece by piece, in order and whole, while the
+// child still reads its input; nothing of it is kept in memory.
+TEST(Process, StreamedOutputReachesTheCallbackInOrder) {
+  std::string seen;  // written by the reader thread only until Wait returns
+  os::ChildProcess child;
+  os::ProcessOptions options{.input_pipe = true, .output = os::ChildOutput::kStream};
+  options.on_output = [&seen](std::string_view piece) { seen.append(piece); };
+  ASSERT_TRUE(child.Start({"cat"}, options));
+  std::string data;
+  for (int i = 0; i < 300000; ++i) data += static_cast<char>('a' + i % 26);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(child.WriteInput(data));
+  EXPECT_EQ(child.Wait(), 0);
+  EXPECT_TRUE(child.Output().empty());
+  ASSERT_EQ(seen.size(), data.size() * 4);
+  EXPECT_EQ(seen.substr(seen.size() - data.size()), data);
 }
 
 // Writing to a child that has gone returns false instead of killing us.

@@ -1,0 +1,202 @@
+// The render of a mix: the render mixer and its encoder, the render thread
+// and the rebuild of playback afterwards.
+#include "player/render_mix.h"
+
+#include <array>
+#include <atomic>
+#include <cassert>
+
+#include "common/app_folder.h"
+#include "common/audio_library.h"
+#include "common/number_text.h"
+#include "platform/os/clock.h"
+#include "platform/os/date_format.h"
+#include "platform/os/files.h"
+#include "platform/os/native_path.h"
+#include "player/command_line.h"
+#include "player/mix_settings.h"
+#include "player/new_mix.h"
+#include "player/next_song.h"
+#include "player/player_state.h"
+#include "player/song_loading.h"
+#include "player/transition_engine.h"
+#include "player/transition_hooks.h"
+
+namespace {
+
+// Handles that only the GUI thread uses, between StartRender and FinishRender.
+HENCODE g_renderEncoder = 0;
+uint32_t g_asideMixer = 0;  // the paused playback mixer, freed after the render
+
+std::atomic<int> g_progress{-1};
+
+// TakeDecksOut: the decks' streams and the jingle out of `mixer` (plugged
+// streams are freed as they leave), and no callback of theirs left armed.
+void TakeDecksOut() {
+  MixingFlag = 0;
+  RemoveAllSyncs();
+  uint32_t current = 0, next = 0, jingle = 0;
+  {
+    auto lock = LockEngine();
+    current = Decks[static_cast<size_t>(CurrentDeck)].channel;
+    next = Decks[static_cast<size_t>(NextDeck)].channel;
+    jingle = JingleStream;
+  }
+  for (uint32_t stream : {current, next, jingle}) {
+    if (stream != 0) BASS_Mixer_ChannelRemove(stream);
+  }
+}
+
+// PrepareRowZero: `mixer` (stopped, empty) becomes MixerHandle holding the
+// first row's song at position 0, the next song loaded and the transition
+// armed: the same state, streams and effects that a new mix leaves, so the
+// mix sounds the same on every mixer it is prepared on.
+void PrepareRowZero(uint32_t mixer) {
+  int deck = 0;
+  int64_t firstId = 0;
+  {
+    auto lock = LockEngine();
+    MixerHandle = mixer;
+    PlaylistPos = 0;
+    // A new mix has read the first two ids of an id list at this point.
+    IdListIndex = 2;
+    CurrentRate = 44100;
+    BeatStep = 0;
+    deck = CurrentDeck;
+    firstId = PlaylistIds[0];
+  }
+  BASS_ChannelSetPosition(mixer, 0, BASS_POS_BYTE);
+  LoadSongRecord(deck, SongQueryById(firstId), 0, 1);
+  uint32_t stream = 0;
+  {
+    auto lock = LockEngine();
+    stream = Decks[static_cast<size_t>(deck)].channel;
+  }
+  BASS_Mixer_StreamAddChannel(mixer, stream, kPluggedSourceFlags);
+  ApplyDampEffect(stream);
+  SelectNextSong(0);
+  SelectPlaylistRow(0);
+  {
+    auto lock = LockEngine();
+    CurrentRate = 44100;
+    MixBpm = static_cast<double>(static_cast<float>(ParseDecimal(PlaylistCell(0, kColOrigBpm))));
+    BeatStep = 0;
+  }
+  // Arms the first transition and gives the next song its gain control; the
+  // next song gets no second one here.
+  ArmSongSyncs();
+}
+
+}  // namespace
+
+std::string RenderCommandLine(std::string_view file) {
+  return "lame -r -s 44.1 -m j -b 320 - \"" + os::NativePath(file) + "\"";
+}
+
+std::string DefaultRenderFileName(std::time_t when) {
+  return AppFolder() + ToBackslashes("mixes/mix_") + os::FormatLocalDate("%yyyy-%mm-%dd_%hh-%ii-%ss", when) + ".mp3";
+}
+
+bool HasMp3Extension(std::string_view file) {
+  const size_t slash = file.find_last_of("\\/");
+  const std::string_view name = slash == std::string_view::npos ? file : file.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  std::string ext(name.substr(dot + 1));
+  for (char& c : ext) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return ext == "mp3";
+}
+
+std::string RenderProgressText(int percent) {
+  return "\xE2\x96\xA0 Saving (" + std::to_string(percent) + "%), please wait..";
+}
+
+int RenderProgress() { return g_progress.load(); }
+
+bool StartRender(const std::string& file, int waitMs) {
+  assert(g_renderEncoder == 0 && g_asideMixer == 0);
+  const std::string command = RenderCommandLine(file);
+  // The render mixer and its encoder stay apart from the mix until the
+  // encoder is known to run, so a failed start changes nothing.
+  const HSTREAM mixer = BASS_Mixer_StreamCreate(44100, 2, kRenderMixerFlags);
+  if (mixer == 0) return false;
+  ApplyDampEffect(mixer);
+  const HENCODE encoder = BASS_Encode_Start(mixer, command.c_str(), kRenderEncoderFlags, nullptr, nullptr);
+  os::SleepMillis(waitMs);
+  if (encoder == 0 || BASS_Encode_IsActive(encoder) == BASS_ACTIVE_STOPPED || !os::IsFile(file)) {
+    if (encoder != 0) BASS_Encode_Stop(encoder);
+    BASS_StreamFree(mixer);
+    return false;
+  }
+
+  uint32_t playback = 0;
+  {
+    auto lock = LockEngine();
+    playback = MixerHandle;
+  }
+  if (playback != 0) BASS_ChannelStop(playback);
+  TakeDecksOut();
+  g_asideMixer = playback;
+  g_renderEncoder = encoder;
+  PrepareRowZero(mixer);
+  g_progress = 0;
+  return true;
+}
+
+void RenderMixThread() {
+  uint32_t mixer = 0;
+  {
+    auto lock = LockEngine();
+    mixer = MixerHandle;
+  }
+  std::array<char, 1024> scratch{};
+  while (BASS_ChannelIsActive(mixer) != BASS_ACTIVE_STOPPED) {
+    {
+      auto lock = LockEngine();
+      if (PlaylistRowCount > 0) g_progress = static_cast<int>(PlaylistPos * 100 / PlaylistRowCount);
+    }
+    // The encoder on the mixer takes the same audio; the scratch copy is not used.
+    if (BASS_ChannelGetData(mixer, scratch.data(), static_cast<DWORD>(scratch.size())) == static_cast<DWORD>(-1)) {
+      break;  // the mixer is gone: nothing more can come
+    }
+  }
+}
+
+void FinishRender() {
+  if (g_renderEncoder != 0) BASS_Encode_Stop(g_renderEncoder);
+  g_renderEncoder = 0;
+  g_progress = -1;
+  // The render may have passed the reserved row; its regeneration belongs to
+  // the rendered copy, not to the mix that now starts again at row 0.
+  RegenerateFlag = 0;
+
+  uint32_t renderMixer = 0;
+  {
+    auto lock = LockEngine();
+    renderMixer = MixerHandle;
+  }
+  TakeDecksOut();
+  if (renderMixer != 0) BASS_StreamFree(renderMixer);
+
+  const bool broadcasting = MixSettings.Broadcast != 0 && PlayerParamCount() == 0;
+  if (broadcasting) {
+    // The stream goes on from the new playback mixer: the old encoder fed
+    // the mixer that is freed below.
+    uint32_t encoder = 0;
+    {
+      auto lock = LockEngine();
+      encoder = EncoderHandle;
+    }
+    if (encoder != 0) BASS_Encode_Stop(encoder);
+  }
+  if (g_asideMixer != 0) BASS_StreamFree(g_asideMixer);
+  g_asideMixer = 0;
+
+  const HSTREAM mixer = BASS_Mixer_StreamCreate(44100, 2, kPlaybackMixerFlags);
+  ApplyDampEffect(mixer);
+  PrepareRowZero(mixer);
+  NewSongFlag = 1;
+  if (broadcasting) StartBroadcastForNewMix();
+}

@@ -1,0 +1,134 @@
+// Tempo detection on songs made here: a kick on every beat, an off-beat hat
+// and a bass line, at tempi that are no whole number of envelope steps, with
+// stretches where the drums stop; checked after the editor's octave fold.
+#include <sndfile.h>
+
+#include <cmath>
+#include <random>
+
+#include "platform/audio/bpm_detection.h"
+#include "tests/audio/engine_fixture.h"
+
+namespace audio_test {
+namespace {
+
+class BpmTest : public EngineTest {};
+
+// Fold: the collection editor's octave rule (halve above 160, double below 80).
+double Fold(double bpm) { return bpm > 160 ? bpm / 2 : bpm < 80 ? bpm * 2 : bpm; }
+
+struct SongShape {
+  double bpm;
+  double seconds;
+  double first_beat;        // seconds
+  double drumless_from = 0; // a stretch without kick and hat, in beats; 0: none
+  double drumless_to = 0;
+};
+
+// BeatSong: the song's stereo frames at 44.1 kHz.
+Frames BeatSong(const SongShape& s) {
+  constexpr int kRate = 44100;
+  const auto n = std::int64_t(s.seconds * kRate);
+  std::vector<float> mono(std::size_t(n), 0.0f);
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<float> noise(-1, 1);
+  const double period = 60.0 / s.bpm * kRate;
+  for (int j = 0;; ++j) {
+    const double at = s.first_beat * kRate + j * period;
+    if (at >= double(n)) break;
+    const bool drums = !(j >= s.drumless_from && j < s.drumless_to);
+    const auto beat = std::int64_t(std::llround(at));
+    const auto off = std::int64_t(std::llround(at + period / 2));
+    double phase = 0;
+    for (std::int64_t i = 0; drums && i < 6000 && beat + i < n; ++i) {  // kick: falling sine
+      const double t = double(i) / kRate;
+      phase += 2 * M_PI * (50 + 90 * std::exp(-t * 40)) / kRate;
+      mono[std::size_t(beat + i)] += float(0.8 * std::exp(-t * 12) * std::sin(phase));
+    }
+    float last = 0;
+    for (std::int64_t i = 0; drums && i < 1500 && off + i < n; ++i) {  // hat: differenced noise
+      const float w = noise(gen);
+      mono[std::size_t(off + i)] += 0.25f * float(std::exp(-double(i) / 300)) * (w - last);
+      last = w;
+    }
+    for (std::int64_t i = 0; i < std::int64_t(period / 2) && off + i < n; ++i) {  // bass on the off-beat
+      const double t = double(i) / kRate;
+      mono[std::size_t(off + i)] += float(0.2 * std::sin(2 * M_PI * 55 * t) * std::min(1.0, t * 200));
+    }
+  }
+  Frames f(2 * mono.size());
+  for (std::size_t i = 0; i < mono.size(); ++i) f[2 * i] = f[2 * i + 1] = 0.7f * mono[i];
+  return f;
+}
+
+// The editor's analysis range: the 30 s before the middle, from 0 at least.
+float DetectAsTheEditorDoes(HSTREAM s) {
+  const double length = ae::ChannelBytes2Seconds(s, ae::ChannelGetLength(s, BASS_POS_BYTE));
+  return ae::FxBpmDecodeGet(s, std::max(0.0, length / 2 - 30), length / 2, 0, 0, nullptr, nullptr);
+}
+
+TEST_F(BpmTest, SongsFrom90To180BpmAreDetectedWithinTwentiethOfABpm) {
+  const SongShape songs[] = {
+      {90.0, 40, 0.0},           {97.3, 40, 0.31},  {110.55, 45, 0.12, 8, 16}, {123.45, 40, 0.05},
+      {125.0, 100, 0.5, 40, 56}, {128.0, 40, 0.0},  {133.7, 40, 0.2},          {140.0, 40, 0.0, 4, 12},
+      {150.7, 40, 0.44},         {159.0, 60, 0.1},  {174.0, 40, 0.0},          {180.0, 40, 0.27},
+  };
+  for (const SongShape& song : songs) {
+    SCOPED_TRACE(testing::Message() << song.bpm << " BPM, " << song.seconds << " s");
+    const std::string p = Path("song.wav");
+    ASSERT_TRUE(WriteAudio(p, BeatSong(song), 44100));
+    const HSTREAM s = Open(p, kViewFlags);
+    ASSERT_NE(s, 0u);
+    const float bpm = DetectAsTheEditorDoes(s);
+    EXPECT_NEAR(Fold(bpm), Fold(song.bpm), 0.05) << "detected " << bpm;
+    ae::StreamFree(s);
+  }
+}
+
+TEST_F(BpmTest, AnMp3IsDetectedAsItsWavAndTheStreamKeepsItsPosition) {
+  const SongShape song{126.3, 50, 0.2};
+  ASSERT_TRUE(WriteAudio(Path("s.wav"), BeatSong(song), 44100));
+  ASSERT_TRUE(MakeMp3(Path("s.wav"), Path("s.mp3")));
+  const HSTREAM s = Open(Path("s.mp3"), kViewFlags);
+  ASSERT_NE(s, 0u);
+  ASSERT_TRUE(ae::ChannelSetPosition(s, 4000, BASS_POS_BYTE));
+  EXPECT_NEAR(Fold(DetectAsTheEditorDoes(s)), song.bpm, 0.05);
+  EXPECT_EQ(ae::ChannelGetPosition(s, BASS_POS_BYTE), 4000u);
+  ae::StreamFree(s);
+}
+
+TEST_F(BpmTest, TheRequestedRangeBoundsTheTempo) {
+  // A 100 BPM song asked between 150 and 250 gives its double; asked between
+  // 40 and 70, its half.
+  ASSERT_TRUE(WriteAudio(Path("s.wav"), BeatSong({100.0, 40, 0.0}), 44100));
+  const HSTREAM s = Open(Path("s.wav"), kViewFlags);
+  ASSERT_NE(s, 0u);
+  EXPECT_NEAR(ae::FxBpmDecodeGet(s, 0, 30, 150 | (250 << 16), 0, nullptr, nullptr), 200.0, 0.1);
+  EXPECT_NEAR(ae::FxBpmDecodeGet(s, 0, 30, 40 | (70 << 16), 0, nullptr, nullptr), 50.0, 0.05);
+  ae::StreamFree(s);
+}
+
+TEST_F(BpmTest, NoSteadyBeatOrABadCallGivesTheErrorValue) {
+  ASSERT_TRUE(WriteAudio(Path("silence.wav"), Constant(44100 * 40, 0, 0), 44100));
+  ASSERT_TRUE(WriteAudio(Path("noise.wav"), Noise(44100 * 30, 0.5f, 3), 44100));
+  ASSERT_TRUE(WriteAudio(Path("short.wav"), BeatSong({120.0, 1.5, 0.0}), 44100));
+  for (const char* name : {"silence.wav", "noise.wav", "short.wav"}) {
+    SCOPED_TRACE(name);
+    const HSTREAM s = Open(Path(name), kViewFlags);
+    ASSERT_NE(s, 0u);
+    EXPECT_EQ(DetectAsTheEditorDoes(s), -1.0f);
+    EXPECT_EQ(ae::ErrorGetCode(), BASS_ERROR_UNKNOWN);
+    ae::StreamFree(s);
+  }
+  const HSTREAM s = Open(Path("silence.wav"), kViewFlags);
+  EXPECT_EQ(ae::FxBpmDecodeGet(s, 10, 10, 0, 0, nullptr, nullptr), -1.0f) << "empty range";
+  EXPECT_EQ(ae::ErrorGetCode(), BASS_ERROR_ILLPARAM);
+  EXPECT_EQ(ae::FxBpmDecodeGet(s, 0, 10, 180 | (90 << 16), 0, nullptr, nullptr), -1.0f) << "bounds swapped";
+  EXPECT_EQ(ae::ErrorGetCode(), BASS_ERROR_ILLPARAM);
+  ae::StreamFree(s);
+  EXPECT_EQ(ae::FxBpmDecodeGet(s, 0, 10, 0, 0, nullptr, nullptr), -1.0f) << "freed stream";
+  EXPECT_EQ(ae::ErrorGetCode(), BASS_ERROR_HANDLE);
+}
+
+}  // namespace
+}  // namespace audio_test
