@@ -11,17 +11,13 @@
 #include "common/audio_library.h"
 #include "common/config_file.h"
 #include "common/number_text.h"
-#include "common/sql_text.h"
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
-#include "platform/os/files.h"
-#include "platform/os/prefs_file.h"
+#include "waveview/audio_file_check.h"
 
 namespace collection {
 
 namespace {
-
-constexpr int kSampleRate = 44100;
 
 // The form's marker values, beat lists and loop repeats: a new file leaves
 // none of them valid.
@@ -36,40 +32,7 @@ constexpr int kTimeLabels[] = {kSelectionBeginLabel, kSelectionEndLabel, kSelect
 
 std::string SettingsPath() { return CollectionProgramFolder + ToBackslashes("data/settings.txt"); }
 
-// InMusicRoot: `path` lies below the music root: the root begins it and ends
-// at a folder boundary, so the root-relative name that saving stores leads
-// back to this file.
-bool InMusicRoot(std::string_view path) {
-  return !PathConfig.MusicPath.empty() && StripRootPath(PathConfig.MusicPath, path) != path;
-}
-
-// InitialDialogPath: the File field's text; else the remembered file when it
-// still exists under the music root; else the music root.
-std::string InitialDialogPath() {
-  std::string path = gui::GetGadgetText(kFileField);
-  if (!path.empty()) return path;
-  if (os::Exists(SettingsPath())) {
-    os::OpenPreferences(SettingsPath());
-    os::PreferenceGroup("Collection");
-    path = os::ReadPreferenceString("LastOpenedFile", "");
-    os::ClosePreferences();
-    if (!path.empty() && os::IsFile(path) && InMusicRoot(path)) return path;
-  }
-  return PathConfig.MusicPath;
-}
-
-void RememberFile(const std::string& path) {
-  if (!os::OpenPreferences(SettingsPath())) os::CreatePreferences(SettingsPath());
-  os::PreferenceGroup("Collection");
-  os::WritePreferenceString("LastOpenedFile", path);
-  os::ClosePreferences();
-}
-
-void Warn(std::string_view title, std::string_view text) {
-  gui::MessageBox(title, text, gui::kMessageOk | gui::kIconWarning);
-}
-
-// Probe: a stream of the chosen file for the checks, the tags and the tempo,
+// Probe: a stream of the accepted file for its tags and its tempo,
 // freed when the import ends however it ends.
 class Probe {
  public:
@@ -116,37 +79,20 @@ float FoldDetectedBpm(float bpm) {
   return bpm;
 }
 
-const char* AudioFilePatterns() {
-  return "Music files (*.wav;*.mp1;*.mp2;*.mp3;*.ogg;*.aiff)|"
-         "*.wav;*.mp1;*.mp2;*.mp3;*.ogg;*.aiff;"
-         "*.WAV;*.MP1;*.MP2;*.MP3;*.OGG;*.AIFF;"
-         "*.Wav;*.Mp1;*.Mp2;*.Mp3;*.Ogg;*.Aiff";
-}
-
 void ChooseAudioFile(int) {
-  if (!NewRecordMode && gui::MessageBox("Waveform already loaded", "Are you sure you want to replace the current file?",
-                                        gui::kMessageYesNo | gui::kIconWarning) != gui::kResultYes)
-    return;
-  const std::string chosen = gui::OpenFileDialog("Select an audio file", InitialDialogPath(), AudioFilePatterns());
+  const std::string fileText = gui::GetGadgetText(kFileField);
+  const std::string settings = SettingsPath();
+  AudioFileChoice choice;
+  choice.root = PathConfig.MusicPath;
+  choice.fileField = fileText;
+  choice.settingsPath = settings;
+  choice.settingsGroup = "Collection";
+  choice.askReplace = !NewRecordMode;
+  // The question, the dialog, the root and format checks with their boxes,
+  // and the remembered choice.
+  const std::string chosen = ChooseCheckedAudioFile(choice);
   if (chosen.empty()) return;
-  if (!InMusicRoot(chosen)) {
-    Warn("Music path not found", "Please select a file from your music root path " + PathConfig.MusicPath);
-    return;
-  }
-  // A file that does not open gives no stream; its information then reads
-  // as zeros and it is refused as not 44100 Hz.
   const Probe probe(chosen);
-  BASS_CHANNELINFO info{};
-  if (probe.handle() != 0) BASS_ChannelGetInfo(probe.handle(), &info);
-  if (info.freq != kSampleRate) {
-    Warn("Invalid audio format", "This file is not 44.10 Hz");
-    return;
-  }
-  if (info.chans != 2) {
-    Warn("Invalid audio format", "This file is not stereo");
-    return;
-  }
-  RememberFile(chosen);
 
   gui::SetGadgetText(kFileField, chosen);
   gui::SetGadgetToolTip(kFileField, chosen);

@@ -18,9 +18,4 @@ void ChooseAudioFile(int eventType = 0);
 // once above 160, doubled once below 80, kept from 80 to 160.
 float FoldDetectedBpm(float bpm);
 
-// AudioFilePatterns: the open dialog's one filter entry: its shown text and
-// the eighteen patterns (each extension in lower case, upper case and with
-// a capital first letter).
-const char* AudioFilePatterns();
-
 }  // namespace collection
