@@ -99,7 +99,7 @@ TEST_F(JinglesWindowTest, EveryControlOfTheTable) {
   ASSERT_EQ(gui::CountGadgetItems(kMarkerCombo), 1);
   EXPECT_EQ(gui::GetGadgetItemText(kMarkerCombo, 0), "Continue");
   // The "..." button and the File field do not overlap the list or each other.
-  EXPECT_GE(gui::GadgetY(kChooseFileButton), gui::GadgetY(kJingleList) + 0);
+  EXPECT_GE(gui::GadgetY(kChooseFileButton), gui::GadgetY(kJingleList) + gui::GadgetHeight(kJingleList));
   EXPECT_LT(gui::GadgetX(kFileField) + gui::GadgetWidth(kFileField), gui::GadgetX(kChooseFileButton));
 }
 
