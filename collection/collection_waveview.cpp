@@ -1,6 +1,7 @@
 #include "collection/collection_waveview.h"
 
 #include "collection/collection_window.h"
+#include "collection/marker_drawing.h"
 #include "collection/pending_handlers.h"
 #include "collection/record_saving.h"
 #include "platform/gui/gui.h"
@@ -32,6 +33,7 @@ void AttachCollectionWaveView() {
   host.saveButton = kSaveButton;
   host.skipBeginField = kSkipStartField;
   host.skipEndField = kSkipEndField;
+  host.redrawMarkers = [](int baseImage) { DrawAllMarkers(baseImage); };
   host.saveRecord = [] { return SaveRecord(); };
   host.refreshMarkerControls = [] { RefreshMarkerControls(); };
   WaveView.canvasWidth = kCanvasWidth;
@@ -55,11 +57,5 @@ void OnPlayButton(int type) { ::OnPlayButton(type); }
 void OnSaveButton(int type) { ::OnSaveButton(type); }
 void OnEditorHelpButton(int type) { ::OnEditorHelpButton(type); }
 void OnWindowClick(int event, int window) { ::OnWindowClick(event, window); }
-
-void OnCollectionCanvasEvent(int eventType) {
-  const std::int64_t x = CanvasColumnUnderPointer();
-  if (x < 0) return;
-  OnCanvasSelectEvent(eventType, x);
-}
 
 }  // namespace collection

@@ -9,16 +9,6 @@
 namespace collection {
 
 
-void AddMarker(int) {}
-void DeleteMarker(int) {}
-void OnMarkerTypeChange(int) {}
-void RefreshMarkerControls() {}
-std::string ValidateMarkers() { return {}; }
-float BpmFromMarkers() { return RecordBpm; }
-// Stored beat lists hold the escaped form of the editor's lines; undoing the
-// escape gives the lines back, and saving escapes them again unchanged.
-std::string BeatListToEditor(std::string_view stored) { return UnescapeSqlText(stored); }
-
 void ChooseAudioFile(int) {}
 void OnTestTransitionsButton(int) {}
 

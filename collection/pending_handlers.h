@@ -8,21 +8,14 @@
 #include <string_view>
 
 #include "collection/collection_waveview.h"
+#include "collection/marker_bpm.h"
+#include "collection/marker_rules.h"
+#include "collection/song_markers.h"
 
 namespace collection {
 
-// Song markers and their rules.
-void AddMarker(int eventType);
-void DeleteMarker(int eventType);
-void OnMarkerTypeChange(int eventType);
-void RefreshMarkerControls();
-// ValidateMarkers: the marker error lines ("- " + text + CR each), "" when none.
-std::string ValidateMarkers();
-// BpmFromMarkers: the record's BPM from its markers, else RecordBpm.
-float BpmFromMarkers();
-// BeatListToEditor: a stored beat list as the editor's text (its "\r" and
-// "\n" sequences as line breaks).
-std::string BeatListToEditor(std::string_view stored);
+// Song markers, their rules and the BPM from them: song_markers.h,
+// marker_rules.h, marker_bpm.h.
 
 // Audio file import.
 void ChooseAudioFile(int eventType);
