@@ -11,6 +11,7 @@
 #include "collection/collection_state.h"
 #include "collection/collection_window.h"
 #include "collection/pending_handlers.h"
+#include "collection/record_form.h"
 #include "common/audio_library.h"
 #include "platform/gui/gui.h"
 #include "platform/os/native_path.h"
@@ -74,6 +75,7 @@ void MarkerTest::StartWithSong(double seconds) {
   ASSERT_FALSE(gui::GetGadgetText(kFileField).empty());
   ASSERT_NE(WaveView.decodeStream, 0u) << "the waveform did not load";
   ClearMarkers();
+  SavedSnapshot = RecordSnapshot();  // the emptied form counts as the shown record
 }
 
 void MarkerTest::ClearMarkers() {
