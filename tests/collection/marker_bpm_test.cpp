@@ -7,6 +7,7 @@
 #include "collection/pending_handlers.h"
 #include "marker_fixture.h"
 #include "platform/gui/gui.h"
+#include "tests/common/locale_restore.h"
 
 using namespace collection;
 
@@ -66,6 +67,26 @@ TEST_F(MarkerTest, BpmFromTheSectionsWithTheirLoops) {
     EXPECT_NEAR(BpmFromMarkers(), c.expected, 0.01f) << "BPM field " << c.bpmField << ", " << c.fields.size()
                                                     << " fields";
   }
+}
+
+TEST_F(MarkerTest, TheBpmFieldReadsAndWritesAPointWhateverTheLocale) {
+  StartWithSong(300.0);
+  LocaleRestore restore;
+  try {
+    std::locale::global(std::locale("de_DE.UTF-8"));
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "no German locale here";
+  }
+  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  Set(kBpmField, "127.5");
+  RecordBpm = 0.0f;
+  EXPECT_EQ(BpmFromMarkers(), 127.5f);
+  Set(kBpmField, "127,5");  // no decimal comma: 127
+  EXPECT_EQ(BpmFromMarkers(), 127.0f);
+  Set(kIntroStartField, "00:10.0000");
+  Set(kIntroEndField, "00:25.3000");
+  AddAt("Intro loop begin", "00:12.0000");  // refreshes the field from the markers
+  EXPECT_EQ(Text(kBpmField), "125.49");
 }
 
 TEST(LoopRepeat, AnswersGiveCountsFromOneTo31) {
