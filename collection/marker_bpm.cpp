@@ -41,7 +41,9 @@ std::string_view TrimBlanks(std::string_view t) {
 
 // Count: an answer's integer, kept within a range where the arithmetic below
 // cannot overflow; the clamp to 1..31 gives the same result.
-std::int64_t Count(std::string_view text) { return std::clamp<std::int64_t>(ParseInteger(TrimBlanks(text)), -1000000, 1000000); }
+std::int64_t Count(std::string_view text) {
+  return std::clamp<std::int64_t>(ParseInteger(TrimBlanks(text)), -1000000, 1000000);
+}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "collection/marker_drawing.h"
 
-#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "collection/collection_window.h"
 #include "collection/song_markers.h"
@@ -128,8 +129,8 @@ void DrawMarker(std::string_view name, bool top, std::string_view value, std::in
 }
 
 void DrawAllMarkers(int baseImage) {
-  const std::string intro = FieldText(kIntroBeatListEditor), brk = FieldText(kBreakBeatListEditor);
-  const std::int64_t n = BeatCount(intro), m = BeatCount(brk);
+  const std::vector<std::string> intro = BeatTimes(FieldText(kIntroBeatListEditor));
+  const std::vector<std::string> brk = BeatTimes(FieldText(kBreakBeatListEditor));
   if (!gui::IsImage(baseImage) || !gui::StartDrawing(gui::CanvasOutput(kWaveformCanvas))) return;
   gui::DrawImage(gui::ImageHandle(baseImage), 0, 0);
   // Without a usable view no column can be computed: the base image alone.
@@ -137,10 +138,10 @@ void DrawAllMarkers(int baseImage) {
     const std::int64_t beatRow = WaveView.canvasHeight / 2 - 6;
     for (MarkerPass pass : {MarkerPass::kLines, MarkerPass::kLabels}) {
       for (const MarkerRow& r : kMarkers) DrawMarker(r.name, r.top, FieldText(r.field), r.row, pass, r.right);
-      for (const auto& [list, count, word] : {std::tuple{&intro, n, "Intro beat "}, std::tuple{&brk, m, "Break beat "}}) {
-        for (std::int64_t j = 1; j <= count; ++j) {
+      for (const auto& [beats, word] : {std::pair{&intro, "Intro beat "}, std::pair{&brk, "Break beat "}}) {
+        for (std::size_t j = 1; j <= beats->size(); ++j) {
           const std::int64_t d = (j % 2 == 1) ? 0 : kBeatRowStep;
-          DrawMarker(word + std::to_string(j), true, BeatAt(*list, j), beatRow + d, pass, false);
+          DrawMarker(word + std::to_string(j), true, (*beats)[j - 1], beatRow + d, pass, false);
         }
       }
     }

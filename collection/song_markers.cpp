@@ -105,7 +105,8 @@ std::string BeatListLines(std::string_view text) {
 }
 
 std::int64_t BeatCount(std::string_view text) {
-  return static_cast<std::int64_t>(std::count_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }));
+  auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+  return static_cast<std::int64_t>(std::count_if(text.begin(), text.end(), isBreak));
 }
 
 std::string BeatAt(std::string_view text, std::int64_t j) {
@@ -119,6 +120,17 @@ std::string BeatAt(std::string_view text, std::int64_t j) {
   if (j < 1) return {};
   const std::size_t end = t.find('\n', begin);
   return t.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+std::vector<std::string> BeatTimes(std::string_view text) {
+  const std::string t = BeatListLines(text);
+  std::vector<std::string> beats;
+  std::size_t begin = 0;
+  for (std::size_t lf = t.find('\n'); lf != std::string::npos; lf = t.find('\n', begin)) {
+    beats.push_back(t.substr(begin, lf - begin));
+    begin = lf + 1;
+  }
+  return beats;
 }
 
 std::string WithBeatAdded(std::string_view text, std::string_view time) {

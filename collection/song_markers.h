@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace collection {
 
@@ -54,6 +55,8 @@ double FieldTime(int gadget);
 std::string BeatListLines(std::string_view text);  // every CR turned into LF
 std::int64_t BeatCount(std::string_view text);
 std::string BeatAt(std::string_view text, std::int64_t j);  // "" beyond the fields
+// BeatTimes: beats 1 to BeatCount(text), in order.
+std::vector<std::string> BeatTimes(std::string_view text);
 // WithBeatAdded: the list with LF separators and `time` + LF at its end; a
 // list that does not end in a line break gets one first.
 std::string WithBeatAdded(std::string_view text, std::string_view time);

@@ -125,6 +125,7 @@ TEST(BeatLists, TheLastWholeEntryGoesWhateverItsLength) {
   EXPECT_EQ(BeatAt("00.01.0000\r00.02.0000\r00.03", 2), "00.02.0000");
   EXPECT_EQ(BeatAt("00.01.0000\r00.02.0000\r00.03", 3), "00.03");
   EXPECT_EQ(BeatAt("00.01.0000\r", 2), "");
+  EXPECT_EQ(BeatTimes("00.01.0000\r\n00.03"), (std::vector<std::string>{"00.01.0000", ""}));
 }
 
 TEST_F(MarkerTest, DeletingAMarkerEmptiesItsDependants) {
