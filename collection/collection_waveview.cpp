@@ -1,8 +1,11 @@
 #include "collection/collection_waveview.h"
 
 #include "collection/collection_window.h"
-#include "collection/pending_handlers.h"
+#include "collection/marker_bpm.h"
+#include "collection/marker_drawing.h"
+#include "collection/marker_rules.h"
 #include "collection/record_saving.h"
+#include "collection/song_markers.h"
 #include "platform/gui/gui.h"
 #include "waveview/wave_view.h"
 
@@ -32,6 +35,7 @@ void AttachCollectionWaveView() {
   host.saveButton = kSaveButton;
   host.skipBeginField = kSkipStartField;
   host.skipEndField = kSkipEndField;
+  host.redrawMarkers = [](int baseImage) { DrawAllMarkers(baseImage); };
   host.saveRecord = [] { return SaveRecord(); };
   host.refreshMarkerControls = [] { RefreshMarkerControls(); };
   WaveView.canvasWidth = kCanvasWidth;
@@ -55,11 +59,5 @@ void OnPlayButton(int type) { ::OnPlayButton(type); }
 void OnSaveButton(int type) { ::OnSaveButton(type); }
 void OnEditorHelpButton(int type) { ::OnEditorHelpButton(type); }
 void OnWindowClick(int event, int window) { ::OnWindowClick(event, window); }
-
-void OnCollectionCanvasEvent(int eventType) {
-  const std::int64_t x = CanvasColumnUnderPointer();
-  if (x < 0) return;
-  OnCanvasSelectEvent(eventType, x);
-}
 
 }  // namespace collection

@@ -28,9 +28,8 @@ void OnSaveButton(int eventType);
 void OnEditorHelpButton(int eventType);
 void OnWindowClick(int event, int window);
 
-// OnCollectionCanvasEvent: an event of the waveform canvas. Over a loaded waveform, a
-// left press puts the cursor under the pointer and starts a selection, moves with the
-// button held extend it, the release ends it.
+// OnCollectionCanvasEvent: an event of the waveform canvas, with the pointer's column read
+// from the window; canvas_gestures.h tells what each event does.
 void OnCollectionCanvasEvent(int eventType);
 
 }  // namespace collection

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "collection/collection_state.h"
+#include "collection/collection_waveview.h"
 #include "collection/collection_window.h"
-#include "collection/pending_handlers.h"
+#include "collection/marker_bpm.h"
+#include "collection/marker_rules.h"
 #include "collection/record_form.h"
 #include "collection/record_saving.h"
+#include "collection/song_markers.h"
 #include "common/number_text.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"

@@ -36,7 +36,7 @@ std::map<std::string, std::string> FilledRow(int64_t id) {
       {"introbeats", "integer:0"},
       {"breakfade", "integer:0"},
       {"breakstart", "text:03.20.0000"},
-      {"breakend", "text:03.36.0000"},
+      {"breakend", "text:03.56.0000"},
       {"breakbeatlist", "text:"},
       {"breakbass", "integer:0"},
       {"breakvocal", "integer:0"},
@@ -55,7 +55,7 @@ std::map<std::string, std::string> FilledRow(int64_t id) {
       {"introloopend", "text:01.12.0000"},
       {"breakloopstart", "text:"},
       {"breakloopend", "text:"},
-      {"introlooprepeat", "integer:4"},
+      {"introlooprepeat", "integer:9"},
       {"breaklooprepeat", "integer:0"},
       {"skipstart", "text:02.00.0000"},
       {"skipend", "text:02.30.0000"},
@@ -65,7 +65,9 @@ std::map<std::string, std::string> FilledRow(int64_t id) {
 class SavingTest : public CollectionTest {
  protected:
   // FillNewRecord: a new record as a user enters it, with blanks to trim,
-  // markers typed with ':' and texts that need the escape.
+  // markers typed with ':' and texts that need the escape. Both sections
+  // last longer than 32 beats at 60 BPM (34 s with the loop's repeats, 36 s),
+  // so the BPM saved is the record's own.
   void FillNewRecord() {
     Set(kFileField, musicRoot_ + "House\\a.mp3");
     Set(kArtistField, " O'Brien ");
@@ -79,12 +81,12 @@ class SavingTest : public CollectionTest {
     Set(kIntroStartField, " 01:02.3456 ");
     Set(kIntroEndField, "01:18.3456");
     Set(kBreakStartField, "03:20.0000");
-    Set(kBreakEndField, "03:36.0000");
+    Set(kBreakEndField, "03:56.0000");
     Set(kBreakMuteField, "00:01.5000");
     Set(kBreakContinueField, "00:00.2500");
     Set(kIntroLoopStartField, "01:10.0000");
     Set(kIntroLoopEndField, "01:12.0000");
-    Set(kIntroLoopRepeatField, "4");
+    Set(kIntroLoopRepeatField, "9");
     Set(kBreakLoopRepeatField, "");
     Set(kSkipStartField, "02:00.0000");
     Set(kSkipEndField, "02:30.0000");
@@ -92,6 +94,7 @@ class SavingTest : public CollectionTest {
     for (int g : {kIntroFadeCheck, kIntroBassCheck, kIntroMelodyCheck, kIntroVocalCheck, kIntroBeatsCheck,
                   kBreakFadeCheck, kBreakBassCheck, kBreakMelodyCheck, kBreakVocalCheck, kBreakBeatsCheck})
       gui::SetGadgetState(g, g == kIntroFadeCheck || g == kIntroVocalCheck || g == kBreakBeatsCheck);
+    Set(kBpmField, "");
     RecordBpm = 95.3f;
   }
 };
@@ -189,10 +192,11 @@ TEST_F(SavingTest, UpdateStoresTheFormAndRewritesTheListRow) {
     const char* cells;
   };
   // Years up to 1950 are not listed after an update; an empty artist and
-  // title list the file name.
-  const Case cases[] = {{"New artist", "New title", "1951", "1|New artist|New title||||1951||124.00"},
-                        {"Another", "x", "1950", "1|Another|x||||||124.00"},
-                        {" ", "", "", "1|a|||||||124.00"}};
+  // title list the file name. The BPM comes from the markers: 32 beats in
+  // 16 s.
+  const Case cases[] = {{"New artist", "New title", "1951", "1|New artist|New title||||1951||120.00"},
+                        {"Another", "x", "1950", "1|Another|x||||||120.00"},
+                        {" ", "", "", "1|a|||||||120.00"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cells);
     Set(kArtistField, c.artist);
@@ -214,8 +218,11 @@ TEST_F(SavingTest, ShownAndSavedAgainStoresTheSameBytes) {
   Song s = SongOf("O'Brien \\\"Jr\\\"", "Tab\\there\\\\", "House\\\\Deep\\\\a b.mp3");
   s["sleeve"] = "Covers\\\\a.jpg";
   s["genre"] = "Deep\\\\Tech";
-  s["introbeatlist"] = "00.10.000\\r\\n00.10.500";
-  s["breakbeatlist"] = "03.20.000\\n03.20.500";
+  // Beat lists in the form the editor stores after a load (a line break,
+  // stored as backslash-r, after each time), a BPM as the markers give it.
+  s["introbeatlist"] = "00.10.000\\r00.10.500\\r";
+  s["breakbeatlist"] = "03.20.000\\r03.20.500\\r";
+  s["bpm"] = "120";
   s["breakmute"] = "00:01.500";
   s["introlooprepeat"] = "3";
   s["breaklooprepeat"] = "2";
@@ -226,7 +233,7 @@ TEST_F(SavingTest, ShownAndSavedAgainStoresTheSameBytes) {
   EXPECT_EQ(gui::GetGadgetText(kArtistField), "O'Brien \"Jr\"");
   EXPECT_EQ(gui::GetGadgetText(kFileField), musicRoot_ + "House\\Deep\\a b.mp3");
   EXPECT_EQ(gui::GetGadgetText(kSleeveField), sleevesRoot_ + "Covers\\a.jpg");
-  EXPECT_EQ(gui::GetGadgetText(kIntroBeatListEditor), "00.10.000\r\n00.10.500");
+  EXPECT_EQ(gui::GetGadgetText(kIntroBeatListEditor), "00.10.000\r00.10.500\r");
   ASSERT_EQ(SaveRecord(), "");
   EXPECT_EQ(StoredRow(1), before);
   ASSERT_EQ(SaveRecord(), "");

@@ -1,0 +1,154 @@
+#include "collection/marker_drawing.h"
+
+#include <utility>
+#include <vector>
+
+#include "collection/collection_window.h"
+#include "collection/song_markers.h"
+#include "common/time_text.h"
+#include "platform/gui/gui.h"
+#include "waveview/wave_view.h"
+
+namespace collection {
+
+namespace {
+
+constexpr int kLabelOffset = 70;  // a right-aligned label ends at its line
+constexpr int kBeatRowStep = 20;  // every second beat one row lower
+
+struct MarkerRow {
+  std::string_view name;
+  int field;
+  bool top;
+  int row;
+  bool right;
+};
+
+constexpr MarkerRow kMarkers[] = {
+    {"Intro prestart", kIntroPrefixField, true, 20, false},
+    {"Intro begin", kIntroStartField, true, 0, false},
+    {"Intro end", kIntroEndField, false, 0, true},
+    {"Intro loop begin", kIntroLoopStartField, true, 40, false},
+    {"Intro loop end", kIntroLoopEndField, false, 40, true},
+    {"Break begin", kBreakStartField, true, 0, false},
+    {"Break end", kBreakEndField, false, 0, true},
+    {"Break mute", kBreakMuteField, true, 20, false},
+    {"Break continue", kBreakContinueField, false, 20, false},
+    {"Break loop begin", kBreakLoopStartField, true, 40, false},
+    {"Break loop end", kBreakLoopEndField, false, 40, true},
+    {"Skip begin", kSkipStartField, true, 0, false},
+    {"Skip end", kSkipEndField, false, 0, true},
+};
+
+gui::Handle LabelFont() {
+  static const std::int64_t font = gui::LoadFont(gui::kAny, "Courier New", 8);
+  return font != 0 ? gui::FontHandle(static_cast<int>(font)) : 0;
+}
+
+void EraseAll(std::string& s, std::string_view what) {
+  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at)) s.erase(at, what.size());
+}
+
+void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t hit = s.find(from); hit != std::string::npos; hit = s.find(from, at)) {
+    out.append(s, at, hit - at);
+    out += to;
+    at = hit + from.size();
+  }
+  out.append(s, at, std::string::npos);
+  s = std::move(out);
+}
+
+bool Set(int gadget) { return FieldIsSet(gadget); }
+
+// MarkerTime: the time text at which a named marker is drawn, "" when its
+// rules say it is not drawn. Offsets become positions from their anchors.
+std::string MarkerTime(std::string_view name, std::string_view value) {
+  if (value.empty()) return {};
+  const double v = ParseTime(value);
+  if (name == "Skip begin" || name == "Skip end")
+    return Set(kIntroEndField) && Set(kBreakStartField) ? std::string(value) : std::string();
+  if (name == "Intro loop begin" || name == "Intro loop end")
+    return Set(kIntroStartField) && Set(kIntroEndField) ? std::string(value) : std::string();
+  if (name == "Break loop begin" || name == "Break loop end")
+    return Set(kBreakStartField) && Set(kBreakEndField) ? std::string(value) : std::string();
+  if (name == "Intro prestart")
+    return Set(kIntroStartField) ? FormatTime(FieldTime(kIntroStartField) - v) : std::string();
+  if (name == "Break mute") return Set(kBreakEndField) ? FormatTime(FieldTime(kBreakEndField) - v) : std::string();
+  if (name == "Break continue")
+    return Set(kBreakEndField) ? FormatTime(FieldTime(kBreakEndField) + v) : std::string();
+  return std::string(value);
+}
+
+int Column(std::string_view timeText) { return static_cast<int>(ColumnOfTime(ParseTime(timeText))); }
+
+void DrawSkipHatching() {
+  const int x1 = Column(FieldText(kSkipStartField)), x2 = Column(FieldText(kSkipEndField));
+  const int h = static_cast<int>(WaveView.canvasHeight);
+  for (int x = x1 + 1; x <= x2; x += 5) gui::Box(x, 0, 1, h, kSkipHatchColour);
+  for (int y = 0; y <= h; y += 5) gui::Box(x1, y, x2 - x1, 1, kSkipHatchColour);
+}
+
+}  // namespace
+
+std::string MarkerLabelText(std::string_view name, bool rightAligned) {
+  std::string label(name);
+  EraseAll(label, " begin");
+  EraseAll(label, " end");
+  EraseAll(label, "Intro ");
+  EraseAll(label, "Break ");
+  ReplaceAll(label, "prestart", "Start");
+  ReplaceAll(label, "continue", "Cont.");
+  label = label.substr(0, 7);
+  if (rightAligned) {
+    label = "/" + label;
+    label = label.size() >= 7 ? label.substr(0, 7) : std::string(7 - label.size(), ' ') + label;
+  } else {
+    label.resize(7, ' ');
+  }
+  return " " + label + "  ";
+}
+
+void DrawMarker(std::string_view name, bool top, std::string_view value, std::int64_t row, MarkerPass pass,
+                bool rightAligned) {
+  const std::string time = MarkerTime(name, value);
+  if (time.empty()) return;
+  int x = Column(time);
+  const int h = static_cast<int>(WaveView.canvasHeight);
+  const int y = static_cast<int>(top ? row : h - 14 - row);
+  if (pass == MarkerPass::kLines) {
+    for (int dash = 0; dash <= h; dash += 6) gui::Box(x, dash, 1, 3, kMarkerLineColour);
+    if (name == "Skip begin" && Set(kSkipStartField) && Set(kSkipEndField)) DrawSkipHatching();
+    return;
+  }
+  if (rightAligned) x -= kLabelOffset;
+  gui::DrawingFont(LabelFont());
+  gui::DrawText(x, y, MarkerLabelText(name, rightAligned), kMarkerLabelColour, kMarkerLabelBack);
+}
+
+void DrawAllMarkers(int baseImage) {
+  const std::vector<std::string> intro = BeatTimes(FieldText(kIntroBeatListEditor));
+  const std::vector<std::string> brk = BeatTimes(FieldText(kBreakBeatListEditor));
+  if (!gui::IsImage(baseImage) || !gui::StartDrawing(gui::CanvasOutput(kWaveformCanvas))) return;
+  gui::DrawImage(gui::ImageHandle(baseImage), 0, 0);
+  // Without a usable view no column can be computed: the base image alone.
+  if (WaveViewUsable() && WaveView.bytesPerColumn > 0) {
+    const std::int64_t beatRow = WaveView.canvasHeight / 2 - 6;
+    for (MarkerPass pass : {MarkerPass::kLines, MarkerPass::kLabels}) {
+      for (const MarkerRow& r : kMarkers) DrawMarker(r.name, r.top, FieldText(r.field), r.row, pass, r.right);
+      for (const auto& [beats, word] : {std::pair{&intro, "Intro beat "}, std::pair{&brk, "Break beat "}}) {
+        for (std::size_t j = 1; j <= beats->size(); ++j) {
+          const std::int64_t d = (j % 2 == 1) ? 0 : kBeatRowStep;
+          DrawMarker(word + std::to_string(j), true, (*beats)[j - 1], beatRow + d, pass, false);
+        }
+      }
+    }
+  }
+  gui::GrabDrawingImage(ImageMarkers, 0, 0, static_cast<int>(WaveView.canvasWidth),
+                        static_cast<int>(WaveView.canvasHeight));
+  gui::StopDrawing();
+}
+
+}  // namespace collection

@@ -1,0 +1,145 @@
+// The marker layer, checked by pixels at known points of ImageMarkers over
+// the silent waveform of a 300 s file in full view (black away from the lane
+// lines at rows 55, 110 and 165).
+#include "collection/collection_window.h"
+#include "collection/collection_waveview.h"
+#include "collection/marker_bpm.h"
+#include "collection/marker_drawing.h"
+#include "collection/marker_rules.h"
+#include "collection/song_markers.h"
+#include "common/time_text.h"
+#include "marker_fixture.h"
+#include "platform/gui/gui.h"
+#include "waveview/wave_view.h"
+
+using namespace collection;
+
+namespace {
+
+constexpr gui::Colour kBlack = gui::Rgb(0, 0, 0);
+
+class DrawingTest : public MarkerTest {
+ protected:
+  // At: the time text of a column's first frame in the view.
+  std::string At(std::int64_t column) {
+    const HSTREAM s = WaveView.decodeStream;
+    return FormatTime(BytesToSeconds(s, SecondsToBytes(s, LabelTime(WaveLabel::ViewBegin)) +
+                                            WaveView.bytesPerColumn * column));
+  }
+  gui::Colour Pixel(int x, int y) {
+    if (!gui::StartDrawing(gui::ImageOutput(ImageMarkers))) return 0xFFFFFFFFu;
+    const gui::Colour c = gui::Point(x, y);
+    gui::StopDrawing();
+    return c;
+  }
+  void Redraw() { DrawAllMarkers(ImageWaveform); }
+};
+
+TEST_F(DrawingTest, ADashedLineOfThreePixelsAndThreeGaps) {
+  StartWithSong(300.0);
+  Set(kIntroStartField, At(200));
+  Redraw();
+  for (int y = 60; y < 72; ++y)
+    EXPECT_EQ(Pixel(200, y), (y % 6 < 3) ? kMarkerLineColour : kBlack) << "row " << y;
+  EXPECT_EQ(Pixel(199, 60), kBlack);
+  EXPECT_EQ(Pixel(201, 60), kBlack);
+  // The label lies over the line, from the line to the right, on row 0.
+  EXPECT_EQ(Pixel(201, 1), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(199, 1), kBlack);
+}
+
+TEST_F(DrawingTest, LabelsSitOnTheirRows) {
+  StartWithSong(300.0);
+  Set(kIntroStartField, At(50));
+  Set(kIntroEndField, At(100));
+  Set(kBreakStartField, At(500));
+  Set(kBreakEndField, At(600));
+  Set(kBreakLoopStartField, At(520));
+  Redraw();
+  // "Intro end" at column 100 ends at its line: its text starts at x = 30 on
+  // the bottom row 206.
+  EXPECT_EQ(Pixel(30, 206), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(31, 208), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(29, 208), kBlack);
+  EXPECT_EQ(Pixel(31, 205), kBlack);
+  EXPECT_EQ(Pixel(100, 60), kMarkerLineColour);
+  // "Break loop begin" from the top, row 40.
+  EXPECT_EQ(Pixel(521, 41), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(521, 39), kBlack);
+  EXPECT_EQ(MarkerLabelText("Intro end", true), "  /Intro  ");
+  EXPECT_EQ(MarkerLabelText("Break continue", false), " Cont.    ");
+  EXPECT_EQ(MarkerLabelText("Intro prestart", false), " Start    ");
+  EXPECT_EQ(MarkerLabelText("Break loop end", true), "   /loop  ");
+  EXPECT_EQ(MarkerLabelText("Intro beat 11", false), " beat 11  ");
+}
+
+TEST_F(DrawingTest, OffsetsAreDrawnAtTheirPositions) {
+  StartWithSong(300.0);
+  // A column is 18633 frames (0.4225 s): 2 s before column 300 is column
+  // 295.3, 1 s after 60 s (column 142.0) is column 144.4.
+  Set(kIntroStartField, At(300));
+  Set(kIntroPrefixField, "00:02.0000");
+  Set(kBreakEndField, "01:00.0000");
+  Set(kBreakContinueField, "00:01.0000");
+  Redraw();
+  EXPECT_EQ(Pixel(295, 60), kMarkerLineColour);
+  EXPECT_EQ(Pixel(294, 60), kBlack);
+  EXPECT_EQ(Pixel(296, 60), kBlack);
+  EXPECT_EQ(Pixel(144, 60), kMarkerLineColour);
+  EXPECT_EQ(Pixel(143, 60), kBlack);
+  // The prestart's label on row 20, the continue point's from the bottom, row 186.
+  EXPECT_EQ(Pixel(296, 21), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(145, 187), kMarkerLabelBack);
+}
+
+TEST_F(DrawingTest, MarkersWhoseAnchorsAreUnsetDrawNothing) {
+  StartWithSong(300.0);
+  Set(kIntroStartField, At(100));
+  Set(kIntroLoopStartField, At(400));  // the intro end is unset
+  Set(kSkipStartField, At(450));       // the break begin is unset
+  Set(kBreakMuteField, "00:01.0000");  // the break end is unset
+  Redraw();
+  for (int x : {400, 450}) {
+    EXPECT_EQ(Pixel(x, 60), kBlack) << x;
+    EXPECT_EQ(Pixel(x + 1, 42), kBlack) << x;
+    EXPECT_EQ(Pixel(x + 1, 2), kBlack) << x;
+  }
+  EXPECT_EQ(Pixel(100, 60), kMarkerLineColour);
+}
+
+TEST_F(DrawingTest, BeatsAlternateBetweenTwoRowsAndTheSkipRangeIsHatched) {
+  StartWithSong(300.0);
+  Set(kIntroBeatListEditor, At(100) + "\n" + At(200) + "\n" + At(300) + "\n");
+  Set(kBreakBeatListEditor, At(600) + "\r" + At(650));  // the last time has no line break
+  Set(kIntroEndField, At(380));
+  Set(kBreakStartField, At(500));
+  Set(kSkipStartField, At(400));
+  Set(kSkipEndField, At(450));
+  Redraw();
+  // Odd beats on row 104, even beats on row 124, each list from row 104.
+  EXPECT_EQ(Pixel(101, 106), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(201, 126), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(201, 103), kBlack);
+  EXPECT_EQ(Pixel(301, 106), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(601, 106), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(650, 60), kBlack);  // not counted: no line break after it
+  // Hatching: every fifth column from the skip begin's, every fifth row.
+  EXPECT_EQ(Pixel(406, 62), kSkipHatchColour);
+  EXPECT_EQ(Pixel(403, 60), kSkipHatchColour);
+  EXPECT_EQ(Pixel(403, 62), kBlack);
+  EXPECT_EQ(Pixel(452, 62), kBlack);
+  EXPECT_EQ(Pixel(450, 60), kMarkerLineColour);  // the skip end's line lies on top
+}
+
+TEST_F(DrawingTest, NoMarkersLeaveTheWaveformAsItIs) {
+  StartWithSong(300.0);
+  Redraw();
+  for (auto [x, y] : {std::pair{1, 1}, {300, 55}, {300, 110}, {709, 165}, {400, 200}}) {
+    gui::StartDrawing(gui::ImageOutput(ImageWaveform));
+    const gui::Colour bare = gui::Point(x, y);
+    gui::StopDrawing();
+    EXPECT_EQ(Pixel(x, y), bare) << x << "," << y;
+  }
+}
+
+}  // namespace
