@@ -19,6 +19,7 @@
 #include "player/player_state.h"
 #include "player/playlist_building.h"
 #include "player/song_loading.h"
+#include "player/stream_rate.h"
 #include "player/transition_hooks.h"
 
 namespace {
@@ -245,7 +246,6 @@ void OnPlaylistRowChange(int eventType) {
 
   // Take the old songs out of the mixer first: from here on nothing of the
   // old position is mixed, and no callback of the old transition runs.
-  MixingFlag = 0;
   RemoveAllSyncs();
   uint32_t oldCurrent = 0, oldNext = 0, mixer = 0;
   {
@@ -256,6 +256,9 @@ void OnPlaylistRowChange(int eventType) {
   }
   BASS_Mixer_ChannelRemove(oldCurrent);
   BASS_Mixer_ChannelRemove(oldNext);
+  // Only now: a pre-roll or mix point that ran before the decks were
+  // unplugged would have set it again.
+  MixingFlag = 0;
 
   int64_t id = 0;
   int deck = 0;
@@ -275,7 +278,7 @@ void OnPlaylistRowChange(int eventType) {
   // a playing mixer mixes a new source at once, and the next-song load below
   // can take a while, so a source plugged in first would be heard from its
   // file start at its own rate before the jump's position.
-  BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ, static_cast<float>(rate));
+  SetPlaybackRate(stream, rate);
   if (row == 0 && RegeneratedFlag == 0) {
     BASS_ChannelSetPosition(stream, 0, BASS_POS_BYTE);
   } else {

@@ -174,7 +174,9 @@ TEST_F(SelectionQueryTest, RelaxationOrder) {
   }
 }
 
-TEST_F(SelectionQueryTest, MissingFileFailsEveryRetry) {
+// The only song in the window has no file: it is skipped and every later
+// query of the pick (the first one again, both retries) leaves it out.
+TEST_F(SelectionQueryTest, MissingFileIsLeftOutOfEveryLaterQuery) {
   MixSettings.MixExplicit = 0;
   MixSettings.StrictFormat = 0;
   TestSong gone;
@@ -184,9 +186,32 @@ TEST_F(SelectionQueryTest, MissingFileFailsEveryRetry) {
   DbMinBpm = 90;
   DbMaxBpm = 131;
   SetRows({ids[0] + 100});
-  EXPECT_FALSE(SelectNextSong(1));  // the only song in the window has no file
-  EXPECT_EQ(TakeQueries().size(), 3u);
+  EXPECT_FALSE(SelectNextSong(1));
+  const std::vector<std::string> queries = TakeQueries();
+  ASSERT_EQ(queries.size(), 4u);
+  const std::string without = " AND id <> " + std::to_string(ids[0]) + " ORDER BY RANDOM() LIMIT 1";
+  EXPECT_EQ(queries[0].find(without), std::string::npos);
+  for (size_t i = 1; i < 4; ++i) EXPECT_NE(queries[i].find(without), std::string::npos) << queries[i];
   EXPECT_EQ(PlaylistTableRowCount(), 0);
+}
+
+// A random pick passes over songs that cannot play and takes a good one.
+TEST_F(SelectionQueryTest, PickPassesOverUnplayableSongs) {
+  MixSettings.MixExplicit = 0;
+  MixSettings.StrictFormat = 0;
+  TestSong gone{.artist = "Gone", .createFile = false};
+  TestSong reversed{.artist = "Reversed", .introstart = 30, .introend = 10};
+  TestSong good{.artist = "Good"};
+  auto ids = AddSongs({gone, reversed, gone, good, reversed});
+  DbMinBpm = 90;
+  DbMaxBpm = 131;
+  for (int i = 0; i < 5; ++i) {
+    SetRows({1000});
+    ASSERT_TRUE(SelectNextSong(1));
+    auto lock = LockEngine();
+    EXPECT_EQ(PlaylistRowCount, 2);
+    EXPECT_EQ(PlaylistIds[1], ids[3]);
+  }
 }
 
 using IdListTest = PlayerTest;

@@ -34,8 +34,10 @@ TEST_F(TableCheckTest, Cases) {
 
   AddSongs({});
   EXPECT_TRUE(IsTableEmpty(databasePath_, "music"));  // no rows
-  AddSongs({TestSong{.filename = "-"}, TestSong{}});
-  EXPECT_TRUE(IsTableEmpty(databasePath_, "music"));  // first row has no file name
+  AddSongs({TestSong{.filename = "-"}});
+  EXPECT_TRUE(IsTableEmpty(databasePath_, "music"));  // the only row has no file name
+  AddSongs({TestSong{}});
+  EXPECT_FALSE(IsTableEmpty(databasePath_, "music"));  // the first row has none, the second does
   {
     os::SqliteDb db;
     ASSERT_TRUE(db.Open(databasePath_, os::DbOpenMode::kReadWrite));

@@ -1,0 +1,17 @@
+// Songs passed over by the selection because they cannot play: the line each
+// one leaves on the standard error, and the ids a pick keeps away from.
+#pragma once
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+
+// ReportSkippedSong: writes "Skipped song <id>: <reason>" and a line feed to
+// the standard error in one write. Any thread.
+void ReportSkippedSong(int64_t id, std::string_view reason);
+
+// WithoutSongs: `query` (a SELECT on the music table, with or without a
+// WHERE, ending in " ORDER BY ..." or not) with " AND id <> <id>" for every id
+// of `skipped` after its existing clauses (a " WHERE id <> ..." when it had
+// none). The query unchanged when `skipped` is empty.
+std::string WithoutSongs(std::string_view query, const std::set<int64_t>& skipped);
