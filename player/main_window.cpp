@@ -13,6 +13,7 @@
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
 #include "player/command_line.h"
+#include "player/deck_preparation.h"
 #include "player/default_sleeve.h"
 #include "player/mix_settings.h"
 #include "player/next_song.h"
@@ -256,6 +257,9 @@ void OnPlaylistRowChange(int eventType) {
   }
   BASS_Mixer_ChannelRemove(oldCurrent);
   BASS_Mixer_ChannelRemove(oldNext);
+  // A song end that ran before the decks were unplugged may have posted a
+  // preparation: it finishes before the decks are loaded here.
+  WaitForDeckPreparation();
   // Only now: a pre-roll or mix point that ran before the decks were
   // unplugged would have set it again.
   MixingFlag = 0;

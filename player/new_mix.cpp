@@ -7,6 +7,7 @@
 #include "common/number_text.h"
 #include "platform/os/clock.h"
 #include "player/command_line.h"
+#include "player/deck_preparation.h"
 #include "player/fatal_box.h"
 #include "player/mix_filters.h"
 #include "player/mix_settings.h"
@@ -125,6 +126,7 @@ void StartNewMix() {
   if (nextStream != 0) BASS_Mixer_ChannelRemove(nextStream);
   if (jingle != 0) BASS_Mixer_ChannelRemove(jingle);
   if (oldMixer != 0) BASS_ChannelSetPosition(oldMixer, 0, BASS_POS_BYTE);
+  WaitForDeckPreparation();  // one posted by the old mix's last song end
 
   const bool idListMode = !MixSettings.MixSequence.empty() || HasSongUnderTest();
   if (idListMode) {

@@ -13,6 +13,7 @@
 #include "platform/os/prefs_file.h"
 #include "platform/os/sqlite_db.h"
 #include "player/command_line.h"
+#include "player/deck_preparation.h"
 #include "player/fatal_box.h"
 #include "player/main_window.h"
 #include "player/mix_settings.h"
@@ -32,6 +33,7 @@ int64_t RoundedBpm(double bpm) {
 }  // namespace
 
 void ClosePlayer() {
+  StopDeckPreparation();
   CloseSongDatabase();
   uint32_t current = 0, next = 0, mixer = 0;
   {

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "common/audio_library.h"
+#include "player/deck_preparation.h"
 #include "player/mix_settings.h"
-#include "player/next_song.h"
 #include "player/player_state.h"
 #include "player/stream_rate.h"
 #include "player/transition_effects.h"
@@ -54,15 +54,17 @@ void OnSongEndSync(HSYNC, DWORD, DWORD, void* user) {
   BASS_ChannelSetPosition(MixerHandle, 0, BASS_POS_BYTE);
   std::swap(CurrentDeck, NextDeck);
   PlaylistPos = IncomingRow();
-  if (PlaylistPos < kReservedPlaylistRow && PlaylistPos == PlaylistRowCount - 1) {
-    Decks[static_cast<size_t>(NextDeck)].path.clear();
-  } else {
-    SelectNextSong(0);
-  }
   if (PlaylistPos == kReservedPlaylistRow && (MixSettings.MixSequence.empty() || !IdList.empty())) {
     RegenerateFlag = 1;
   }
-  if (!Decks[static_cast<size_t>(NextDeck)].path.empty()) ArmSongSyncs();
+  // The following song is loaded and its transition armed by the deck
+  // preparation: no query or file is touched on this thread.
+  if (PlaylistPos < kReservedPlaylistRow && PlaylistPos == PlaylistRowCount - 1) {
+    Decks[static_cast<size_t>(NextDeck)].path.clear();
+  } else {
+    Decks[static_cast<size_t>(NextDeck)].path.clear();  // no transition until the preparation has loaded it
+    PostDeckPreparation();
+  }
   NewSongFlag = 1;
   MixingFlag = 0;
   BusyFlag = 0;
