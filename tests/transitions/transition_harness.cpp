@@ -320,7 +320,7 @@ std::vector<int64_t> TransitionTest::AddSongs(const std::vector<FixtureSong>& so
     const FixtureSong& s = songs[i];
     const int64_t id = static_cast<int64_t>(i) + 1;
     const std::string file = "song" + std::to_string(id) + ".wav";
-    EXPECT_TRUE(WriteClickTrack(musicDir_ + file, s.length, s.clicks, s.levels));
+    EXPECT_TRUE(WriteClickTrack(musicDir_ + file, s.length, s.clicks, s.levels, s.rate));
     std::string beatList;
     for (double t : s.breakbeatlist) beatList += StoredMarker(t) + "\\n";
     const std::string sql =
