@@ -145,6 +145,18 @@ TEST_F(PlayerProgramTest, EmptySongTable) {
   ExpectOneFatalBox("Database is empty. Add some songs first With the OrvelloCollection application.");
 }
 
+// A database that is not one (damaged, or another file in its place) is
+// named as such, not as an empty collection, and is left as it was.
+TEST_F(PlayerProgramTest, UnreadableSongDatabase) {
+  WriteConfig((dir_ / "music").string());
+  fs::create_directories(dir_ / "data");
+  const std::string noise(8192, '\x5a');
+  std::ofstream(dir_ / "data" / "database.sqlite", std::ios::binary) << noise;
+  EXPECT_EQ(Run({}), 0);
+  ExpectOneFatalBox("Database can't be read. It may be damaged, or locked by another program.");
+  EXPECT_EQ(ReadFile(dir_ / "data" / "database.sqlite"), noise);
+}
+
 TEST_F(PlayerProgramTest, MissingMusicRoot) {
   WriteConfig((dir_ / "no such folder").string());
   WriteSongs({120});
