@@ -102,17 +102,6 @@ bool SelectFromIdList(uint8_t adding) {
   }
 }
 
-// LoadPick: loads the first row of `query` into `deck` in adding mode; a song
-// that cannot play is kept in `skipped` and the query runs again without it
-// (and without every song skipped before in this pick).
-bool LoadPick(int deck, const std::string& query, std::set<int64_t>& skipped) {
-  while (true) {
-    const SongLoad load = LoadSong(deck, WithoutSongs(query, skipped), 1, 1);
-    if (load.outcome != LoadOutcome::kSkipped) return load.outcome == LoadOutcome::kLoaded;
-    if (!skipped.insert(load.id).second) return false;  // the query ignores the exclusion
-  }
-}
-
 }  // namespace
 
 SelectionQueries RandomSelectionQueries() {
@@ -190,9 +179,9 @@ bool SelectNextSong(uint8_t adding) {
     deck = CurrentDeck;
   }
   std::set<int64_t> skipped;  // songs of this pick that cannot play
-  if (LoadPick(deck, q.first, skipped)) return true;
+  if (LoadPickSkipping(deck, q.first, skipped)) return true;
   if (q.retry1.empty()) return false;
-  if (LoadPick(deck, q.retry1, skipped)) return true;
+  if (LoadPickSkipping(deck, q.retry1, skipped)) return true;
   if (q.retry2.empty()) return false;
-  return LoadPick(deck, q.retry2, skipped);
+  return LoadPickSkipping(deck, q.retry2, skipped);
 }

@@ -5,6 +5,16 @@
 
 #include <algorithm>
 
+#include "player/song_loading.h"
+
+bool LoadPickSkipping(int deck, std::string_view query, std::set<int64_t>& skipped) {
+  while (true) {
+    const SongLoad load = LoadSong(deck, WithoutSongs(query, skipped), 1, 1);
+    if (load.outcome != LoadOutcome::kSkipped) return load.outcome == LoadOutcome::kLoaded;
+    if (!skipped.insert(load.id).second) return false;  // the query ignores the exclusion
+  }
+}
+
 void ReportSkippedSong(int64_t id, std::string_view reason) {
   const std::string line = "Skipped song " + std::to_string(id) + ": " + std::string(reason) + "\n";
   // One write, so lines from several threads never mix.

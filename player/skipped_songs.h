@@ -15,3 +15,9 @@ void ReportSkippedSong(int64_t id, std::string_view reason);
 // of `skipped` after its existing clauses (a " WHERE id <> ..." when it had
 // none). The query unchanged when `skipped` is empty.
 std::string WithoutSongs(std::string_view query, const std::set<int64_t>& skipped);
+
+// LoadPickSkipping: loads the first row of `query` into `deck` in adding
+// mode (LoadSong); a song that cannot play goes into `skipped` and the query
+// runs again without it and without every song skipped before in this pick.
+// True when a song was added.
+bool LoadPickSkipping(int deck, std::string_view query, std::set<int64_t>& skipped);

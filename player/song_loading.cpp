@@ -231,12 +231,16 @@ SongLoad LoadSong(int deck, std::string_view query, uint8_t adding, uint8_t open
   }
   if (!problem.empty()) {
     // Nothing of a song that cannot play enters the deck: a loading deck
-    // reads as empty, so no transition is armed towards it.
+    // reads as empty, so no transition is armed towards it; one that was to
+    // get a stream holds none (its earlier one is freed unless it plays).
+    uint32_t oldChannel = 0;
     {
       auto lock = LockEngine();
       Decks[d].id = rec.id;
       if (adding == 0) Decks[d].path.clear();
+      if (adding == 0 && openStream == 1) oldChannel = std::exchange(Decks[d].channel, 0);
     }
+    FreeStreamUnlessMixing(oldChannel);
     ReportSkippedSong(rec.id, problem);
     result.outcome = LoadOutcome::kSkipped;
     result.reason = problem;

@@ -34,8 +34,9 @@ struct SongLoad {
 };
 
 // LoadSong: LoadSongRecord with the outcome told apart. A skipped song
-// changes only the deck's `id` and, in loading mode, empties its `path`; a
-// stream opened for it is freed. Values beyond the editor's ranges are
+// changes only the deck's `id` and, in loading mode, empties its `path` (and,
+// when a stream was asked for, leaves `channel` 0, the earlier stream freed
+// unless a mixer plays it); a stream opened for it is freed. Values beyond the editor's ranges are
 // clamped (song_check.h) before anything uses them.
 SongLoad LoadSong(int deck, std::string_view query, uint8_t adding, uint8_t openStream);
 

@@ -162,7 +162,8 @@ TEST_F(LoadSongRecordTest, MissingFileIsSkippedAndLeavesTheDeckEmpty) {
   EXPECT_EQ(d.artist, "ARTIST");
   EXPECT_DOUBLE_EQ(d.bpm, 124);
   EXPECT_TRUE(d.path.empty());
-  EXPECT_EQ(d.channel, kept);  // a stream that may be playing is left alone
+  EXPECT_EQ(d.channel, 0u);
+  EXPECT_TRUE(FakeAudio().streams[kept].freed);  // it played in no mixer
 }
 
 TEST_F(LoadSongRecordTest, EmptyFileNameFails) {
