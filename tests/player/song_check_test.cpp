@@ -14,6 +14,8 @@
 #include "fake_audio.h"
 #include "platform/os/native_path.h"
 #include "platform/os/sqlite_db.h"
+#include "player/mix_settings.h"
+#include "player/next_song.h"
 #include "player/player_state.h"
 #include "player/skipped_songs.h"
 #include "player/song_check.h"
@@ -167,6 +169,20 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(d.artist.size(), kMaxSongTextBytes);
                   }}),
     [](const ::testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
+
+// Ids beyond 32 bits load, are listed and are taken from an id list whole.
+TEST_F(SongCheckTest, IdsBeyond32Bits) {
+  constexpr int64_t kBig = (int64_t{1} << 40) + 7;
+  AddSongs({TestSong{.id = kBig}, TestSong{.id = 5}});
+  ASSERT_TRUE(LoadSongRecord(0, SongQueryById(kBig), 0, 1));
+  EXPECT_EQ(Deck(0).id, kBig);
+  MixSettings.MixSequence = "5," + std::to_string(kBig);
+  ASSERT_TRUE(LoadSongRecord(0, SongQueryById(5), 1, 1));
+  ASSERT_TRUE(SelectNextSong(1));
+  EXPECT_EQ(ColumnTexts(kColId), (std::vector<std::string>{"5", std::to_string(kBig)}));
+  auto lock = LockEngine();
+  EXPECT_EQ(PlaylistIds[1], kBig);
+}
 
 TEST(SongText, CutNeverSplitsACharacter) {
   std::string text(kMaxSongTextBytes - 1, 'a');
