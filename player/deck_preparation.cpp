@@ -11,7 +11,6 @@
 #include "player/player_state.h"
 #include "player/transition_engine.h"
 #include "player/transition_hooks.h"
-#include "player/transition_state.h"
 
 namespace {
 

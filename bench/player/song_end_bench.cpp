@@ -49,13 +49,20 @@ double ThreadCpuMicros() {
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-// The demo collection, generated once per build folder; the system path of
-// its program folder's data folder, "" with `error` set when it cannot be made.
+// The demo collection: the one tools/demo.sh made in the program folder
+// (build/bin, with its media in demo/), else one made the same way (seed 1)
+// once per build folder. The system path of its data folder, "" with `error`
+// set when it cannot be made.
 std::string DemoDataFolder(std::string& error) {
+  const std::filesystem::path program = ORVELLO_BIN_DIR;
+  if (std::filesystem::is_directory(program / "demo") && std::filesystem::exists(program / "data" / "database.sqlite")) {
+    return os::SystemPath((program / "data").string() + "/");
+  }
   const std::filesystem::path dir = std::filesystem::path(ORVELLO_BENCH_TMP) / "song-end-demo";
   if (!std::filesystem::exists(dir / "data" / "database.sqlite")) {
     demo::DemoOptions options;
     options.out_folder = dir.string();
+    options.seed = 1;
     options.replace = true;
     demo::DemoCollection collection;
     if (!demo::GenerateDemoCollection(options, collection, error)) return {};
