@@ -51,19 +51,28 @@ double ThreadCpuMicros() {
 
 // The demo collection: the one tools/demo.sh made in the program folder
 // (build/bin, with its media in demo/), else one made the same way (seed 1)
-// once per build folder. The system path of its data folder, "" with `error`
-// set when it cannot be made.
-std::string DemoDataFolder(std::string& error) {
+// once per build folder; a brief run makes do with 16 of the demo's songs
+// cut short, without jingles, some 80 MB instead of 800. The system path of
+// its data folder, "" with `error` set when it cannot be made.
+std::string DemoDataFolder(bool brief, std::string& error) {
   const std::filesystem::path program = ORVELLO_BIN_DIR;
-  if (std::filesystem::is_directory(program / "demo") && std::filesystem::exists(program / "data" / "database.sqlite")) {
+  if (!brief && std::filesystem::is_directory(program / "demo") &&
+      std::filesystem::exists(program / "data" / "database.sqlite")) {
     return os::SystemPath((program / "data").string() + "/");
   }
-  const std::filesystem::path dir = std::filesystem::path(ORVELLO_BENCH_TMP) / "song-end-demo";
+  const std::filesystem::path dir =
+      std::filesystem::path(ORVELLO_BENCH_TMP) / (brief ? "song-end-short-demo" : "song-end-demo");
   if (!std::filesystem::exists(dir / "data" / "database.sqlite")) {
     demo::DemoOptions options;
     options.out_folder = dir.string();
     options.seed = 1;
     options.replace = true;
+    if (brief) {
+      options.songs = 16;
+      options.body_beats = 8;
+      options.jingles = 0;
+      options.sleeve_size = 16;
+    }
     demo::DemoCollection collection;
     if (!demo::GenerateDemoCollection(options, collection, error)) return {};
   }
@@ -130,7 +139,8 @@ void SeekCurrentTo(double seconds) {
 
 void BM_SongEndCallback(benchmark::State& state) {
   std::string error;
-  const std::string data = DemoDataFolder(error);
+  const bool brief = std::getenv("ORVELLO_BENCH_BRIEF") != nullptr;
+  const std::string data = DemoDataFolder(brief, error);
   if (data.empty()) {
     state.SkipWithError(("demo collection: " + error).c_str());
     return;
