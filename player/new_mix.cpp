@@ -113,6 +113,7 @@ void StartNewMix() {
   }
   JinglesOnFlag = (MixSettings.JingleInterval >= 1 && JingleCount >= 1) ? 1 : 0;
   ClearPlaylist();
+  ForgetUnplayableSongs();
 
   // Stop the previous mix and take every source out of it before any shared
   // state of the engine is rebuilt, so no callback of the old mix runs on.

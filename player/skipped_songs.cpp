@@ -4,15 +4,39 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "player/song_loading.h"
 
+namespace {
+
+// The songs the picks of the current mix found unplayable. Owner: this file.
+std::mutex g_known_mutex;
+std::set<int64_t> g_known_unplayable;
+
+}  // namespace
+
 bool LoadPickSkipping(int deck, std::string_view query, std::set<int64_t>& skipped) {
-  while (true) {
-    const SongLoad load = LoadSong(deck, WithoutSongs(query, skipped), 1, 1);
-    if (load.outcome != LoadOutcome::kSkipped) return load.outcome == LoadOutcome::kLoaded;
-    if (!skipped.insert(load.id).second) return false;  // the query ignores the exclusion
+  std::set<int64_t> excluded = skipped;
+  {
+    std::lock_guard<std::mutex> lock(g_known_mutex);
+    excluded.insert(g_known_unplayable.begin(), g_known_unplayable.end());
   }
+  while (true) {
+    const SongLoad load = LoadSong(deck, WithoutSongs(query, excluded), 1, 1);
+    if (load.outcome != LoadOutcome::kSkipped) return load.outcome == LoadOutcome::kLoaded;
+    skipped.insert(load.id);
+    {
+      std::lock_guard<std::mutex> lock(g_known_mutex);
+      g_known_unplayable.insert(load.id);
+    }
+    if (!excluded.insert(load.id).second) return false;  // the query ignores the exclusion
+  }
+}
+
+void ForgetUnplayableSongs() {
+  std::lock_guard<std::mutex> lock(g_known_mutex);
+  g_known_unplayable.clear();
 }
 
 void ReportSkippedSong(int64_t id, std::string_view reason) {

@@ -19,5 +19,11 @@ std::string WithoutSongs(std::string_view query, const std::set<int64_t>& skippe
 // LoadPickSkipping: loads the first row of `query` into `deck` in adding
 // mode (LoadSong); a song that cannot play goes into `skipped` and the query
 // runs again without it and without every song skipped before in this pick.
-// True when a song was added.
+// Songs found unplayable by an earlier pick of the same mix are left out
+// from the start, so a broken song costs one line and one query per mix,
+// not one per playlist row. True when a song was added.
 bool LoadPickSkipping(int deck, std::string_view query, std::set<int64_t>& skipped);
+
+// ForgetUnplayableSongs: the next picks check every song again (a new mix;
+// a file may have been mended meanwhile). Any thread.
+void ForgetUnplayableSongs();

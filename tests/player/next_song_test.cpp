@@ -7,6 +7,7 @@
 
 #include "player/mix_settings.h"
 #include "player/next_song.h"
+#include "player/skipped_songs.h"
 #include "player/player_state.h"
 #include "player/playlist_building.h"
 #include "player/song_loading.h"
@@ -212,6 +213,29 @@ TEST_F(SelectionQueryTest, PickPassesOverUnplayableSongs) {
     EXPECT_EQ(PlaylistRowCount, 2);
     EXPECT_EQ(PlaylistIds[1], ids[3]);
   }
+}
+
+// A broken song costs one line per mix, not one per row: once found, the
+// later picks leave it out from the start, until a new mix checks again.
+TEST_F(SelectionQueryTest, UnplayableSongIsReportedOncePerMix) {
+  MixSettings.MixExplicit = 0;
+  MixSettings.StrictFormat = 0;
+  auto ids = AddSongs({TestSong{.artist = "Gone", .createFile = false}, TestSong{}, TestSong{}});
+  DbMinBpm = 90;
+  DbMaxBpm = 131;
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 12; ++i) {
+    SetRows({1000 + i});
+    ASSERT_TRUE(SelectNextSong(1));
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Skipped song " + std::to_string(ids[0]) + ": file missing\n");
+  const std::vector<std::string> queries = TakeQueries();
+  EXPECT_NE(queries.back().find(" AND id <> " + std::to_string(ids[0]) + " ORDER BY"), std::string::npos);
+  ForgetUnplayableSongs();
+  TakeQueries();
+  SetRows({2000});
+  ASSERT_TRUE(SelectNextSong(1));
+  EXPECT_EQ(TakeQueries()[0].find(" AND id <> " + std::to_string(ids[0]) + " ORDER BY"), std::string::npos);
 }
 
 using IdListTest = PlayerTest;

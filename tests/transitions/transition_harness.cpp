@@ -25,6 +25,7 @@
 #include "player/next_song.h"
 #include "player/player_state.h"
 #include "player/playlist_building.h"
+#include "player/skipped_songs.h"
 #include "player/song_database.h"
 #include "player/song_loading.h"
 #include "player/stream_rate.h"
@@ -269,6 +270,7 @@ void TransitionTest::SetUp() {
   jingleDir_ = folder_ + "jingles/";
   ResetPlayerState();
   ResetTransitionState();
+  ForgetUnplayableSongs();
   MixSettings = MixSettingsAtStartup();
   MixSettings.Damp = 0;
   MixSettings.BeatFilter = 0;
