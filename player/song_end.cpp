@@ -57,14 +57,12 @@ void OnSongEndSync(HSYNC, DWORD, DWORD, void* user) {
   if (PlaylistPos == kReservedPlaylistRow && (MixSettings.MixSequence.empty() || !IdList.empty())) {
     RegenerateFlag = 1;
   }
-  // The following song is loaded and its transition armed by the deck
-  // preparation: no query or file is touched on this thread.
-  if (PlaylistPos < kReservedPlaylistRow && PlaylistPos == PlaylistRowCount - 1) {
-    Decks[static_cast<size_t>(NextDeck)].path.clear();
-  } else {
-    Decks[static_cast<size_t>(NextDeck)].path.clear();  // no transition until the preparation has loaded it
-    PostDeckPreparation();
-  }
+  // The next deck holds nothing until a following song is loaded into it.
+  // That, and the arming of its transition, is the deck preparation's work:
+  // no query or file is touched on this thread. After the last row nothing
+  // follows.
+  Decks[static_cast<size_t>(NextDeck)].path.clear();
+  if (!(PlaylistPos < kReservedPlaylistRow && PlaylistPos == PlaylistRowCount - 1)) PostDeckPreparation();
   NewSongFlag = 1;
   MixingFlag = 0;
   BusyFlag = 0;
