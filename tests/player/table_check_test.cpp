@@ -16,6 +16,7 @@
 #include "player/player_state.h"
 #include "platform/os/sqlite_db.h"
 #include "player/song_database.h"
+#include "player/song_loading.h"
 #include "player/table_check.h"
 #include "player_fixture.h"
 
@@ -168,6 +169,21 @@ TEST_F(StartupDatabaseTest, DamagedFilesAreUnreadableNotEmpty) {
   // The first row unusable, a later one usable: usable.
   AddSongs({TestSong{.filename = "-"}, TestSong{.filename = "-"}, TestSong{}});
   EXPECT_EQ(CheckTable(databasePath_, "music"), TableState::kUsable);
+}
+
+// The file shrinks under the open connection (another program truncates or
+// rewrites it): queries fail or find nothing; nothing is read through a
+// memory map that would fault on the missing pages.
+TEST_F(StartupDatabaseTest, DatabaseShrunkUnderTheConnectionFailsItsQueries) {
+  std::vector<TestSong> songs(300);
+  for (TestSong& s : songs) s.title = std::string(400, 'o');
+  auto ids = AddSongs(songs);
+  ASSERT_TRUE(QueryFirstSongRow(SongQueryById(ids.back())).found);
+  std::filesystem::resize_file(databasePath_, 3 * 4096);
+  EXPECT_FALSE(QueryFirstSongRow(SongQueryById(ids.back())).found);
+  std::filesystem::resize_file(databasePath_, 0);
+  EXPECT_FALSE(QueryFirstSongRow(SongQueryById(ids.front())).found);
+  EXPECT_FALSE(QueryFirstSongRow("SELECT COUNT(*) FROM music").found);
 }
 
 // The collection's BPM bounds come from numbers only: one text value would
