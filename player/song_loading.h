@@ -13,9 +13,10 @@
 // changes only `id` and `path` (now empty); otherwise every read field is
 // replaced. Returns true when the song loaded (LoadSong: kLoaded).
 //  adding 0 (loading mode): also builds both beat grids and, when openStream
-//    is 1, opens the song's decoding stream into `channel` (0 on failure, still
-//    true). A previous stream of the deck that is not plugged into a mixer is
-//    freed first; one that plays is left alone.
+//    is 1, opens the song's decoding stream into `channel` (a stream that does
+//    not open, or ends before the break end, makes the song one that cannot
+//    play). A previous stream of the deck that is not plugged into a mixer is
+//    freed; one that plays is left alone.
 //  adding 1 (adding mode): appends the song to the playlist (AppendSongRow);
 //    grids and `channel` are left as they were, openStream is ignored.
 // Takes EngineMutex only for short copies; the query, the file test and the
@@ -36,8 +37,8 @@ struct SongLoad {
 // LoadSong: LoadSongRecord with the outcome told apart. A skipped song
 // changes only the deck's `id` and, in loading mode, empties its `path` (and,
 // when a stream was asked for, leaves `channel` 0, the earlier stream freed
-// unless a mixer plays it); a stream opened for it is freed. Values beyond the editor's ranges are
-// clamped (song_check.h) before anything uses them.
+// unless a mixer plays it); a stream opened for it is freed. Values beyond
+// the editor's ranges are clamped (song_check.h) before anything uses them.
 SongLoad LoadSong(int deck, std::string_view query, uint8_t adding, uint8_t openStream);
 
 // SongQueryById: "SELECT * FROM music WHERE id='<id>' LIMIT 1".
