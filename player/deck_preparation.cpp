@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/audio_library.h"
+#include "platform/os/thread_priority.h"
 #include "player/next_song.h"
 #include "player/player_state.h"
 #include "player/transition_engine.h"
@@ -29,6 +30,9 @@ struct Preparation {
   ~Preparation() { Stop(); }
 
   void Run() {
+    // Woken by the song end on the mixing thread: it must not take the
+    // processor from that thread, which still has the callback to finish.
+    os::MakeThisThreadBackground();
     std::unique_lock<std::mutex> lock(m);
     while (true) {
       work.wait(lock, [this] { return stop || finished < posted; });
