@@ -8,6 +8,8 @@ inline constexpr std::string_view kMusicPathMissingText =
     "Music path not found. Please add the correct root path of your music files To Data\\config.txt";
 inline constexpr std::string_view kDatabaseEmptyText =
     "Database is empty. Add some songs first With the OrvelloCollection application.";
+inline constexpr std::string_view kDatabaseUnreadableText =
+    "Database can't be read. It may be damaged, or locked by another program.";
 inline constexpr std::string_view kSoundSystemText = "Can't initialize digital sound system.";
 inline constexpr std::string_view kIdNotFoundText = "ID does not exists in database. Modify or remove settings.txt";
 

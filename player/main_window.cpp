@@ -14,12 +14,14 @@
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
 #include "player/command_line.h"
+#include "player/deck_preparation.h"
 #include "player/default_sleeve.h"
 #include "player/mix_settings.h"
 #include "player/next_song.h"
 #include "player/player_state.h"
 #include "player/playlist_building.h"
 #include "player/song_loading.h"
+#include "player/stream_rate.h"
 #include "player/transition_hooks.h"
 
 namespace {
@@ -244,7 +246,6 @@ void OnPlaylistRowChange(int eventType) {
 
   // Take the old songs out of the mixer first: from here on nothing of the
   // old position is mixed, and no callback of the old transition runs.
-  MixingFlag = 0;
   RemoveAllSyncs();
   uint32_t oldCurrent = 0, oldNext = 0, mixer = 0;
   {
@@ -255,6 +256,12 @@ void OnPlaylistRowChange(int eventType) {
   }
   BASS_Mixer_ChannelRemove(oldCurrent);
   BASS_Mixer_ChannelRemove(oldNext);
+  // A song end that ran before the decks were unplugged may have posted a
+  // preparation: it finishes before the decks are loaded here.
+  WaitForDeckPreparation();
+  // Only now: a pre-roll or mix point that ran before the decks were
+  // unplugged would have set it again.
+  MixingFlag = 0;
 
   int64_t id = 0;
   int deck = 0;
@@ -274,7 +281,7 @@ void OnPlaylistRowChange(int eventType) {
   // a playing mixer mixes a new source at once, and the next-song load below
   // can take a while, so a source plugged in first would be heard from its
   // file start at its own rate before the jump's position.
-  BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ, static_cast<float>(rate));
+  SetPlaybackRate(stream, rate);
   if (row == 0 && RegeneratedFlag == 0) {
     BASS_ChannelSetPosition(stream, 0, BASS_POS_BYTE);
   } else {

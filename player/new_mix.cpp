@@ -1,12 +1,14 @@
 // Starting a new mix.
 #include "player/new_mix.h"
 
+#include <set>
 #include <string>
 
 #include "common/audio_library.h"
 #include "common/number_text.h"
 #include "platform/os/clock.h"
 #include "player/command_line.h"
+#include "player/deck_preparation.h"
 #include "player/fatal_box.h"
 #include "player/mix_filters.h"
 #include "player/mix_settings.h"
@@ -14,6 +16,7 @@
 #include "player/player_state.h"
 #include "player/playlist_building.h"
 #include "player/song_candidates.h"
+#include "player/skipped_songs.h"
 #include "player/song_loading.h"
 #include "player/transition_hooks.h"
 
@@ -63,6 +66,20 @@ int64_t RowCount() {
   return PlaylistRowCount;
 }
 
+// FirstSongOpened: row 0's song is in the current deck with its stream open
+// (the playlist building loads it with its stream; one that cannot play is
+// passed over there and leaves no stream).
+bool FirstSongOpened() {
+  auto lock = LockEngine();
+  const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
+  return !current.path.empty() && current.channel != 0;
+}
+
+int64_t FirstRowId() {
+  auto lock = LockEngine();
+  return PlaylistIds[0];
+}
+
 // The first comma field of a list read as a decimal integer.
 int64_t FirstListId(const std::string& list) {
   return ParseInteger(std::string_view(list).substr(0, list.find(',')));
@@ -101,6 +118,7 @@ void StartNewMix() {
   JinglesOnFlag = (MixSettings.JingleInterval >= 1 && JingleCount >= 1) ? 1 : 0;
   ClearPlaylist();
   StartSongCandidates();
+  ForgetUnplayableSongs();
 
   // Stop the previous mix and take every source out of it before any shared
   // state of the engine is rebuilt, so no callback of the old mix runs on.
@@ -130,19 +148,30 @@ void StartNewMix() {
   if (nextStream != 0) BASS_Mixer_ChannelRemove(nextStream);
   if (jingle != 0) BASS_Mixer_ChannelRemove(jingle);
   if (oldMixer != 0) BASS_ChannelSetPosition(oldMixer, 0, BASS_POS_BYTE);
+  WaitForDeckPreparation();  // one posted by the old mix's last song end
 
   const bool idListMode = !MixSettings.MixSequence.empty() || HasSongUnderTest();
   if (idListMode) {
     std::string list = (!MixSettings.MixSequence.empty() && PlayerParam(0).empty()) ? MixSettings.MixSequence
                                                                                       : BuildTestList();
-    {
-      auto lock = LockEngine();
-      IdList = list;
+    while (true) {
+      {
+        auto lock = LockEngine();
+        IdList = list;
+        IdListIndex = 2;
+      }
+      const SongLoad first = LoadSong(CurrentDeckIndex(), SongQueryById(FirstListId(list)), 1, 1);
+      if (first.outcome == LoadOutcome::kNoSong) EndWithFatalBox(kIdNotFoundText);
+      if (first.outcome == LoadOutcome::kLoaded) {
+        BuildPlaylist(44100, 1, 1);
+        if (FirstSongOpened()) break;
+      }
+      // The first song cannot play: the list goes on without it.
+      const size_t comma = list.find(',');
+      if (comma == std::string::npos) EndWithFatalBox(kIdNotFoundText);
+      list.erase(0, comma + 1);
+      ClearPlaylist();
     }
-    if (!LoadSongRecord(CurrentDeckIndex(), SongQueryById(FirstListId(list)), 1, 1)) {
-      EndWithFatalBox(kIdNotFoundText);
-    }
-    BuildPlaylist(44100, 1, 1);
     TakeMixBpmFromCurrentDeck();
     {
       auto lock = LockEngine();
@@ -150,27 +179,42 @@ void StartNewMix() {
     }
     SelectNextSong(0);
   } else if (MixSettings.MixExplicit == 0) {
-    bool loaded = LoadSongRecord(CurrentDeckIndex(), FirstSongQuery(), 1, 1);
-    if (!loaded) loaded = LoadSongRecord(CurrentDeckIndex(), FirstSongQueryWithoutFilters(), 1, 1);
-    if (loaded) {
+    // A first song that cannot play is drawn again without it (the ones only
+    // its opened stream shows unplayable are found when row 0 is loaded).
+    std::set<int64_t> skipped;
+    while (true) {
+      bool loaded = LoadPickSkipping(CurrentDeckIndex(), FirstSongQuery(), skipped);
+      if (!loaded) loaded = LoadPickSkipping(CurrentDeckIndex(), FirstSongQueryWithoutFilters(), skipped);
+      if (!loaded) break;
       BuildPlaylist(44100, 1, 1);
-      TakeMixBpmFromCurrentDeck();
-      SelectNextSong(0);
+      if (FirstSongOpened()) {
+        TakeMixBpmFromCurrentDeck();
+        SelectNextSong(0);
+        break;
+      }
+      if (!skipped.insert(FirstRowId()).second) break;
+      ClearPlaylist();
     }
   } else {
     // Strict combine rules: draw again until a playlist of more than one row
     // results or a second has passed.
     const std::string query = FirstSongQuery();
     const int64_t started = os::SteadyMillis();
+    std::set<int64_t> skipped;
     while (true) {
       {
         auto lock = LockEngine();
         CurrentRate = 44100;
       }
       ClearPlaylist();
-      if (LoadSongRecord(CurrentDeckIndex(), query, 1, 1)) {
+      if (LoadPickSkipping(CurrentDeckIndex(), query, skipped)) {
         BuildPlaylist(44100, 1, 0);
-        SelectNextSong(0);
+        if (FirstSongOpened()) {
+          SelectNextSong(0);
+        } else {
+          skipped.insert(FirstRowId());
+          ClearPlaylist();
+        }
       }
       if (RowCount() > 1 || os::SteadyMillis() - started > 1000) break;
     }

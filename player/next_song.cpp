@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "player/mix_filters.h"
 #include "player/mix_settings.h"
 #include "player/player_state.h"
+#include "player/skipped_songs.h"
 #include "player/song_candidates.h"
 #include "player/song_loading.h"
 
@@ -29,51 +31,77 @@ std::string_view CommaField(std::string_view list, int64_t index) {
   return list.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
-// Playing mode in both kinds of mix: the song of the row after PlaylistPos.
-// Ids beyond the last row are left over from an earlier, longer playlist and
-// never used.
-bool LoadFollowingRow() {
-  int64_t id = 0;
-  int deck = 0;
+// Playing mode in both kinds of mix: the song of the row after PlaylistPos,
+// or, when that song cannot play, of the first row after it whose song can
+// (NextDeckRow says which). Ids beyond the last row are left over from an
+// earlier, longer playlist and never used. Returns the number of rows passed
+// over before the loaded one, or -1 when nothing loaded.
+int64_t LoadFollowingRow() {
+  int64_t row = 0;
   {
     auto lock = LockEngine();
-    deck = NextDeck;
-    const int64_t row = PlaylistPos + 1;
-    if (row < 1 || row >= PlaylistRowCount || row >= kPlaylistIdSlots) {
-      Decks[static_cast<size_t>(deck)].path.clear();
-      return false;
-    }
-    id = PlaylistIds[static_cast<size_t>(row)];
+    row = PlaylistPos + 1;
   }
-  return LoadSongRecord(deck, SongQueryById(id), 0, 1);
+  for (int64_t passed = 0;; ++passed, ++row) {
+    int64_t id = 0;
+    int deck = 0;
+    {
+      auto lock = LockEngine();
+      deck = NextDeck;
+      if (row < 1 || row >= PlaylistRowCount || row >= kPlaylistIdSlots) {
+        Decks[static_cast<size_t>(deck)].path.clear();
+        NextDeckRow = PlaylistPos + 1;
+        return -1;
+      }
+      id = PlaylistIds[static_cast<size_t>(row)];
+    }
+    const SongLoad load = LoadSong(deck, SongQueryById(id), 0, 1);
+    if (load.outcome == LoadOutcome::kSkipped) continue;
+    auto lock = LockEngine();
+    NextDeckRow = row;
+    return load.outcome == LoadOutcome::kLoaded ? passed : -1;
+  }
 }
 
-// SelectFromIdList: SelectNextSong for a mix that plays an id list.
+// SelectFromIdList: SelectNextSong for a mix that plays an id list. A song
+// that cannot play costs its id field and the next one is tried.
 bool SelectFromIdList(uint8_t adding) {
-  int64_t id = 0;
-  int deck = 0;
-  {
-    auto lock = LockEngine();
-    if (!MixSettings.MixSequence.empty() && IdList.empty()) IdList = MixSettings.MixSequence;
-    const int64_t fields = static_cast<int64_t>(std::count(IdList.begin(), IdList.end(), ',')) + 1;
-    if (IdListIndex > fields) {
-      Decks[static_cast<size_t>(NextDeck)].path.clear();
-      return false;
+  if (adding == 0) {
+    {
+      auto lock = LockEngine();
+      if (!MixSettings.MixSequence.empty() && IdList.empty()) IdList = MixSettings.MixSequence;
+      const int64_t fields = static_cast<int64_t>(std::count(IdList.begin(), IdList.end(), ',')) + 1;
+      if (IdListIndex > fields) {
+        Decks[static_cast<size_t>(NextDeck)].path.clear();
+        return false;
+      }
     }
-    deck = NextDeck;
-    if (adding == 1) id = ParseInteger(CommaField(IdList, IdListIndex));
+    const int64_t passed = LoadFollowingRow();
+    if (passed < 0) return false;
+    auto lock = LockEngine();
+    IdListIndex += passed + 1;
+    return true;
   }
-  bool loaded = false;
-  if (adding == 1) {
-    loaded = LoadSongRecord(deck, SongQueryById(id), 1, 1);
-  } else {
-    loaded = LoadFollowingRow();
-  }
-  if (loaded) {
+  while (true) {
+    int64_t id = 0;
+    int deck = 0;
+    {
+      auto lock = LockEngine();
+      if (!MixSettings.MixSequence.empty() && IdList.empty()) IdList = MixSettings.MixSequence;
+      const int64_t fields = static_cast<int64_t>(std::count(IdList.begin(), IdList.end(), ',')) + 1;
+      if (IdListIndex > fields) {
+        Decks[static_cast<size_t>(NextDeck)].path.clear();
+        return false;
+      }
+      deck = NextDeck;
+      id = ParseInteger(CommaField(IdList, IdListIndex));
+    }
+    const SongLoad load = LoadSong(deck, SongQueryById(id), 1, 1);
+    if (load.outcome == LoadOutcome::kNoSong) return false;
     auto lock = LockEngine();
     IdListIndex += 1;
+    if (load.outcome == LoadOutcome::kLoaded) return true;
   }
-  return loaded;
 }
 
 }  // namespace
@@ -144,7 +172,7 @@ bool SelectNextSong(uint8_t adding) {
     idListMix = !MixSettings.MixSequence.empty() || !IdList.empty();
   }
   if (idListMix) return SelectFromIdList(adding);
-  if (adding == 0) return LoadFollowingRow();
+  if (adding == 0) return LoadFollowingRow() >= 0;
 
   int deck = 0;
   {
@@ -155,9 +183,10 @@ bool SelectNextSong(uint8_t adding) {
   // queries below are the way that always works.
   if (const std::optional<bool> picked = PickFromSongCandidates(deck, {})) return *picked;
   const SelectionQueries q = RandomSelectionQueries();
-  if (LoadSongRecord(deck, q.first, 1, 1)) return true;
+  std::set<int64_t> skipped;  // songs of this pick that cannot play
+  if (LoadPickSkipping(deck, q.first, skipped)) return true;
   if (q.retry1.empty()) return false;
-  if (LoadSongRecord(deck, q.retry1, 1, 1)) return true;
+  if (LoadPickSkipping(deck, q.retry1, skipped)) return true;
   if (q.retry2.empty()) return false;
-  return LoadSongRecord(deck, q.retry2, 1, 1);
+  return LoadPickSkipping(deck, q.retry2, skipped);
 }

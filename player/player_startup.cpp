@@ -13,6 +13,7 @@
 #include "platform/os/prefs_file.h"
 #include "platform/os/sqlite_db.h"
 #include "player/command_line.h"
+#include "player/deck_preparation.h"
 #include "player/fatal_box.h"
 #include "player/main_window.h"
 #include "player/mix_settings.h"
@@ -32,6 +33,7 @@ int64_t RoundedBpm(double bpm) {
 }  // namespace
 
 void ClosePlayer() {
+  StopDeckPreparation();
   CloseSongDatabase();
   uint32_t current = 0, next = 0, mixer = 0;
   {
@@ -49,7 +51,10 @@ void ClosePlayer() {
 }
 
 void ReadDbBpmBounds() {
-  SongRow row = QueryFirstSongRow("SELECT MIN(BPM) AS MinBPM, MAX(BPM) AS MaxBPM FROM music");
+  // Only numbers count: one text value would be the column's MAX and read
+  // as 0, leaving every BPM window empty.
+  SongRow row = QueryFirstSongRow(
+      "SELECT MIN(BPM) AS MinBPM, MAX(BPM) AS MaxBPM FROM music WHERE typeof(BPM) IN ('integer', 'real')");
   DbMinBpm = RoundedBpm(row.Number(0));
   DbMaxBpm = RoundedBpm(row.Number(1));
 }
@@ -57,7 +62,7 @@ void ReadDbBpmBounds() {
 void ReadJingleIds(std::string_view path) {
   std::vector<int64_t> ids;
   os::SqliteDb db;
-  if (db.Open(path, os::DbOpenMode::kReadOnly)) {
+  if (db.Open(path, os::DbOpenMode::kQueryOnly)) {
     os::SqliteStatement st;
     if (st.Prepare(db, "SELECT id FROM jingles ORDER BY RANDOM()")) {
       while (st.Step() == os::StepResult::kRow) ids.push_back(st.ColumnInt64(0));
@@ -100,7 +105,11 @@ int PlayerMain(int argc, char** argv) {
   if (!os::IsFolder(PathConfig.WwwPath)) PathConfig.WwwPath = app + "data" + "\\";
   if (!withParameters) ReadMixSettings(settingsPath);
   const std::string songDatabase = app + ToBackslashes("data/database.sqlite");
-  if (IsTableEmpty(songDatabase, "music")) EndWithFatalBox(kDatabaseEmptyText);
+  switch (CheckTable(songDatabase, "music")) {
+    case TableState::kUsable: break;
+    case TableState::kEmpty: EndWithFatalBox(kDatabaseEmptyText);
+    case TableState::kUnreadable: EndWithFatalBox(kDatabaseUnreadableText);
+  }
 
   // 15: the jingle ids.
   const std::string jinglesDatabase = app + ToBackslashes("data/jingles.sqlite");

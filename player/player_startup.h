@@ -11,7 +11,7 @@
 int PlayerMain(int argc, char** argv);
 
 // ClosePlayer: the closing once the window may close, in this order: the
-// song database, the current and the next deck's streams, the mixer, the
+// deck preparation (its work in hand finished), the song database, the current and the next deck's streams, the mixer, the
 // audio output, then the core library and the mixer add-on (the encoder and
 // effects add-ons go with the process). A playing mixer's callbacks may run
 // until the mixer is freed. GUI thread, after the main loop has returned.

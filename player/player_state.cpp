@@ -31,6 +31,7 @@ std::array<int64_t, kPlaylistIdSlots> PlaylistIds{};
 PlaylistWorkingTable PlaylistTable;
 int64_t PlaylistRowCount = 0;
 int64_t PlaylistPos = 0;
+int64_t NextDeckRow = 1;
 int64_t NextRowStart = 0;
 double LastAddedBpm = 0;
 double MixBpm = 0;
@@ -79,6 +80,7 @@ void ResetPlayerState() {
   ++PlaylistTable.revision;
   PlaylistRowCount = 0;
   PlaylistPos = 0;
+  NextDeckRow = 1;
   NextRowStart = 0;
   LastAddedBpm = 0;
   MixBpm = 0;

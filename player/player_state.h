@@ -74,6 +74,10 @@ extern std::array<int64_t, kPlaylistIdSlots> PlaylistIds;
 extern PlaylistWorkingTable PlaylistTable;
 extern int64_t PlaylistRowCount;  // rows of the playlist, equal to PlaylistTable.rows.size()
 extern int64_t PlaylistPos;       // row of the playing song
+// NextDeckRow: the row whose song the next deck holds: PlaylistPos + 1,
+// unless songs that cannot play were passed over; the song end moves
+// PlaylistPos there.
+extern int64_t NextDeckRow;
 extern int64_t NextRowStart;      // start second of the next row to append
 extern double LastAddedBpm;       // bpm of the song last appended
 extern double MixBpm;             // the BPM at which the mix plays

@@ -13,6 +13,7 @@
 #include "player/mix_filters.h"
 #include "player/mix_settings.h"
 #include "player/player_state.h"
+#include "player/skipped_songs.h"
 #include "player/song_database.h"
 #include "player/song_loading.h"
 
@@ -288,28 +289,37 @@ void ResetSongCandidates() {
 
 std::optional<bool> PickFromSongCandidates(int deck, const SongIdSet& extraExcluded) {
   const PickRules rules = ReadPickRules();
-  bool loaded = false;
+  // A song that cannot play is passed over as if it were not in the
+  // collection: the step draws again without it, and later picks of the mix
+  // leave it out from the start.
+  SongIdSet excluded = extraExcluded;
+  const std::set<int64_t> known = KnownUnplayableSongs();
+  excluded.insert(known.begin(), known.end());
   bool firstStep = true;
   for (const PickStep& step : PickSteps(rules)) {
-    const std::vector<int64_t> banned = BannedIds(rules, step, extraExcluded);
-    std::optional<int64_t> id;
-    {
-      // Each step looks at the collection as it is then, as each query would.
-      std::lock_guard<std::mutex> lock(g_table_mutex);
-      const std::optional<Window> window = PrepareWindow(rules);
-      if (!window && firstStep) return std::nullopt;
-      if (window) id = DrawFromWindow(g_table, *window, step.required, banned);
+    while (true) {
+      const std::vector<int64_t> banned = BannedIds(rules, step, excluded);
+      std::optional<int64_t> id;
+      {
+        // Each step looks at the collection as it is then, as each query would.
+        std::lock_guard<std::mutex> lock(g_table_mutex);
+        const std::optional<Window> window = PrepareWindow(rules);
+        if (!window && firstStep) return std::nullopt;
+        if (window) id = DrawFromWindow(g_table, *window, step.required, banned);
+      }
+      firstStep = false;
+      if (!id) {
+        ClearDeckLikeAnEmptyQuery(deck);
+        break;
+      }
+      const SongLoad load = LoadSong(deck, SongQueryById(*id), 1, 1);
+      if (load.outcome == LoadOutcome::kLoaded) return true;
+      if (load.outcome != LoadOutcome::kSkipped) break;
+      NoteUnplayableSong(*id);
+      excluded.insert(*id);
     }
-    firstStep = false;
-    if (!id) {
-      ClearDeckLikeAnEmptyQuery(deck);
-      loaded = false;
-      continue;
-    }
-    loaded = LoadSongRecord(deck, SongQueryById(*id), 1, 1);
-    if (loaded) return true;
   }
-  return loaded;
+  return false;
 }
 
 std::optional<std::vector<std::vector<int64_t>>> SongCandidateLists(const SongIdSet& extraExcluded) {

@@ -54,13 +54,12 @@ bool OpenSongDatabase(std::string_view path) {
   std::lock_guard<std::mutex> lock(g_db_mutex);
   g_db.Close();
   ++g_connection_count;
-  if (!g_db.Open(path, os::DbOpenMode::kReadOnly)) return false;
+  if (!g_db.Open(path, os::DbOpenMode::kQueryOnly)) return false;
   // Every playlist row runs a random draw over a BPM window, which visits
   // rows all over the table; a page cache that holds a large collection
-  // whole, and reading through a memory map, keep those draws from
-  // re-reading the file. Both only tune this connection.
+  // whole keeps those draws from re-reading the file. No memory map: a file
+  // shrunk or replaced under the player must fail a query, not fault a read.
   g_db.Exec("PRAGMA cache_size=-131072");
-  g_db.Exec("PRAGMA mmap_size=268435456");
   return true;
 }
 

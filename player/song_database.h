@@ -1,6 +1,6 @@
 // The player's song-database connection, open for the whole run and used from
-// the GUI thread and from the mixing or render thread. The player only reads:
-// the file is opened read-only and must already exist.
+// the GUI thread and from the deck preparation or render thread. The player
+// only reads: the file must already exist and is opened query-only.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -27,7 +27,7 @@ struct SongRow {
   double Number(int i) const;
 };
 
-// OpenSongDatabase: opens the existing file at the system path read-only as
+// OpenSongDatabase: opens the existing file at the system path query-only as
 // the player's connection (closing any earlier one). False when it does not
 // exist or cannot be opened; queries then find no rows.
 bool OpenSongDatabase(std::string_view path);

@@ -4,13 +4,22 @@
 #include <utility>
 
 #include "common/audio_library.h"
+#include "player/deck_preparation.h"
 #include "player/mix_settings.h"
-#include "player/next_song.h"
 #include "player/player_state.h"
+#include "player/stream_rate.h"
 #include "player/transition_effects.h"
 #include "player/transition_hooks.h"
 #include "player/transition_rates.h"
 #include "player/transition_state.h"
+
+namespace {
+
+// IncomingRow: the row of the song in the next deck: the following row, or
+// a later one when songs that cannot play were passed over.
+int64_t IncomingRow() { return NextDeckRow > PlaylistPos ? NextDeckRow : PlaylistPos + 1; }
+
+}  // namespace
 
 void OnSongEndSync(HSYNC, DWORD, DWORD, void* user) {
   auto lock = LockEngine();
@@ -37,23 +46,23 @@ void OnSongEndSync(HSYNC, DWORD, DWORD, void* user) {
       MixBpm = next.bpm;
       CurrentRate = kOwnPlaybackRate;
     } else {
-      CurrentRate = SaneRate(PlaylistCellInt(PlaylistPos + 1, kColSamplerate));
+      CurrentRate = SaneRate(PlaylistCellInt(IncomingRow(), kColSamplerate));
     }
-    BASS_ChannelSetAttribute(next.channel, BASS_ATTRIB_FREQ, static_cast<float>(CurrentRate));
+    SetPlaybackRate(next.channel, CurrentRate);
     BASS_Mixer_ChannelRemove(current.channel);
   }
   BASS_ChannelSetPosition(MixerHandle, 0, BASS_POS_BYTE);
   std::swap(CurrentDeck, NextDeck);
-  PlaylistPos = PlaylistPos + 1;
-  if (PlaylistPos < kReservedPlaylistRow && PlaylistPos == PlaylistRowCount - 1) {
-    Decks[static_cast<size_t>(NextDeck)].path.clear();
-  } else {
-    SelectNextSong(0);
-  }
+  PlaylistPos = IncomingRow();
   if (PlaylistPos == kReservedPlaylistRow && (MixSettings.MixSequence.empty() || !IdList.empty())) {
     RegenerateFlag = 1;
   }
-  if (!Decks[static_cast<size_t>(NextDeck)].path.empty()) ArmSongSyncs();
+  // The next deck holds nothing until a following song is loaded into it.
+  // That, and the arming of its transition, is the deck preparation's work:
+  // no query or file is touched on this thread. After the last row nothing
+  // follows.
+  Decks[static_cast<size_t>(NextDeck)].path.clear();
+  if (!(PlaylistPos < kReservedPlaylistRow && PlaylistPos == PlaylistRowCount - 1)) PostDeckPreparation();
   NewSongFlag = 1;
   MixingFlag = 0;
   BusyFlag = 0;

@@ -13,6 +13,8 @@
 #include "platform/os/files.h"
 #include "player/player_state.h"
 #include "player/playlist_building.h"
+#include "player/skipped_songs.h"
+#include "player/song_check.h"
 #include "player/song_database.h"
 #include "player/upper_case.h"
 
@@ -138,8 +140,9 @@ std::string BuildBeatGrid(std::string_view beatList, double begin, double end, i
   return BuildBeatGridFor(beatList, begin, end, loops, isIntro);
 }
 
-bool LoadSongRecord(int deck, std::string_view query, uint8_t adding, uint8_t openStream) {
-  if (deck < 0 || deck >= kDeckCount) return false;
+SongLoad LoadSong(int deck, std::string_view query, uint8_t adding, uint8_t openStream) {
+  SongLoad result;
+  if (deck < 0 || deck >= kDeckCount) return result;
   const size_t d = static_cast<size_t>(deck);
   SongRow row = QueryFirstSongRow(query);
 
@@ -148,72 +151,106 @@ bool LoadSongRecord(int deck, std::string_view query, uint8_t adding, uint8_t op
     auto lock = LockEngine();
     rec = Decks[d];
   }
-  rec.id = static_cast<int32_t>(row.Integer(kId));
+  rec.id = row.Integer(kId);
+  result.id = rec.id;
   const std::string fileName = row.Text(kFileName);
-  std::string introList, breakList;
   if (fileName.empty()) {
-    rec.path.clear();
     auto lock = LockEngine();
     Decks[d].id = rec.id;
     Decks[d].path.clear();
-    return false;
+    return result;
   }
 
+  StoredSectionTexts stored;
   rec.path = ToBackslashes(PathConfig.MusicPath + fileName);
   rec.bpm = row.Number(kBpm);
-  rec.artist = UpperCaseText(row.Text(kArtist));
-  rec.title = UpperCaseText(row.Text(kTitle));
-  if (rec.artist.empty() && rec.title.empty()) rec.artist = SongNameFromFileName(fileName);
+  rec.artist = UpperCaseText(CutSongText(row.Text(kArtist)));
+  rec.title = UpperCaseText(CutSongText(row.Text(kTitle)));
+  if (rec.artist.empty() && rec.title.empty()) rec.artist = CutSongText(SongNameFromFileName(fileName));
   rec.introprefix = ParseTime(row.Text(kIntroPrefix));
   rec.introfade = Flag(row, kIntroFade);
-  rec.introstart = ParseTime(row.Text(kIntroStart));
-  rec.introend = ParseTime(row.Text(kIntroEnd));
+  stored.introstart = row.Text(kIntroStart);
+  stored.introend = row.Text(kIntroEnd);
+  rec.introstart = ParseTime(stored.introstart);
+  rec.introend = ParseTime(stored.introend);
   rec.introbass = Flag(row, kIntroBass);
   rec.intromelody = Flag(row, kIntroMelody);
   rec.introvocal = Flag(row, kIntroVocal);
   rec.introbeats = Flag(row, kIntroBeats);
   rec.breakfade = Flag(row, kBreakFade);
-  rec.breakstart = ParseTime(row.Text(kBreakStart));
-  rec.breakend = ParseTime(row.Text(kBreakEnd));
+  stored.breakstart = row.Text(kBreakStart);
+  stored.breakend = row.Text(kBreakEnd);
+  rec.breakstart = ParseTime(stored.breakstart);
+  rec.breakend = ParseTime(stored.breakend);
   rec.breakbass = Flag(row, kBreakBass);
   rec.breakmelody = Flag(row, kBreakMelody);
   rec.breakvocal = Flag(row, kBreakVocal);
   rec.breakbeats = Flag(row, kBreakBeats);
-  const std::string sleeve = row.Text(kSleeve);
+  const std::string sleeve = CutSongText(row.Text(kSleeve));
   rec.sleevepath = sleeve.empty() ? std::string() : ToBackslashes(PathConfig.SleevesPath + sleeve);
-  rec.genre = UpperCaseText(row.Text(kGenre));
+  rec.genre = UpperCaseText(CutSongText(row.Text(kGenre)));
   rec.year = row.Integer(kYear);
-  rec.label = UpperCaseText(row.Text(kLabel));
-  rec.catno = UpperCaseText(row.Text(kCatNo));
-  rec.country = UpperCaseText(row.Text(kCountry));
+  rec.label = UpperCaseText(CutSongText(row.Text(kLabel)));
+  rec.catno = UpperCaseText(CutSongText(row.Text(kCatNo)));
+  rec.country = UpperCaseText(CutSongText(row.Text(kCountry)));
   rec.breakmute = ParseTime(row.Text(kBreakMute));
   rec.breakcontinue = ParseTime(row.Text(kBreakContinue));
-  rec.introloopstart = row.Text(kIntroLoopStart);
-  rec.introloopend = row.Text(kIntroLoopEnd);
-  rec.breakloopstart = row.Text(kBreakLoopStart);
-  rec.breakloopend = row.Text(kBreakLoopEnd);
+  rec.introloopstart = CutSongText(row.Text(kIntroLoopStart));
+  rec.introloopend = CutSongText(row.Text(kIntroLoopEnd));
+  rec.breakloopstart = CutSongText(row.Text(kBreakLoopStart));
+  rec.breakloopend = CutSongText(row.Text(kBreakLoopEnd));
   rec.introlooprepeat = SaturateToInt32(row.Integer(kIntroLoopRepeat));
   rec.breaklooprepeat = SaturateToInt32(row.Integer(kBreakLoopRepeat));
   if (rec.introloopstart.empty()) rec.introlooprepeat = 0;
   if (rec.breakloopstart.empty()) rec.breaklooprepeat = 0;
-  introList = row.Text(kIntroBeatList);
-  breakList = row.Text(kBreakBeatList);
-  rec.skipstart = row.Text(kSkipStart);
-  rec.skipend = row.Text(kSkipEnd);
+  stored.introbeatlist = row.Text(kIntroBeatList);
+  stored.breakbeatlist = row.Text(kBreakBeatList);
+  rec.skipstart = CutSongText(row.Text(kSkipStart));
+  rec.skipend = CutSongText(row.Text(kSkipEnd));
+  ClampSongValues(rec);
 
-  const bool found = os::Exists(rec.path);
-  const bool loading = found && adding == 0;
+  std::string problem = FileProblem(rec.path);
+  if (problem.empty()) problem = MarkerProblem(rec, stored);
+  const bool loading = problem.empty() && adding == 0;
   uint32_t newChannel = 0;
   if (loading) {
-    rec.introbeatgrid = BuildBeatGridFor(introList, rec.introstart, rec.introend, rec, 1);
-    rec.breakbeatgrid = BuildBeatGridFor(breakList, rec.breakstart, rec.breakend, rec, 0);
-    if (openStream == 1) newChannel = BASS_StreamCreateFile(FALSE, rec.path.c_str(), 0, 0, kDeckStreamFlags);
+    rec.introbeatgrid = BuildBeatGridFor(stored.introbeatlist, rec.introstart, rec.introend, rec, 1);
+    rec.breakbeatgrid = BuildBeatGridFor(stored.breakbeatlist, rec.breakstart, rec.breakend, rec, 0);
+    if (openStream == 1) {
+      newChannel = BASS_StreamCreateFile(FALSE, rec.path.c_str(), 0, 0, kDeckStreamFlags);
+      const QWORD bytes = newChannel == 0 ? static_cast<QWORD>(-1) : BASS_ChannelGetLength(newChannel, BASS_POS_BYTE);
+      const double seconds = bytes == static_cast<QWORD>(-1) ? -1.0 : BASS_ChannelBytes2Seconds(newChannel, bytes);
+      problem = LengthProblem(rec, seconds);
+      if (problem.empty()) {
+        ClampToFile(rec, seconds);
+      } else if (newChannel != 0) {
+        BASS_StreamFree(newChannel);
+        newChannel = 0;
+      }
+    }
+  }
+  if (!problem.empty()) {
+    // Nothing of a song that cannot play enters the deck: a loading deck
+    // reads as empty, so no transition is armed towards it; one that was to
+    // get a stream holds none (its earlier one is freed unless it plays).
+    uint32_t oldChannel = 0;
+    {
+      auto lock = LockEngine();
+      Decks[d].id = rec.id;
+      if (adding == 0) Decks[d].path.clear();
+      if (adding == 0 && openStream == 1) oldChannel = std::exchange(Decks[d].channel, 0);
+    }
+    FreeStreamUnlessMixing(oldChannel);
+    ReportSkippedSong(rec.id, problem);
+    result.outcome = LoadOutcome::kSkipped;
+    result.reason = problem;
+    return result;
   }
 
   // The row goes in before the deck is stored so that it is built from this
   // load's values even if another thread reloads the deck meanwhile.
   bool appended = true;
-  if (found && adding == 1) appended = AppendSongRow(rec);
+  if (adding == 1) appended = AppendSongRow(rec);
 
   uint32_t oldChannel = 0;
   {
@@ -230,5 +267,10 @@ bool LoadSongRecord(int deck, std::string_view query, uint8_t adding, uint8_t op
     }
   }
   if (loading && openStream == 1 && oldChannel != newChannel) FreeStreamUnlessMixing(oldChannel);
-  return found && appended;
+  if (appended) result.outcome = LoadOutcome::kLoaded;
+  return result;
+}
+
+bool LoadSongRecord(int deck, std::string_view query, uint8_t adding, uint8_t openStream) {
+  return LoadSong(deck, query, adding, openStream).outcome == LoadOutcome::kLoaded;
 }

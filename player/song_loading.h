@@ -11,16 +11,35 @@
 // first row is the song) and fills deck `deck` (0 or 1) from its first row.
 // `id` is always overwritten (0 without a row); a row with an empty file name
 // changes only `id` and `path` (now empty); otherwise every read field is
-// replaced. Returns true when the row named a file or folder that exists.
+// replaced. Returns true when the song loaded (LoadSong: kLoaded).
 //  adding 0 (loading mode): also builds both beat grids and, when openStream
-//    is 1, opens the song's decoding stream into `channel` (0 on failure, still
-//    true). A previous stream of the deck that is not plugged into a mixer is
-//    freed first; one that plays is left alone.
+//    is 1, opens the song's decoding stream into `channel` (a stream that does
+//    not open, or ends before the break end, makes the song one that cannot
+//    play). A previous stream of the deck that is not plugged into a mixer is
+//    freed; one that plays is left alone.
 //  adding 1 (adding mode): appends the song to the playlist (AppendSongRow);
 //    grids and `channel` are left as they were, openStream is ignored.
 // Takes EngineMutex only for short copies; the query, the file test and the
 // stream opening run outside it. Any thread.
 bool LoadSongRecord(int deck, std::string_view query, uint8_t adding, uint8_t openStream);
+
+// How a load ended: a song loaded; no song (no row, or a row without a file
+// name); or a song that cannot play (song_check.h: not a regular file,
+// markers that cannot be mixed, a stream that does not open or ends before
+// the markers), skipped with its line on the standard error.
+enum class LoadOutcome { kNoSong, kLoaded, kSkipped };
+struct SongLoad {
+  LoadOutcome outcome = LoadOutcome::kNoSong;
+  int64_t id = 0;      // the row's id, 0 without a row
+  std::string reason;  // why a skipped song cannot play
+};
+
+// LoadSong: LoadSongRecord with the outcome told apart. A skipped song
+// changes only the deck's `id` and, in loading mode, empties its `path` (and,
+// when a stream was asked for, leaves `channel` 0, the earlier stream freed
+// unless a mixer plays it); a stream opened for it is freed. Values beyond
+// the editor's ranges are clamped (song_check.h) before anything uses them.
+SongLoad LoadSong(int deck, std::string_view query, uint8_t adding, uint8_t openStream);
 
 // SongQueryById: "SELECT * FROM music WHERE id='<id>' LIMIT 1".
 std::string SongQueryById(int64_t id);

@@ -33,7 +33,7 @@ struct SongRecord {
   uint32_t channel = 0;     // decoding stream; 0 when none or when opening failed
   std::string artist;       // upper case (or the file-name part, see LoadSongRecord)
   std::string title;
-  int32_t id = 0;
+  int64_t id = 0;
   std::string sleevepath;
   int64_t year = 0;
   std::string label;

@@ -6,17 +6,29 @@
 #include "platform/os/files.h"
 #include "platform/os/sqlite_db.h"
 
-bool IsTableEmpty(std::string_view databasePath, std::string_view table) {
-  if (!os::Exists(databasePath)) return true;
+TableState CheckTable(std::string_view databasePath, std::string_view table) {
+  if (!os::Exists(databasePath)) return TableState::kEmpty;
   os::SqliteDb db;
-  if (!db.Open(databasePath, os::DbOpenMode::kReadOnly)) return true;
+  if (!db.Open(databasePath, os::DbOpenMode::kQueryOnly)) return TableState::kUnreadable;
+  // The schema read tells a damaged or locked file from one without the table.
   os::SqliteStatement st;
-  std::string fileName;
-  if (st.Prepare(db, "SELECT filename FROM " + std::string(table) + " LIMIT 1") &&
-      st.Step() == os::StepResult::kRow) {
-    fileName = st.ColumnText(0);
+  if (!st.Prepare(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1")) return TableState::kUnreadable;
+  st.BindText(1, table);
+  const os::StepResult found = st.Step();
+  if (found == os::StepResult::kError) return TableState::kUnreadable;
+  if (found == os::StepResult::kDone) return TableState::kEmpty;
+  // Any row with a file name will do, not only the first.
+  if (!st.Prepare(db, "SELECT filename FROM " + std::string(table) + " WHERE length(filename) > 0 LIMIT 1")) {
+    return TableState::kUnreadable;
   }
-  st.Finish();
-  db.Close();
-  return fileName.empty();
+  switch (st.Step()) {
+    case os::StepResult::kRow: return TableState::kUsable;
+    case os::StepResult::kDone: return TableState::kEmpty;
+    case os::StepResult::kError: break;
+  }
+  return TableState::kUnreadable;
+}
+
+bool IsTableEmpty(std::string_view databasePath, std::string_view table) {
+  return CheckTable(databasePath, table) != TableState::kUsable;
 }

@@ -3,6 +3,7 @@
 
 #include "common/audio_library.h"
 #include "player/player_state.h"
+#include "player/stream_rate.h"
 #include "player/transition_effects.h"
 #include "player/transition_engine.h"
 #include "player/transition_hooks.h"
@@ -31,7 +32,7 @@ void OnPrerollSync(HSYNC, DWORD, DWORD, void*) {
   const SongRecord& next = NextSong();
   const double startTime = next.introstart - next.introprefix;
   const int64_t rate = SaneRate(PlaylistCellInt(PlaylistPos, kColSamplerate));
-  BASS_ChannelSetAttribute(next.channel, BASS_ATTRIB_FREQ, static_cast<float>(rate));
+  SetPlaybackRate(next.channel, rate);
   if (next.introfade != 0) BASS_ChannelSetAttribute(next.channel, BASS_ATTRIB_VOL, kIntroFadeStart);
   BASS_ChannelSetPosition(next.channel, SongBytes(next.channel, startTime), BASS_POS_BYTE);
   if (BASS_Mixer_StreamAddChannel(MixerHandle, next.channel, kPluggedSourceFlags)) PrerolledStream = next.channel;

@@ -19,6 +19,7 @@
 #include "player/mix_settings.h"
 #include "player/player_state.h"
 #include "player/song_end.h"
+#include "player/stream_rate.h"
 #include "player/transition_callbacks.h"
 #include "player/transition_effects.h"
 #include "player/transition_hooks.h"
@@ -139,7 +140,7 @@ void OnMixPointSync(HSYNC, DWORD, DWORD, void*) {
 
   if (BeatStep == 0) {
     CurrentRate = SaneRate(PlaylistCellInt(PlaylistPos, kColSamplerate));
-    BASS_ChannelSetAttribute(nextStream, BASS_ATTRIB_FREQ, static_cast<float>(CurrentRate));
+    SetPlaybackRate(nextStream, CurrentRate);
   }
   BASS_ChannelSetPosition(nextStream, introBytes, BASS_POS_BYTE);
 
@@ -202,7 +203,7 @@ void OnBeatTempoSync(HSYNC, DWORD, DWORD, void* user) {
   const double nextInterval = GridField(next.introbeatgrid, k + 2) - GridField(next.introbeatgrid, k + 1);
   // Two equal (or reversed) beat times give no usable rate: the rate stays.
   const int64_t rate = BeatStepRate(currentInterval, nextInterval, baseRate);
-  if (rate > 0) BASS_ChannelSetAttribute(next.channel, BASS_ATTRIB_FREQ, static_cast<float>(rate));
+  if (rate > 0) SetPlaybackRate(next.channel, rate);
   if (k < 30) {
     const double interval = currentInterval > 0 ? currentInterval : EvenBreakInterval(current);
     const double at = current.breakstart + interval * static_cast<double>(k + 1);

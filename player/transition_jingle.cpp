@@ -30,7 +30,7 @@ struct JingleRow {
 JingleRow ReadJingleRow(const std::string& jingleId) {
   JingleRow row;
   os::SqliteDb db;
-  if (!db.Open(JinglesDatabasePath(), os::DbOpenMode::kReadOnly)) return row;
+  if (!db.Open(JinglesDatabasePath(), os::DbOpenMode::kQueryOnly)) return row;
   os::SqliteStatement st;
   if (!st.Prepare(db, "SELECT filename, continue FROM jingles WHERE id='" + SqlQuote(jingleId, false) + "' LIMIT 1")) {
     return row;

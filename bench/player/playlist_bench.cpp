@@ -43,15 +43,19 @@ namespace {
 constexpr int kSongs = 100000;
 constexpr int kFiles = 50;  // rows share these files; the loader only checks that they exist
 
-// Audio entries that do nothing: streams fail to open, so lengths read as -1.
-HSTREAM NoStream(BOOL, const void*, QWORD, QWORD, DWORD) { return 0; }
+// Audio entries that do nothing: every stream "opens" as handle 1 and lasts
+// 600 s (a song whose stream does not open is passed over), nothing plays.
+constexpr QWORD kStreamBytes = QWORD{600} * 44100 * 8;
+HSTREAM NoStream(BOOL, const void*, QWORD, QWORD, DWORD) { return 1; }
+QWORD StreamLength(DWORD, DWORD) { return kStreamBytes; }
+double StreamSeconds(DWORD, QWORD pos) { return static_cast<double>(pos / 8) / 44100.0; }
+BOOL NoInfo(DWORD, BASS_CHANNELINFO*) { return FALSE; }
 BOOL NoCall(DWORD) { return FALSE; }
 BOOL NoAdd(HSTREAM, DWORD, DWORD) { return FALSE; }
 BOOL NoPosition(DWORD, QWORD, DWORD) { return FALSE; }
 BOOL NoAttribute(DWORD, DWORD, float) { return FALSE; }
 BOOL NoPlay(DWORD, BOOL) { return FALSE; }
 QWORD NoLength(DWORD, DWORD) { return static_cast<QWORD>(-1); }
-double NoSeconds(DWORD, QWORD) { return -1; }
 QWORD NoBytes(DWORD, double) { return static_cast<QWORD>(-1); }
 HSTREAM NoMixer(DWORD, DWORD, DWORD) { return 1; }
 HSYNC NoSync(DWORD, DWORD, QWORD, SYNCPROC*, void*) { return 0; }
@@ -63,8 +67,9 @@ BOOL NoSlide(DWORD, DWORD, float, DWORD) { return FALSE; }
 void InstallSilentAudio() {
   BASS_StreamCreateFile = &NoStream;
   BASS_StreamFree = &NoCall;
-  BASS_ChannelGetLength = &NoLength;
-  BASS_ChannelBytes2Seconds = &NoSeconds;
+  BASS_ChannelGetLength = &StreamLength;
+  BASS_ChannelBytes2Seconds = &StreamSeconds;
+  BASS_ChannelGetInfo = &NoInfo;
   BASS_ChannelSeconds2Bytes = &NoBytes;
   BASS_ChannelStop = &NoCall;
   BASS_ChannelSetPosition = &NoPosition;

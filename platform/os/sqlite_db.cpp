@@ -51,6 +51,7 @@ bool SqliteDb::Open(std::string_view path, DbOpenMode mode) {
     case DbOpenMode::kReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
     case DbOpenMode::kReadOnly: flags |= SQLITE_OPEN_READONLY; break;
     case DbOpenMode::kCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    case DbOpenMode::kQueryOnly: flags |= SQLITE_OPEN_READWRITE; break;
   }
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(native.c_str(), &db, flags, nullptr);
@@ -60,6 +61,12 @@ bool SqliteDb::Open(std::string_view path, DbOpenMode mode) {
     return false;
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  if (mode == DbOpenMode::kQueryOnly &&
+      sqlite3_exec(db, "PRAGMA query_only=1", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error_ = sqlite3_errmsg(db);
+    sqlite3_close_v2(db);
+    return false;
+  }
   db_ = db;
   return true;
 }

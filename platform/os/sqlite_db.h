@@ -17,6 +17,10 @@ enum class DbOpenMode {
   kReadWrite,  // an existing file, for reading and writing
   kReadOnly,   // an existing file, for reading only
   kCreate,     // read-write; the file is created (empty) when it is missing
+  // An existing file for reading: opened for writing, so that a journal left
+  // by a crashed writer is rolled back instead of failing every read, while
+  // every statement that would change the database is refused.
+  kQueryOnly,
 };
 
 class SqliteDb {

@@ -42,6 +42,15 @@ TEST(SqliteDb, OpenModes) {
   EXPECT_TRUE(db.Exec("INSERT INTO t VALUES (1)"));
   EXPECT_EQ(db.Changes(), 1);
   EXPECT_EQ(db.LastInsertId(), 1);
+
+  // Query-only: never creates a file, reads, refuses every change.
+  EXPECT_FALSE(db.Open(dir + "missing.sqlite", os::DbOpenMode::kQueryOnly));
+  EXPECT_FALSE(fs::exists(dir + "missing.sqlite"));
+  ASSERT_TRUE(db.Open(dir + "new.sqlite", os::DbOpenMode::kQueryOnly));
+  EXPECT_EQ(QueryText(db, "SELECT COUNT(*) FROM t"), "1");
+  EXPECT_FALSE(db.Exec("INSERT INTO t VALUES (2)"));
+  EXPECT_FALSE(db.Exec("CREATE TABLE u (y)"));
+  EXPECT_EQ(QueryText(db, "SELECT COUNT(*) FROM t"), "1");
 }
 
 TEST(SqliteDb, RelativeNameIsAFileNotAUri) {

@@ -49,6 +49,18 @@ QWORD Seconds2Bytes(DWORD h, double sec) {
   return static_cast<QWORD>(std::floor(sec * 44100.0)) * FrameBytes(*s);
 }
 
+BOOL GetInfo(DWORD h, BASS_CHANNELINFO* info) {
+  FakeStream* s = Find(h);
+  if (!s || !info) return FALSE;
+  *info = {};
+  auto it = g_state.rates.find(s->path);
+  info->freq = it == g_state.rates.end() ? 44100 : it->second;
+  info->chans = 2;
+  info->flags = s->flags;
+  info->ctype = s->isMixer ? kChannelTypeMixer : kChannelTypeStream;
+  return TRUE;
+}
+
 QWORD GetLength(DWORD h, DWORD) {
   FakeStream* s = Find(h);
   if (!s) return static_cast<QWORD>(-1);
@@ -166,6 +178,7 @@ void InstallFakeAudio() {
   BASS_ChannelBytes2Seconds = &Bytes2Seconds;
   BASS_ChannelSeconds2Bytes = &Seconds2Bytes;
   BASS_ChannelGetLength = &GetLength;
+  BASS_ChannelGetInfo = &GetInfo;
   BASS_Mixer_StreamCreate = &MixerCreate;
   BASS_Mixer_StreamAddChannel = &AddChannel;
   BASS_Mixer_ChannelRemove = &ChannelRemove;

@@ -26,6 +26,8 @@ struct FakeAudioState {
   // Lengths in seconds by the path text the player passes; other files
   // open with 300 s, paths containing "missing" fail to open.
   std::map<std::string, double> lengths;
+  // Own sample rates by path text; other files are at 44100 Hz.
+  std::map<std::string, uint32_t> rates;
   std::vector<uint32_t> syncs;  // handles of the syncs set, in order
   uint32_t nextHandle = 100;
 };

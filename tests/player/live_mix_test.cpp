@@ -16,6 +16,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/native_path.h"
 #include "player/command_line.h"
+#include "player/deck_preparation.h"
 #include "player/main_window.h"
 #include "player/mix_settings.h"
 #include "player/new_mix.h"
@@ -134,6 +135,7 @@ TEST(LiveMix, PlaysJumpsAndHandsOverWhileTheWindowReads) {
                                 BASS_POS_BYTE);
   ASSERT_TRUE(KeepGuiBusy(5000, [row] { return Pos() == row + 1; }));
   KeepGuiBusy(100, [] { return MixingFlag.load() == 0; });
+  WaitForDeckPreparation();  // the following song loads off the mixing thread
   EXPECT_EQ(Deck(true).id, row + 2);
   EXPECT_EQ(Deck(false).id, row + 3);
   EXPECT_NE(Deck(false).channel, 0u);

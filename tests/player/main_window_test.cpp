@@ -290,6 +290,27 @@ TEST_F(MainWindowTest, JumpLoadsTheRowAtItsIntroEndAndStaysPaused) {
   EXPECT_EQ(MixingFlag.load(), 0);
 }
 
+// A pre-roll or mix point that fires while the jump takes the old songs out
+// of the mixer sets MixingFlag again; the jump clears it only once both are
+// out, so no transition display is left standing after it.
+BASS_Mixer_ChannelRemove_Proc* g_fake_remove = nullptr;
+BOOL RemoveWhileACallbackFires(DWORD handle) {
+  MixingFlag = 1;
+  return g_fake_remove(handle);
+}
+
+TEST_F(MainWindowTest, JumpClearsTheMixingFlagAfterTheDecksAreOut) {
+  PrepareMix(8);
+  g_fake_remove = BASS_Mixer_ChannelRemove;
+  BASS_Mixer_ChannelRemove = RemoveWhileACallbackFires;
+  gui::SetGadgetState(kGadgetPlaylist, 3);
+  OnPlaylistRowChange(gui::kTypeChange);
+  BASS_Mixer_ChannelRemove = g_fake_remove;
+  EXPECT_EQ(MixingFlag.load(), 0);
+  auto lock = LockEngine();
+  EXPECT_EQ(PlaylistPos, 3);
+}
+
 // A jump in an ID-list mix: the row's Samplerate becomes the rate and the
 // stream's frequency, its Orig.BPM the mix BPM, and the list goes on after it.
 TEST_F(MainWindowTest, JumpInAnIdListMixTakesTheRowsRateAndContinuesAfterIt) {

@@ -177,4 +177,42 @@ TEST_F(NewMixTest, StrictRulesRetryForASecondThenStand) {
   EXPECT_NE(MixerHandle, 0u);
 }
 
+// A first song whose stream does not open (its row and file look fine) is
+// drawn again without it, in a random mix and in a sequence, and the mix
+// starts with a song that plays.
+TEST_F(NewMixTest, FirstSongThatCannotPlayIsDrawnAgainWithoutIt) {
+  MixSettings.LastSongsToIgnore = 0;
+  MixSettings.MaxSongs = "2";
+  auto ids = AddSongs({TestSong{.filename = "missing-codec1.mp3"}, TestSong{.filename = "missing-codec2.mp3"},
+                       TestSong{}});
+  for (int round = 0; round < 4; ++round) {
+    ::testing::internal::CaptureStderr();
+    StartNewMix();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("Skipped song 3"), std::string::npos) << err;
+    auto lock = LockEngine();
+    ASSERT_NE(MixerHandle, 0u);
+    EXPECT_EQ(PlaylistIds[0], ids[2]);
+    EXPECT_EQ(Decks[static_cast<size_t>(CurrentDeck)].id, ids[2]);
+    EXPECT_NE(Decks[static_cast<size_t>(CurrentDeck)].channel, 0u);
+  }
+
+  MixSettings.MixSequence = std::to_string(ids[0]) + "," + std::to_string(ids[2]) + "," + std::to_string(ids[1]) +
+                            "," + std::to_string(ids[2]);
+  ::testing::internal::CaptureStderr();
+  StartNewMix();
+  // The song of the third field cannot play either: it is found when it is
+  // loaded to follow (the playlist holds it; the next deck passes over it).
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Skipped song " + std::to_string(ids[0]) + ": audio stream does not open\nSkipped song " +
+                std::to_string(ids[1]) + ": audio stream does not open\n");
+  EXPECT_EQ(ColumnTexts(kColId), (std::vector<std::string>{std::to_string(ids[2]), std::to_string(ids[1]),
+                                                            std::to_string(ids[2])}));
+  auto lock = LockEngine();
+  EXPECT_EQ(IdList, std::to_string(ids[2]) + "," + std::to_string(ids[1]) + "," + std::to_string(ids[2]));
+  EXPECT_NE(Decks[static_cast<size_t>(CurrentDeck)].channel, 0u);
+  EXPECT_EQ(Decks[static_cast<size_t>(NextDeck)].id, ids[2]);
+  EXPECT_EQ(NextDeckRow, 2);
+}
+
 }  // namespace

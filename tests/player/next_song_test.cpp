@@ -7,6 +7,7 @@
 
 #include "player/mix_settings.h"
 #include "player/next_song.h"
+#include "player/skipped_songs.h"
 #include "player/player_state.h"
 #include "player/playlist_building.h"
 #include "player/song_loading.h"
@@ -174,7 +175,9 @@ TEST_F(SelectionQueryTest, RelaxationOrder) {
   }
 }
 
-TEST_F(SelectionQueryTest, MissingFileFailsEveryRetry) {
+// The only song in the window has no file: it is skipped and every later
+// query of the pick (the first one again, both retries) leaves it out.
+TEST_F(SelectionQueryTest, MissingFileIsLeftOutOfEveryLaterQuery) {
   MixSettings.MixExplicit = 0;
   MixSettings.StrictFormat = 0;
   TestSong gone;
@@ -184,9 +187,55 @@ TEST_F(SelectionQueryTest, MissingFileFailsEveryRetry) {
   DbMinBpm = 90;
   DbMaxBpm = 131;
   SetRows({ids[0] + 100});
-  EXPECT_FALSE(SelectNextSong(1));  // the only song in the window has no file
-  EXPECT_EQ(TakeQueries().size(), 3u);
+  EXPECT_FALSE(SelectNextSong(1));
+  const std::vector<std::string> queries = TakeQueries();
+  ASSERT_EQ(queries.size(), 4u);
+  const std::string without = " AND id <> " + std::to_string(ids[0]) + " ORDER BY RANDOM() LIMIT 1";
+  EXPECT_EQ(queries[0].find(without), std::string::npos);
+  for (size_t i = 1; i < 4; ++i) EXPECT_NE(queries[i].find(without), std::string::npos) << queries[i];
   EXPECT_EQ(PlaylistTableRowCount(), 0);
+}
+
+// A random pick passes over songs that cannot play and takes a good one.
+TEST_F(SelectionQueryTest, PickPassesOverUnplayableSongs) {
+  MixSettings.MixExplicit = 0;
+  MixSettings.StrictFormat = 0;
+  TestSong gone{.artist = "Gone", .createFile = false};
+  TestSong reversed{.artist = "Reversed", .introstart = 30, .introend = 10};
+  TestSong good{.artist = "Good"};
+  auto ids = AddSongs({gone, reversed, gone, good, reversed});
+  DbMinBpm = 90;
+  DbMaxBpm = 131;
+  for (int i = 0; i < 5; ++i) {
+    SetRows({1000});
+    ASSERT_TRUE(SelectNextSong(1));
+    auto lock = LockEngine();
+    EXPECT_EQ(PlaylistRowCount, 2);
+    EXPECT_EQ(PlaylistIds[1], ids[3]);
+  }
+}
+
+// A broken song costs one line per mix, not one per row: once found, the
+// later picks leave it out from the start, until a new mix checks again.
+TEST_F(SelectionQueryTest, UnplayableSongIsReportedOncePerMix) {
+  MixSettings.MixExplicit = 0;
+  MixSettings.StrictFormat = 0;
+  auto ids = AddSongs({TestSong{.artist = "Gone", .createFile = false}, TestSong{}, TestSong{}});
+  DbMinBpm = 90;
+  DbMaxBpm = 131;
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 12; ++i) {
+    SetRows({1000 + i});
+    ASSERT_TRUE(SelectNextSong(1));
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Skipped song " + std::to_string(ids[0]) + ": file missing\n");
+  const std::vector<std::string> queries = TakeQueries();
+  EXPECT_NE(queries.back().find(" AND id <> " + std::to_string(ids[0]) + " ORDER BY"), std::string::npos);
+  ForgetUnplayableSongs();
+  TakeQueries();
+  SetRows({2000});
+  ASSERT_TRUE(SelectNextSong(1));
+  EXPECT_EQ(TakeQueries()[0].find(" AND id <> " + std::to_string(ids[0]) + " ORDER BY"), std::string::npos);
 }
 
 using IdListTest = PlayerTest;

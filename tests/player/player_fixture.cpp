@@ -18,6 +18,7 @@
 #include "player/mix_settings.h"
 #include "player/player_startup.h"
 #include "player/player_state.h"
+#include "player/skipped_songs.h"
 #include "player/song_database.h"
 
 namespace {
@@ -43,6 +44,7 @@ void PlayerTest::SetUp() {
   musicDir_ = folder_ + "music/";
   databasePath_ = folder_ + "database.sqlite";
   ResetPlayerState();
+  ForgetUnplayableSongs();
   MixSettings = MixSettingsAtStartup();
   ResetPathConfig();
   PathConfig.MusicPath = os::SystemPath(musicDir_);

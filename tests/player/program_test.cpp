@@ -145,6 +145,18 @@ TEST_F(PlayerProgramTest, EmptySongTable) {
   ExpectOneFatalBox("Database is empty. Add some songs first With the OrvelloCollection application.");
 }
 
+// A database that is not one (damaged, or another file in its place) is
+// named as such, not as an empty collection, and is left as it was.
+TEST_F(PlayerProgramTest, UnreadableSongDatabase) {
+  WriteConfig((dir_ / "music").string());
+  fs::create_directories(dir_ / "data");
+  const std::string noise(8192, '\x5a');
+  std::ofstream(dir_ / "data" / "database.sqlite", std::ios::binary) << noise;
+  EXPECT_EQ(Run({}), 0);
+  ExpectOneFatalBox("Database can't be read. It may be damaged, or locked by another program.");
+  EXPECT_EQ(ReadFile(dir_ / "data" / "database.sqlite"), noise);
+}
+
 TEST_F(PlayerProgramTest, MissingMusicRoot) {
   WriteConfig((dir_ / "no such folder").string());
   WriteSongs({120});
@@ -181,6 +193,31 @@ TEST_F(PlayerProgramTest, StartsOnASmallCollection) {
   WriteSongs({120, 121, 122});
   EXPECT_TRUE(RunsFor({}, 3000));
   EXPECT_EQ(DialogLog(), "");
+}
+
+// The song database as a writer that died inside a transaction left it: the
+// player rolls the journal back and starts on the collection as it was.
+TEST_F(PlayerProgramTest, StartsOnADatabaseLeftWithAHotJournal) {
+  if (!WithAudioEngine()) GTEST_SKIP() << "the audio engine is not built";
+  WriteConfig((dir_ / "music").string());
+  WriteSongs(std::vector<double>(200, 120));
+  const fs::path db = dir_ / "data" / "database.sqlite";
+  const fs::path aside = dir_ / "crashed.sqlite";
+  {
+    os::SqliteDb writer;
+    ASSERT_TRUE(writer.Open(db.string(), os::DbOpenMode::kReadWrite));
+    ASSERT_TRUE(writer.Exec("PRAGMA cache_size=2"));
+    ASSERT_TRUE(writer.Exec("BEGIN"));
+    ASSERT_TRUE(writer.Exec("UPDATE music SET filename='', title=printf('%.*c', 400, 'x')"));
+    fs::copy_file(db, aside);
+    fs::copy_file(db.string() + "-journal", aside.string() + "-journal");
+    ASSERT_TRUE(writer.Exec("ROLLBACK"));
+  }
+  fs::rename(aside, db);
+  fs::rename(aside.string() + "-journal", db.string() + "-journal");
+  EXPECT_TRUE(RunsFor({}, 3000));
+  EXPECT_EQ(DialogLog(), "");
+  EXPECT_FALSE(fs::exists(db.string() + "-journal"));
 }
 
 TEST_F(PlayerProgramTest, ParametersLeaveTheSettingsFileUnread) {

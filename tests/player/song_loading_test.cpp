@@ -142,20 +142,28 @@ TEST_F(LoadSongRecordTest, NoRowChangesOnlyIdAndPath) {
   EXPECT_EQ(d.channel, 0u);  // no stream was asked for before, none opened now
 }
 
-TEST_F(LoadSongRecordTest, MissingFileFailsButFillsTheRecord) {
+// A song whose file is gone is skipped: its id is noted, but the deck reads
+// as empty (no transition is armed towards it) and keeps nothing of it.
+TEST_F(LoadSongRecordTest, MissingFileIsSkippedAndLeavesTheDeckEmpty) {
   TestSong a;
   TestSong b;
   b.artist = "Gone";
   b.bpm = 130;
   b.createFile = false;
   auto ids = AddSongs({a, b});
-  EXPECT_FALSE(LoadSongRecord(0, SongQueryById(ids[1]), 0, 1));
+  ASSERT_TRUE(LoadSongRecord(0, SongQueryById(ids[0]), 0, 1));
+  const uint32_t kept = Deck(0).channel;
+  const SongLoad load = LoadSong(0, SongQueryById(ids[1]), 0, 1);
+  EXPECT_EQ(load.outcome, LoadOutcome::kSkipped);
+  EXPECT_EQ(load.id, ids[1]);
+  EXPECT_EQ(load.reason, "file missing");
   SongRecord d = Deck(0);
   EXPECT_EQ(d.id, ids[1]);
-  EXPECT_EQ(d.artist, "GONE");
-  EXPECT_DOUBLE_EQ(d.bpm, 130);
-  EXPECT_FALSE(d.path.empty());
+  EXPECT_EQ(d.artist, "ARTIST");
+  EXPECT_DOUBLE_EQ(d.bpm, 124);
+  EXPECT_TRUE(d.path.empty());
   EXPECT_EQ(d.channel, 0u);
+  EXPECT_TRUE(FakeAudio().streams[kept].freed);  // it played in no mixer
 }
 
 TEST_F(LoadSongRecordTest, EmptyFileNameFails) {

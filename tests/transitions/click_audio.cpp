@@ -16,26 +16,28 @@ double ClickSample(double n, double start) {
 }
 
 bool WriteClickTrack(const std::string& nativePath, double seconds, const std::vector<Click>& clicks,
-                     const std::vector<DcSpan>& levels) {
-  const auto frames = static_cast<size_t>(std::llround(seconds * kFixtureRate));
+                     const std::vector<DcSpan>& levels, int rate) {
+  const auto frames = static_cast<size_t>(std::llround(seconds * rate));
   std::vector<float> pcm(frames * 2, 0.0f);
   for (const DcSpan& d : levels) {
-    const auto from = static_cast<size_t>(std::max(0.0, std::ceil(d.from * kFixtureRate)));
-    const auto to = std::min(frames, static_cast<size_t>(std::max(0.0, std::ceil(d.to * kFixtureRate))));
+    const auto from = static_cast<size_t>(std::max(0.0, std::ceil(d.from * rate)));
+    const auto to = std::min(frames, static_cast<size_t>(std::max(0.0, std::ceil(d.to * rate))));
     for (size_t i = from; i < to; ++i) pcm[i * 2 + static_cast<size_t>(d.channel)] += d.level;
   }
-  const double half = kClickHalfWidth * kFixtureRate;
+  // Frames of this file in frames of kFixtureRate, where ClickSample counts.
+  const double scale = static_cast<double>(kFixtureRate) / rate;
+  const double half = kClickHalfWidth * rate;
   for (const Click& c : clicks) {
-    const double centre = c.at * kFixtureRate;
+    const double centre = c.at * rate;
     const auto first = static_cast<long>(std::ceil(centre));
     const auto last = static_cast<long>(std::floor(centre + 2 * half));
     for (long n = std::max(0L, first); n <= last && n < static_cast<long>(frames); ++n) {
       pcm[static_cast<size_t>(n) * 2 + static_cast<size_t>(c.channel)] +=
-          static_cast<float>(c.amp * ClickSample(static_cast<double>(n), centre));
+          static_cast<float>(c.amp * ClickSample(static_cast<double>(n) * scale, c.at * kFixtureRate));
     }
   }
   SF_INFO info{};
-  info.samplerate = kFixtureRate;
+  info.samplerate = rate;
   info.channels = 2;
   info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
   SNDFILE* f = sf_open(nativePath.c_str(), SFM_WRITE, &info);

@@ -37,10 +37,11 @@ double ClickSample(double n, double start);
 // song playing at `speed` times its own rate.
 double BeatFrame(double centroid, double speed);
 
-// WriteClickTrack: a stereo 32-bit float WAV file at kFixtureRate of
-// `seconds` length holding the clicks and levels. True when written.
+// WriteClickTrack: a stereo 32-bit float WAV file at `rate` Hz (kFixtureRate
+// unless given) of `seconds` length holding the clicks and levels; a click
+// sounds at the same time whatever the rate. True when written.
 bool WriteClickTrack(const std::string& nativePath, double seconds, const std::vector<Click>& clicks,
-                     const std::vector<DcSpan>& levels);
+                     const std::vector<DcSpan>& levels, int rate = kFixtureRate);
 
 // Onset: a click found in one channel of interleaved stereo output.
 struct Onset {

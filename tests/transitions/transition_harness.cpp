@@ -20,12 +20,15 @@
 #include "platform/os/native_path.h"
 #include "platform/os/random.h"
 #include "platform/os/sqlite_db.h"
+#include "player/deck_preparation.h"
 #include "player/mix_settings.h"
 #include "player/next_song.h"
 #include "player/player_state.h"
 #include "player/playlist_building.h"
+#include "player/skipped_songs.h"
 #include "player/song_database.h"
 #include "player/song_loading.h"
+#include "player/stream_rate.h"
 #include "player/transition_hooks.h"
 #include "player/transition_jingle.h"
 #include "player/transition_state.h"
@@ -267,6 +270,7 @@ void TransitionTest::SetUp() {
   jingleDir_ = folder_ + "jingles/";
   ResetPlayerState();
   ResetTransitionState();
+  ForgetUnplayableSongs();
   MixSettings = MixSettingsAtStartup();
   MixSettings.Damp = 0;
   MixSettings.BeatFilter = 0;
@@ -295,10 +299,9 @@ void TransitionTest::ReleaseMix() {
     jingle = JingleStream;
     MixerHandle = 0;
   }
-  if (mixer != 0) {
-    BASS_ChannelStop(mixer);
-    BASS_StreamFree(mixer);
-  }
+  if (mixer != 0) BASS_ChannelStop(mixer);
+  WaitForDeckPreparation();  // a playing mix's last song end may have posted one
+  if (mixer != 0) BASS_StreamFree(mixer);
   for (uint32_t s : streams) BASS_StreamFree(s);
   BASS_StreamFree(jingle);
   CloseSongDatabase();
@@ -319,7 +322,7 @@ std::vector<int64_t> TransitionTest::AddSongs(const std::vector<FixtureSong>& so
     const FixtureSong& s = songs[i];
     const int64_t id = static_cast<int64_t>(i) + 1;
     const std::string file = "song" + std::to_string(id) + ".wav";
-    EXPECT_TRUE(WriteClickTrack(musicDir_ + file, s.length, s.clicks, s.levels));
+    EXPECT_TRUE(WriteClickTrack(musicDir_ + file, s.length, s.clicks, s.levels, s.rate));
     std::string beatList;
     for (double t : s.breakbeatlist) beatList += StoredMarker(t) + "\\n";
     const std::string sql =
@@ -400,7 +403,7 @@ void TransitionTest::PrepareMix(const std::vector<int64_t>& ids, bool decoding, 
   }
   ASSERT_NE(stream, 0u);
   ASSERT_TRUE(BASS_Mixer_StreamAddChannel(mixer, stream, BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE));
-  BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ, static_cast<float>(rate));
+  SetPlaybackRate(stream, rate);
   ApplyDampEffect(stream);
   BASS_ChannelSetPosition(mixer, 0, BASS_POS_BYTE);
   ArmSongSyncs();

@@ -28,6 +28,7 @@ struct FixtureSong {
   std::vector<double> breakbeatlist;  // empty: evenly spaced
   std::vector<Click> clicks;
   std::vector<DcSpan> levels;
+  int rate = kFixtureRate;  // sample rate of its file
 };
 
 // One beat of output in the fixtures (600 BPM keeps them short); a beat of

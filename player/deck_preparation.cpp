@@ -1,0 +1,129 @@
+// The deck preparation thread and the guard at the mix point.
+#include "player/deck_preparation.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "common/audio_library.h"
+#include "platform/os/thread_priority.h"
+#include "player/next_song.h"
+#include "player/player_state.h"
+#include "player/transition_engine.h"
+#include "player/transition_hooks.h"
+
+namespace {
+
+// The queue of posted preparations. Owner: this file; `m` guards every field.
+// `posted` counts posts, `finished` completed runs; the thread runs one
+// preparation per post, in order.
+struct Preparation {
+  std::mutex m;
+  std::condition_variable work;  // the thread waits here for a post or stop
+  std::condition_variable done;  // waiters for `finished` to reach `posted`
+  uint64_t posted = 0;
+  uint64_t finished = 0;
+  bool stop = false;
+  std::thread thread;
+
+  ~Preparation() { Stop(); }
+
+  void Run() {
+    // Woken by the song end on the mixing thread: it must not take the
+    // processor from that thread, which still has the callback to finish.
+    os::MakeThisThreadBackground();
+    std::unique_lock<std::mutex> lock(m);
+    while (true) {
+      work.wait(lock, [this] { return stop || finished < posted; });
+      if (finished == posted) return;  // stopped with nothing in hand
+      lock.unlock();
+      PrepareFollowingDeck();
+      lock.lock();
+      ++finished;
+      done.notify_all();
+    }
+  }
+
+  void Post() {
+    std::lock_guard<std::mutex> lock(m);
+    ++posted;
+    if (!thread.joinable()) {
+      stop = false;
+      thread = std::thread([this] { Run(); });
+    }
+    work.notify_one();
+  }
+
+  void Wait() {
+    std::unique_lock<std::mutex> lock(m);
+    done.wait(lock, [this] { return finished == posted; });
+  }
+
+  // Ready: the preparation that was posted last has finished.
+  bool Ready() {
+    std::lock_guard<std::mutex> lock(m);
+    return finished == posted;
+  }
+
+  void Stop() {
+    std::thread ending;
+    {
+      std::lock_guard<std::mutex> lock(m);
+      stop = true;
+      work.notify_one();
+      ending = std::move(thread);
+    }
+    if (ending.joinable()) ending.join();
+  }
+};
+
+Preparation g_preparation;
+std::atomic<uint64_t> g_late_mix_points{0};
+
+// DecodingMixer: the mix is pulled by a thread of its own (render, tests).
+bool DecodingMixer(uint32_t mixer) {
+  BASS_CHANNELINFO info{};
+  return BASS_ChannelGetInfo(mixer, &info) && (info.flags & BASS_STREAM_DECODE) != 0;
+}
+
+// OnPreparationGuardSync: the current song reaches its break begin. When its
+// preparation is still running, the mixing thread waits for it here (without
+// EngineMutex, which the preparation needs); the mix point and beat step
+// that the preparation arms at this same position run right after.
+void OnPreparationGuardSync(HSYNC, DWORD, DWORD, void*) {
+  if (g_preparation.Ready()) return;
+  g_late_mix_points.fetch_add(1);
+  g_preparation.Wait();
+}
+
+}  // namespace
+
+void PrepareFollowingDeck() {
+  SelectNextSong(0);
+  bool follows = false;
+  {
+    auto lock = LockEngine();
+    follows = !Decks[static_cast<size_t>(NextDeck)].path.empty();
+  }
+  if (follows) ArmSongSyncs();
+}
+
+void PostDeckPreparation() {
+  if (DecodingMixer(MixerHandle)) {
+    PrepareFollowingDeck();
+    return;
+  }
+  const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
+  // Set before the preparation can arm anything at the same position, so it
+  // runs first there.
+  BASS_Mixer_ChannelSetSync(current.channel, kPositionSyncType, SongBytes(current.channel, current.breakstart),
+                            OnPreparationGuardSync, nullptr);
+  g_preparation.Post();
+}
+
+void WaitForDeckPreparation() { g_preparation.Wait(); }
+
+void StopDeckPreparation() { g_preparation.Stop(); }
+
+uint64_t LateMixPoints() { return g_late_mix_points.load(); }

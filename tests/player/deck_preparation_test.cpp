@@ -1,0 +1,96 @@
+// The song end leaves every query and file opening to the deck preparation
+// when the mixer plays, and prepares at once when the mixer is pulled.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/audio_library.h"
+#include "fake_audio.h"
+#include "player/deck_preparation.h"
+#include "player/mix_settings.h"
+#include "player/new_mix.h"
+#include "player/player_state.h"
+#include "player/song_database.h"
+#include "player/song_end.h"
+#include "player_fixture.h"
+
+namespace {
+
+class DeckPreparationTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    AddSongs({TestSong{}, TestSong{}, TestSong{}, TestSong{}});
+    MixSettings.MixSequence = "1,2,3,4";
+    StartNewMix();
+    WaitForDeckPreparation();
+    // Which threads run queries from here on.
+    SetSongQueryTrace([this](std::string_view) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      queryThreads_.push_back(std::this_thread::get_id());
+    });
+  }
+  void TearDown() override {
+    WaitForDeckPreparation();
+    PlayerTest::TearDown();
+  }
+  std::vector<std::thread::id> QueryThreads() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(queryThreads_, {});
+  }
+  SongRecord NextSong() {
+    auto lock = LockEngine();
+    return Decks[static_cast<size_t>(NextDeck)];
+  }
+  std::mutex mutex_;
+  std::vector<std::thread::id> queryThreads_;
+};
+
+TEST_F(DeckPreparationTest, PlayingMixerSongEndQueriesNothingItself) {
+  const size_t syncsBefore = FakeAudio().syncs.size();
+  OnSongEndSync(0, 0, 0, nullptr);
+  const std::thread::id mixing = std::this_thread::get_id();
+  {
+    auto lock = LockEngine();
+    EXPECT_EQ(PlaylistPos, 1);
+    EXPECT_EQ(Decks[static_cast<size_t>(CurrentDeck)].id, 2);
+  }
+  WaitForDeckPreparation();
+  const std::vector<std::thread::id> threads = QueryThreads();
+  ASSERT_FALSE(threads.empty());
+  for (const std::thread::id& t : threads) EXPECT_NE(t, mixing) << "a query ran inside the song end";
+  EXPECT_EQ(NextSong().id, 3);
+  EXPECT_NE(NextSong().channel, 0u);
+  // The guard at the mix point, then the transition the preparation armed.
+  EXPECT_GE(FakeAudio().syncs.size(), syncsBefore + 3);
+}
+
+TEST_F(DeckPreparationTest, DecodingMixerPreparesInsideTheSongEnd) {
+  uint32_t mixer = 0;
+  {
+    auto lock = LockEngine();
+    mixer = MixerHandle;
+  }
+  FakeAudio().streams[mixer].flags |= BASS_STREAM_DECODE;
+  OnSongEndSync(0, 0, 0, nullptr);
+  EXPECT_EQ(NextSong().id, 3);  // no wait needed
+  const std::vector<std::thread::id> threads = QueryThreads();
+  ASSERT_FALSE(threads.empty());
+  for (const std::thread::id& t : threads) EXPECT_EQ(t, std::this_thread::get_id());
+}
+
+// At the last row nothing follows: nothing is posted, the next deck is empty.
+TEST_F(DeckPreparationTest, NothingFollowsTheLastRow) {
+  for (int64_t row = 1; row <= 3; ++row) {
+    OnSongEndSync(0, 0, 0, nullptr);
+    WaitForDeckPreparation();
+  }
+  EXPECT_TRUE(NextSong().path.empty());
+  auto lock = LockEngine();
+  EXPECT_EQ(PlaylistPos, 3);
+}
+
+}  // namespace
