@@ -78,6 +78,7 @@ ORVELLO_AUDIO_EXPORT const audio_engine::AddOnTable* OrvelloAudio_AddOns() {
       ae::MixerChannelGetPosition, ae::MixerChannelRemove,      ae::MixerChannelRemoveSync,
       ae::MixerChannelSetPosition, ae::MixerChannelSetSync,     ae::FxBpmDecodeGet,
       ae::ErrorGetCode,            ae::EncodeStart,             ae::EncodeStop,
-      ae::EncodeIsActive,          ae::SetError};
+      ae::EncodeIsActive,          ae::EncodeCastInit,          ae::EncodeCastSetTitle,
+      ae::SetError};
   return &table;
 }
