@@ -103,7 +103,7 @@ TEST_F(CastTest, IcecastAndShoutcastSourcesReachListenersWithTitles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.server);
     StartPlaying();
-    ASSERT_TRUE(Cast(c.server, IcecastServer::kPassword)) << ae::CastLastFailure();
+    ASSERT_TRUE(Cast(c.server, IcecastServer::kPassword)) << ae::CastLastFailure() << "\n" << server_.Log();
     EXPECT_EQ(ae::EncodeIsActive(encoder_), BASS_ACTIVE_PLAYING);
     for (const std::string& title : c.titles) {
       ASSERT_TRUE(ae::EncodeCastSetTitle(encoder_, title.c_str(), ""));
@@ -142,7 +142,7 @@ TEST_F(CastTest, RefusalsGiveAReasonWithoutThePassword) {
                                     TRUE));
     EXPECT_EQ(ae::ErrorGetCode(), c.error);
     EXPECT_FALSE(ae::CastLastFailure().empty());
-    EXPECT_EQ(ae::CastLastFailure().find(c.password), std::string::npos) << ae::CastLastFailure();
+    EXPECT_EQ(ae::CastLastFailure().find(c.password), std::string::npos) << ae::CastLastFailure() << "\n" << server_.Log();
   }
   EXPECT_FALSE(ae::EncodeCastSetTitle(encoder_, "T", ""));
   EXPECT_FALSE(ae::EncodeCastInit(encoder_ + 1000, IcecastAddress().c_str(), IcecastServer::kPassword, "audio/mpeg",
@@ -154,7 +154,7 @@ TEST_F(CastTest, RefusalsGiveAReasonWithoutThePassword) {
 // on without a gap, and a new encoder connects once the server is back.
 TEST_F(CastTest, DeadServerStopsTheEncoderNotThePlayback) {
   StartPlaying();
-  ASSERT_TRUE(Cast(IcecastAddress(), IcecastServer::kPassword)) << ae::CastLastFailure();
+  ASSERT_TRUE(Cast(IcecastAddress(), IcecastServer::kPassword)) << ae::CastLastFailure() << "\n" << server_.Log();
   ASSERT_TRUE(WaitFor([&] { return server_.Title("/live").has_value() || !server_.Status().empty(); }, 5000ms));
   std::this_thread::sleep_for(500ms);
   const std::uint64_t underruns = ae::UnderrunCount();
@@ -167,7 +167,7 @@ TEST_F(CastTest, DeadServerStopsTheEncoderNotThePlayback) {
   ASSERT_TRUE(server_.Start()) << server_.Failure();
   encoder_ = ae::EncodeStart(mixer_, kLame, kBroadcastFlags, nullptr, nullptr);
   ASSERT_NE(encoder_, 0u);
-  ASSERT_TRUE(Cast(IcecastAddress(), IcecastServer::kPassword)) << ae::CastLastFailure();
+  ASSERT_TRUE(Cast(IcecastAddress(), IcecastServer::kPassword)) << ae::CastLastFailure() << "\n" << server_.Log();
   ASSERT_TRUE(ae::EncodeCastSetTitle(encoder_, "BACK - AGAIN", ""));
   EXPECT_TRUE(WaitFor([&] { return server_.Title("/live") == "BACK - AGAIN"; }, 10000ms));
   EXPECT_EQ(ae::UnderrunCount(), underruns);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/os/files.h"
 #include "platform/os/http_get.h"
 #include "tests/audio/audio_fixtures.h"
 
@@ -74,54 +75,72 @@ bool IcecastServer::Start() {
   if (dir_.empty()) {
     dir_ = ScratchFolder("icecast_" + std::to_string(::getpid()) + "_" +
                         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    http_port_ = FreePort(false);
-    icy_port_ = FreePort(true);
-    if (!http_port_ || !icy_port_ || http_port_ == icy_port_ || http_port_ == icy_port_ + 1) {
-      failure_ = "no free ports";
-      return false;
-    }
     std::filesystem::create_directories(dir_ + "/log");
     // The server drops root to nobody, which must still write its logs.
     std::filesystem::permissions(dir_ + "/log", std::filesystem::perms::all);
-    std::ofstream conf(dir_ + "/icecast.xml");
-    const bool root = ::geteuid() == 0;
-    conf << "<icecast>\n"
-         << "<location>test</location><admin>test@localhost</admin>\n"
-         << "<limits><clients>20</clients><sources>4</sources><queue-size>524288</queue-size>"
-         << "<client-timeout>30</client-timeout><header-timeout>15</header-timeout>"
-         << "<source-timeout>10</source-timeout><burst-on-connect>1</burst-on-connect>"
-         << "<burst-size>65535</burst-size></limits>\n"
-         << "<authentication><source-password>" << kPassword << "</source-password>"
-         << "<relay-password>relay-pw</relay-password><admin-user>admin</admin-user>"
-         << "<admin-password>admin-pw</admin-password></authentication>\n"
-         << "<hostname>127.0.0.1</hostname>\n"
-         << "<listen-socket><port>" << http_port_ << "</port><bind-address>127.0.0.1</bind-address></listen-socket>\n"
-         << "<listen-socket><port>" << icy_port_ << "</port><bind-address>127.0.0.1</bind-address>"
-         << "<shoutcast-mount>" << kIcyMount << "</shoutcast-mount></listen-socket>\n"
-         << "<fileserve>1</fileserve>\n"
-         << "<paths><basedir>/usr/share/icecast2</basedir><logdir>" << dir_ << "/log</logdir>"
-         << "<webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot></paths>\n"
-         << "<logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog>"
-         << "<loglevel>3</loglevel></logging>\n"
-         << "<security><chroot>0</chroot>"
-         << (root ? "<changeowner><user>nobody</user><group>nogroup</group></changeowner>" : "")
-         << "</security>\n"
-         << "</icecast>\n";
+    // Ports found free can be taken by another test's server before ours
+    // binds them; then ours ends at once (or another answers), and new ports
+    // are tried.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      http_port_ = FreePort(false);
+      icy_port_ = FreePort(true);
+      if (!http_port_ || !icy_port_ || http_port_ == icy_port_ || http_port_ == icy_port_ + 1) continue;
+      WriteConfig();
+      if (Launch()) return true;
+    }
+    return false;
   }
+  return Launch();
+}
+
+void IcecastServer::WriteConfig() {
+  std::ofstream conf(dir_ + "/icecast.xml");
+  const bool root = ::geteuid() == 0;
+  conf << "<icecast>\n"
+       << "<location>" << dir_ << "</location><admin>test@localhost</admin>\n"
+       << "<limits><clients>20</clients><sources>4</sources><queue-size>524288</queue-size>"
+       << "<client-timeout>30</client-timeout><header-timeout>15</header-timeout>"
+       << "<source-timeout>10</source-timeout><burst-on-connect>1</burst-on-connect>"
+       << "<burst-size>65535</burst-size></limits>\n"
+       << "<authentication><source-password>" << kPassword << "</source-password>"
+       << "<relay-password>relay-pw</relay-password><admin-user>admin</admin-user>"
+       << "<admin-password>admin-pw</admin-password></authentication>\n"
+       << "<hostname>127.0.0.1</hostname>\n"
+       << "<listen-socket><port>" << http_port_ << "</port><bind-address>127.0.0.1</bind-address></listen-socket>\n"
+       << "<listen-socket><port>" << icy_port_ << "</port><bind-address>127.0.0.1</bind-address>"
+       << "<shoutcast-mount>" << kIcyMount << "</shoutcast-mount></listen-socket>\n"
+       << "<fileserve>1</fileserve>\n"
+       << "<paths><basedir>/usr/share/icecast2</basedir><logdir>" << dir_ << "/log</logdir>"
+       << "<webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot></paths>\n"
+       << "<logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog>"
+       << "<loglevel>3</loglevel></logging>\n"
+       << "<security><chroot>0</chroot>"
+       << (root ? "<changeowner><user>nobody</user><group>nogroup</group></changeowner>" : "")
+       << "</security>\n"
+       << "</icecast>\n";
+}
+
+bool IcecastServer::Launch() {
   process_ = std::make_unique<os::ChildProcess>();
   if (!process_->Start({"icecast2", "-c", dir_ + "/icecast.xml"})) {
     process_.reset();
     failure_ = "icecast2 cannot be started";
     return false;
   }
+  // Ours answers with its own location, the folder of its configuration.
   for (int i = 0; i < 500; ++i) {
     if (!process_->Running()) break;
-    if (!Status().empty()) return true;
+    if (Status().find(dir_) != std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  failure_ = "icecast2 did not answer";
   Stop();
+  failure_ = "icecast2 did not answer; its log: " + Log();
   return false;
+}
+
+std::string IcecastServer::Log() const {
+  const std::string log = os::ReadWholeFile(dir_ + "/log/error.log").value_or("(none)");
+  return log.size() > 4000 ? log.substr(log.size() - 4000) : log;
 }
 
 void IcecastServer::Stop() {

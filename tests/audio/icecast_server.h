@@ -28,6 +28,8 @@ class IcecastServer {
   // Stop: ends the server at once (SIGTERM) and waits for it.
   void Stop();
   const std::string& Failure() const { return failure_; }
+  // Log: the server's error log so far (for failure messages).
+  std::string Log() const;
 
   int HttpPort() const { return http_port_; }
   // IcyPort: the Shoutcast-style port; sources connect to the port after it.
@@ -43,6 +45,9 @@ class IcecastServer {
   std::string Listen(const std::string& mount, size_t bytes, int timeout_ms) const;
 
  private:
+  void WriteConfig();
+  bool Launch();
+
   std::string dir_;
   int http_port_ = 0;
   int icy_port_ = 0;
