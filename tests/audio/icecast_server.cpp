@@ -15,7 +15,6 @@
 
 #include "platform/os/files.h"
 #include "platform/os/http_get.h"
-#include "tests/audio/audio_fixtures.h"
 
 namespace audio_test {
 
@@ -73,8 +72,10 @@ IcecastServer::~IcecastServer() {
 bool IcecastServer::Start() {
   if (process_) return true;
   if (dir_.empty()) {
-    dir_ = ScratchFolder("icecast_" + std::to_string(::getpid()) + "_" +
-                        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    dir_ = (std::filesystem::path(ORVELLO_TEST_TMP) / "icecast" /
+            (std::to_string(::getpid()) + "_" +
+             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
+               .string();
     std::filesystem::create_directories(dir_ + "/log");
     // The server drops root to nobody, which must still write its logs.
     std::filesystem::permissions(dir_ + "/log", std::filesystem::perms::all);
