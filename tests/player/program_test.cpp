@@ -13,8 +13,10 @@
 
 #include "collection/music_table.h"
 #include "common/number_text.h"
+#include "platform/os/files.h"
 #include "platform/os/process.h"
 #include "platform/os/sqlite_db.h"
+#include "tests/audio/icecast_server.h"
 
 namespace fs = std::filesystem;
 
@@ -117,6 +119,21 @@ class PlayerProgramTest : public ::testing::Test {
 
   std::string DialogLog() { return ReadFile(dir_ / "dialogs.log"); }
 
+  // WriteBroadcastSettings: broadcasting on, to `server` with `password`.
+  void WriteBroadcastSettings(const std::string& server, const std::string& password) {
+    fs::create_directories(dir_ / "data");
+    std::ofstream(dir_ / "data" / "settings.txt", std::ios::binary)
+        << "\xEF\xBB\xBF\r\n[Player]\r\nBroadcast = 1\r\n[Broadcasting]\r\nRadioServer = " << server
+        << "\r\nRadioLogin = " << password << "\r\nRadioBitrate = 192\r\n";
+  }
+  // WithLame: the program folder's link to the system's LAME.
+  void WithLame() {
+    const auto lame = os::FindProgram("lame");
+    ASSERT_TRUE(lame) << "lame is not installed";
+    fs::create_symlink(*lame, dir_ / "lame");
+  }
+  std::string Settings() { return ReadFile(dir_ / "data" / "settings.txt"); }
+
   // ExpectOneFatalBox: the log holds exactly one dialog, the fatal box with `text`.
   void ExpectOneFatalBox(const std::string& text) {
     const std::string log = DialogLog();
@@ -205,6 +222,74 @@ TEST_F(PlayerProgramTest, SequenceWhoseFirstIdIsMissing) {
   ExpectOneFatalBox("ID does not exists in database. Modify or remove settings.txt");
   // No jingles database was asked for, and none was made.
   EXPECT_FALSE(fs::exists(dir_ / "data" / "jingles.sqlite"));
+}
+
+// Broadcasting on, but no LAME in the program folder: the "Encoding error"
+// box, broadcasting switched off in the settings file, the mix prepared.
+TEST_F(PlayerProgramTest, BroadcastWithoutLame) {
+  if (!WithAudioEngine()) GTEST_SKIP() << "the audio engine is not built";
+  WriteConfig((dir_ / "music").string());
+  WriteSongs({120, 121, 122});
+  WriteBroadcastSettings("127.0.0.1:9/live", "pw");
+  EXPECT_TRUE(RunsFor({}, 3000));
+  const std::string log = DialogLog();
+  const std::string head = "error\tEncoding error\tEncoding failed. Please check if Lame is installed.\t";
+  EXPECT_EQ(log.substr(0, head.size()), head) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_NE(Settings().find("Broadcast = 0\r\n"), std::string::npos) << Settings();
+}
+
+// A server that refuses the password: the "Broadcasting error" box and
+// broadcasting off; the password appears nowhere.
+TEST_F(PlayerProgramTest, BroadcastWithAWrongPassword) {
+  if (!WithAudioEngine()) GTEST_SKIP() << "the audio engine is not built";
+  ASSERT_NO_FATAL_FAILURE(WithLame());
+  audio_test::IcecastServer server;
+  ASSERT_TRUE(server.Start()) << server.Failure();
+  WriteConfig((dir_ / "music").string());
+  WriteSongs({120, 121, 122});
+  WriteBroadcastSettings("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", "not-the-secret-77");
+  EXPECT_TRUE(RunsFor({}, 3000));
+  const std::string log = DialogLog();
+  const std::string head =
+      "error\tBroadcasting error\tBroadcasting failed. Please check your broadcasting settings.\t";
+  EXPECT_EQ(log.substr(0, head.size()), head) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_EQ(log.find("not-the-secret-77"), std::string::npos);
+  EXPECT_NE(Settings().find("Broadcast = 0\r\n"), std::string::npos) << Settings();
+}
+
+// The right password: the program connects at its start and the server takes
+// the first song's title while the mix waits for "Play" (a source without
+// data yet is not listed in the status, so the server's log tells).
+TEST_F(PlayerProgramTest, BroadcastConnectsAndShowsTheTitle) {
+  if (!WithAudioEngine()) GTEST_SKIP() << "the audio engine is not built";
+  ASSERT_NO_FATAL_FAILURE(WithLame());
+  audio_test::IcecastServer server;
+  ASSERT_TRUE(server.Start()) << server.Failure();
+  WriteConfig((dir_ / "music").string());
+  WriteSongs({120, 121, 122});
+  WriteBroadcastSettings("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live",
+                         audio_test::IcecastServer::kPassword);
+  const std::string log = (dir_ / "dialogs.log").string();
+  setenv("ORVELLO_UI_LOG", log.c_str(), 1);
+  unsetenv("ORVELLO_UI_SCRIPT");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  os::ChildProcess child;
+  ASSERT_TRUE(child.Start({program_.string()}));
+  bool shown = false;
+  for (int waited = 0; waited < 15000 && child.Running() && !shown; waited += 100) {
+    shown = server.Log().find("Metadata on mountpoint /live changed to \"A - T\"") != std::string::npos;
+    ::usleep(100 * 1000);
+  }
+  EXPECT_TRUE(shown) << server.Log();
+  EXPECT_TRUE(child.Running());
+  child.Kill();
+  child.Wait();
+  unsetenv("ORVELLO_UI_LOG");
+  EXPECT_EQ(DialogLog(), "");
+  EXPECT_NE(Settings().find("Broadcast = 1"), std::string::npos);
 }
 
 }  // namespace
