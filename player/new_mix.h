@@ -19,6 +19,8 @@ std::string FirstSongQueryWithoutFilters();
 
 // StartBroadcastForNewMix: starts the broadcast encoder on the new mixer and
 // connects it to the streaming server; called by StartNewMix when
-// broadcasting is on and no program parameter was given. Its body comes with
-// the broadcasting part of the player; until then it does nothing.
+// broadcasting is on and no program parameter was given. A failed encoder
+// start shows the "Encoding error" box, a failed connection the
+// "Broadcasting error" box; either switches broadcasting off in MixSettings
+// and in the settings file, and the mix stays prepared. GUI thread.
 void StartBroadcastForNewMix();

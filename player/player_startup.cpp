@@ -94,7 +94,8 @@ int PlayerMain(int argc, char** argv) {
   ResetScaleFactors();
   LoadScaledFonts();
   ResetPlayerState();
-  BroadcastCommand = app + "lame -r -s 44100 -V 0 -";
+  // Quoted, so that a program folder with blanks stays one word.
+  BroadcastCommand = "\"" + app + "lame\" -r -s 44100 -V 0 -";
   MixSettings = withParameters ? MixSettingsWithParameters() : MixSettingsAtStartup();
   SetWindowScale(1, 1, 1, 1);
   SetGadgetScale(1, 1, 1, 0.9f, 1);

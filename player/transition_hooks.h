@@ -1,8 +1,6 @@
 // Routines of the transition engine, the play log, the status tick, the mix
 // settings window and the mix rendering that the player's start-up, window and
-// new mix call. Until those parts of the player are built, hooks_pending.cpp
-// gives each a body that does nothing; each part replaces its bodies there
-// with its own file.
+// new mix call; each part defines its own in a file of its own.
 #pragma once
 #include <cstdint>
 #include <string>

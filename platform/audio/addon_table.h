@@ -21,6 +21,8 @@ struct AddOnTable {
   decltype(&EncodeStart) encode_start;
   decltype(&EncodeStop) encode_stop;
   decltype(&EncodeIsActive) encode_is_active;
+  decltype(&EncodeCastInit) encode_cast_init;
+  decltype(&EncodeCastSetTitle) encode_cast_set_title;
   void (*set_error)(int code);
   decltype(&TagsSetUtf8) tags_set_utf8;
   decltype(&TagsRead) tags_read;

@@ -57,11 +57,14 @@ constexpr int BASS_ERROR_ILLTYPE = 19;
 constexpr int BASS_ERROR_ILLPARAM = 20;
 constexpr int BASS_ERROR_DEVICE = 23;
 constexpr int BASS_ERROR_NOPLAY = 24;
+constexpr int BASS_ERROR_NONET = 32;       // a server cannot be reached
 constexpr int BASS_ERROR_NOTAVAIL = 37;
 constexpr int BASS_ERROR_DECODE = 38;
+constexpr int BASS_ERROR_TIMEOUT = 40;     // a server did not answer in time
 constexpr int BASS_ERROR_FILEFORM = 41;
 constexpr int BASS_ERROR_ENDED = 45;
 constexpr int BASS_ERROR_BUSY = 46;
+constexpr int BASS_ERROR_CAST_DENIED = 2100;  // a streaming server refused the login
 constexpr int BASS_ERROR_UNKNOWN = -1;
 
 // ---- Configuration options (BASS_SetConfig).
@@ -301,9 +304,19 @@ using BASS_Encode_Stop_Proc = BOOL(DWORD handle);
 // Encode_Write, Encode_CastSendMeta, Encode_ServerInit, Encode_ServerKick:
 // not offered; they fail with BASS_ERROR_NOTAVAIL.
 using BASS_Encode_Write_Proc = BOOL(DWORD handle, const void* buffer, DWORD length);
+// Encode_CastInit: connects the encoder's output to a streaming server and
+// logs in as a source: `server` "host:port/mount" speaks Icecast's HTTP
+// source protocol, "host:port" Shoutcast's ICY protocol; `content` must be
+// "audio/mpeg"; `headers` are not sent. Texts are UTF-8. Waits at most 10 s
+// for the server; FALSE with BASS_ERROR_CAST_DENIED (login refused),
+// BASS_ERROR_NONET (no connection), BASS_ERROR_TIMEOUT or BASS_ERROR_ILLPARAM.
+// Once connected, a server that drops the connection or stops taking data
+// makes the encoder inactive (Encode_IsActive).
 using BASS_Encode_CastInit_Proc = BOOL(HENCODE handle, const char* server, const char* password, const char* content,
                                        const char* name, const char* url, const char* genre, const char* desc,
                                        const char* headers, DWORD bitrate, BOOL pub);
+// Encode_CastSetTitle: the stream title (UTF-8), sent on the connection's own
+// thread, so the caller never waits for the server; `url` is not sent.
 using BASS_Encode_CastSetTitle_Proc = BOOL(HENCODE handle, const char* title, const char* url);
 using BASS_Encode_CastSendMeta_Proc = BOOL(HENCODE handle, DWORD type, const void* data, DWORD length);
 using BASS_Encode_ServerInit_Proc = DWORD(HENCODE handle, const char* port, DWORD buffer, DWORD burst, DWORD flags,

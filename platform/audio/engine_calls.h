@@ -57,6 +57,9 @@ HSYNC MixerChannelSetSync(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc,
 HENCODE EncodeStart(DWORD channel, const char* cmdline, DWORD flags, ENCODEPROC* proc, void* user);
 BOOL EncodeStop(DWORD handle);
 DWORD EncodeIsActive(DWORD handle);
+BOOL EncodeCastInit(HENCODE handle, const char* server, const char* password, const char* content, const char* name,
+                    const char* url, const char* genre, const char* desc, const char* headers, DWORD bitrate, BOOL pub);
+BOOL EncodeCastSetTitle(HENCODE handle, const char* title, const char* url);
 // EncodeDroppedBytes: PCM bytes an encoder dropped because its program fell behind.
 std::uint64_t EncodeDroppedBytes(HENCODE handle);
 

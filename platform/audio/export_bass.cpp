@@ -78,7 +78,8 @@ ORVELLO_AUDIO_EXPORT const audio_engine::AddOnTable* OrvelloAudio_AddOns() {
       ae::MixerChannelGetPosition, ae::MixerChannelRemove,      ae::MixerChannelRemoveSync,
       ae::MixerChannelSetPosition, ae::MixerChannelSetSync,     ae::FxBpmDecodeGet,
       ae::ErrorGetCode,            ae::EncodeStart,             ae::EncodeStop,
-      ae::EncodeIsActive,          ae::SetError,                ae::TagsSetUtf8,
-      ae::TagsRead,                ae::TagsReadEx,              ae::TagsGetLastErrorDesc};
+      ae::EncodeIsActive,          ae::EncodeCastInit,          ae::EncodeCastSetTitle,
+      ae::SetError,                ae::TagsSetUtf8,             ae::TagsRead,
+      ae::TagsReadEx,              ae::TagsGetLastErrorDesc};
   return &table;
 }

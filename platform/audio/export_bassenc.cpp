@@ -1,7 +1,7 @@
 // The encoder add-on's exported functions (bassenc.dll): the encoders live in
-// the core library, reached through its add-on table. The calls the player
-// never makes (writing data, metadata blocks, the built-in server) are not
-// offered and fail cleanly.
+// the core library, reached through its add-on table, and so does casting.
+// The calls the player never makes (writing data, metadata blocks, the
+// built-in server) are not offered and fail cleanly.
 #include "platform/audio/addon_table.h"
 
 namespace {
@@ -22,14 +22,14 @@ ORVELLO_AUDIO_EXPORT BOOL BASS_Encode_Write(DWORD, const void*, DWORD) {
   NotOffered();
   return FALSE;
 }
-ORVELLO_AUDIO_EXPORT BOOL BASS_Encode_CastInit(HENCODE, const char*, const char*, const char*, const char*,
-                                               const char*, const char*, const char*, const char*, DWORD, BOOL) {
-  NotOffered();
-  return FALSE;
+ORVELLO_AUDIO_EXPORT BOOL BASS_Encode_CastInit(HENCODE handle, const char* server, const char* password,
+                                               const char* content, const char* name, const char* url,
+                                               const char* genre, const char* desc, const char* headers,
+                                               DWORD bitrate, BOOL pub) {
+  return Core().encode_cast_init(handle, server, password, content, name, url, genre, desc, headers, bitrate, pub);
 }
-ORVELLO_AUDIO_EXPORT BOOL BASS_Encode_CastSetTitle(HENCODE, const char*, const char*) {
-  NotOffered();
-  return FALSE;
+ORVELLO_AUDIO_EXPORT BOOL BASS_Encode_CastSetTitle(HENCODE handle, const char* title, const char* url) {
+  return Core().encode_cast_set_title(handle, title, url);
 }
 ORVELLO_AUDIO_EXPORT BOOL BASS_Encode_CastSendMeta(HENCODE, DWORD, const void*, DWORD) {
   NotOffered();

@@ -13,6 +13,7 @@ struct HttpOptions {
   long total_timeout_ms = 30000;    // for the whole transfer, redirects included
   long max_redirects = 5;
   size_t max_body_bytes = 16u << 20;  // larger bodies fail the request
+  std::string user_agent;             // sent as the User-Agent header when not empty
 };
 
 struct HttpResult {

@@ -145,9 +145,12 @@ BOOL Stop(DWORD ch) {
   return TRUE;
 }
 
+// A file stream decodes (and counts as playing) until it is freed, as the
+// engine's decoding streams do; a mixer has the state it was put in.
 DWORD IsActive(DWORD ch) {
   FakeStream* s = Find(ch);
-  return s ? s->state : BASS_ACTIVE_STOPPED;
+  if (!s) return BASS_ACTIVE_STOPPED;
+  return s->isMixer ? s->state : BASS_ACTIVE_PLAYING;
 }
 
 BOOL EncodeStop(DWORD) { return TRUE; }

@@ -286,7 +286,9 @@ TEST_F(MainWindowTest, JumpLoadsTheRowAtItsIntroEndAndStaysPaused) {
   EXPECT_EQ(FakeAudio().streams[MixerHandle].state, 0u);  // still stopped/paused
   EXPECT_EQ(Decks[static_cast<size_t>(NextDeck)].id, PlaylistIds[6]);
   EXPECT_EQ(SuppressJumpLogFlag.load(), 0);
-  EXPECT_EQ(NewSongFlag.load(), 1);
+  // The jump's own status run has published the song it jumped to.
+  EXPECT_EQ(NewSongFlag.load(), 0);
+  EXPECT_EQ(gui::GetGadgetText(kGadgetSongLabel), cur.artist + " - " + cur.title);
   EXPECT_EQ(MixingFlag.load(), 0);
 }
 

@@ -13,8 +13,10 @@
 
 #include "collection/music_table.h"
 #include "common/number_text.h"
+#include "platform/os/files.h"
 #include "platform/os/process.h"
 #include "platform/os/sqlite_db.h"
+#include "tests/audio/icecast_server.h"
 
 namespace fs = std::filesystem;
 
@@ -57,24 +59,52 @@ class PlayerProgramTest : public ::testing::Test {
   }
 
   // A song database with one song per BPM (empty list: the table without rows).
+  // WriteSongs: one song per BPM, each a playable 3.5 s silent WAV (one
+  // file, hard-linked under each song's name) marked intro 0.5-1 s and
+  // break 2-3 s, so the player loads them as it would real songs.
   void WriteSongs(const std::vector<double>& bpms) {
     fs::create_directories(dir_ / "data");
     const std::string path = (dir_ / "data" / "database.sqlite").string();
     ASSERT_TRUE(CreateMusicDatabase(path));
     os::SqliteDb db;
     ASSERT_TRUE(db.Open(path, os::DbOpenMode::kReadWrite));
+    const fs::path silence = dir_ / "silence.wav";
+    WriteSilentWav(silence, 44100 * 7 / 2);
     int n = 0;
     for (double bpm : bpms) {
       const std::string file = "s" + std::to_string(++n) + ".wav";
-      std::ofstream(dir_ / "music" / file).put('\0');
+      fs::remove(dir_ / "music" / file);
+      fs::create_hard_link(silence, dir_ / "music" / file);
       os::SqliteStatement st;
       ASSERT_TRUE(st.Prepare(db, "INSERT INTO music (artist, title, bpm, filename, introstart, introend, "
-                                 "breakstart, breakend) VALUES ('A', 'T', ?1, ?2, '00.10.0000', '00.26.0000', "
-                                 "'03.20.0000', '03.36.0000')"));
+                                 "breakstart, breakend) VALUES ('A', 'T', ?1, ?2, '00.00.5000', '00.01.0000', "
+                                 "'00.02.0000', '00.03.0000')"));
       st.BindText(1, FormatNumber(bpm));
       st.BindText(2, file);
       ASSERT_EQ(st.Step(), os::StepResult::kDone);
     }
+  }
+
+  // WriteSilentWav: a 16-bit stereo 44100 Hz WAV of `frames` silent frames.
+  static void WriteSilentWav(const fs::path& file, uint32_t frames) {
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xff)); };
+    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xff)); };
+    const uint32_t bytes = frames * 4;
+    out << "RIFF";
+    u32(36 + bytes);
+    out << "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(44100);
+    u32(44100 * 4);
+    u16(4);
+    u16(16);
+    out << "data";
+    u32(bytes);
+    const std::string zeros(bytes, '\0');
+    out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
   }
 
   // Run: starts the program with `args`, waits at most a minute, returns
@@ -116,6 +146,21 @@ class PlayerProgramTest : public ::testing::Test {
   }
 
   std::string DialogLog() { return ReadFile(dir_ / "dialogs.log"); }
+
+  // WriteBroadcastSettings: broadcasting on, to `server` with `password`.
+  void WriteBroadcastSettings(const std::string& server, const std::string& password) {
+    fs::create_directories(dir_ / "data");
+    std::ofstream(dir_ / "data" / "settings.txt", std::ios::binary)
+        << "\xEF\xBB\xBF\r\n[Player]\r\nBroadcast = 1\r\n[Broadcasting]\r\nRadioServer = " << server
+        << "\r\nRadioLogin = " << password << "\r\nRadioBitrate = 192\r\n";
+  }
+  // WithLame: the program folder's link to the system's LAME.
+  void WithLame() {
+    const auto lame = os::FindProgram("lame");
+    ASSERT_TRUE(lame) << "lame is not installed";
+    fs::create_symlink(*lame, dir_ / "lame");
+  }
+  std::string Settings() { return ReadFile(dir_ / "data" / "settings.txt"); }
 
   // ExpectOneFatalBox: the log holds exactly one dialog, the fatal box with `text`.
   void ExpectOneFatalBox(const std::string& text) {
@@ -242,6 +287,74 @@ TEST_F(PlayerProgramTest, SequenceWhoseFirstIdIsMissing) {
   ExpectOneFatalBox("ID does not exists in database. Modify or remove settings.txt");
   // No jingles database was asked for, and none was made.
   EXPECT_FALSE(fs::exists(dir_ / "data" / "jingles.sqlite"));
+}
+
+// Broadcasting on, but no LAME in the program folder: the "Encoding error"
+// box, broadcasting switched off in the settings file, the mix prepared.
+TEST_F(PlayerProgramTest, BroadcastWithoutLame) {
+  if (!WithAudioEngine()) GTEST_SKIP() << "the audio engine is not built";
+  WriteConfig((dir_ / "music").string());
+  WriteSongs({120, 121, 122});
+  WriteBroadcastSettings("127.0.0.1:9/live", "pw");
+  EXPECT_TRUE(RunsFor({}, 3000));
+  const std::string log = DialogLog();
+  const std::string head = "error\tEncoding error\tEncoding failed. Please check if Lame is installed.\t";
+  EXPECT_EQ(log.substr(0, head.size()), head) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_NE(Settings().find("Broadcast = 0\r\n"), std::string::npos) << Settings();
+}
+
+// A server that refuses the password: the "Broadcasting error" box and
+// broadcasting off; the password appears nowhere.
+TEST_F(PlayerProgramTest, BroadcastWithAWrongPassword) {
+  if (!WithAudioEngine()) GTEST_SKIP() << "the audio engine is not built";
+  ASSERT_NO_FATAL_FAILURE(WithLame());
+  audio_test::IcecastServer server;
+  ASSERT_TRUE(server.Start()) << server.Failure();
+  WriteConfig((dir_ / "music").string());
+  WriteSongs({120, 121, 122});
+  WriteBroadcastSettings("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", "not-the-secret-77");
+  EXPECT_TRUE(RunsFor({}, 3000));
+  const std::string log = DialogLog();
+  const std::string head =
+      "error\tBroadcasting error\tBroadcasting failed. Please check your broadcasting settings.\t";
+  EXPECT_EQ(log.substr(0, head.size()), head) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_EQ(log.find("not-the-secret-77"), std::string::npos);
+  EXPECT_NE(Settings().find("Broadcast = 0\r\n"), std::string::npos) << Settings();
+}
+
+// The right password: the program connects at its start and the server takes
+// the first song's title while the mix waits for "Play" (a source without
+// data yet is not listed in the status, so the server's log tells).
+TEST_F(PlayerProgramTest, BroadcastConnectsAndShowsTheTitle) {
+  if (!WithAudioEngine()) GTEST_SKIP() << "the audio engine is not built";
+  ASSERT_NO_FATAL_FAILURE(WithLame());
+  audio_test::IcecastServer server;
+  ASSERT_TRUE(server.Start()) << server.Failure();
+  WriteConfig((dir_ / "music").string());
+  WriteSongs({120, 121, 122});
+  WriteBroadcastSettings("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live",
+                         audio_test::IcecastServer::kPassword);
+  const std::string log = (dir_ / "dialogs.log").string();
+  setenv("ORVELLO_UI_LOG", log.c_str(), 1);
+  unsetenv("ORVELLO_UI_SCRIPT");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  os::ChildProcess child;
+  ASSERT_TRUE(child.Start({program_.string()}));
+  bool shown = false;
+  for (int waited = 0; waited < 15000 && child.Running() && !shown; waited += 100) {
+    shown = server.Log().find("Metadata on mountpoint /live changed to \"A - T\"") != std::string::npos;
+    ::usleep(100 * 1000);
+  }
+  EXPECT_TRUE(shown) << server.Log();
+  EXPECT_TRUE(child.Running());
+  child.Kill();
+  child.Wait();
+  unsetenv("ORVELLO_UI_LOG");
+  EXPECT_EQ(DialogLog(), "");
+  EXPECT_NE(Settings().find("Broadcast = 1"), std::string::npos);
 }
 
 }  // namespace

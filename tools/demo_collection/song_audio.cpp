@@ -1,5 +1,6 @@
 #include "tools/demo_collection/song_audio.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -11,6 +12,11 @@ namespace demo {
 namespace {
 
 enum class Part { kLead, kIntro, kBody, kBreakdown, kBreak, kOutro };
+
+// The level of the parts that overlap another song, against the body's: two
+// overlapping songs at the transition's volume stay below full scale.
+constexpr double kEdgeGain = 0.45;
+constexpr int kHeadroomRampBeats = 32;
 
 // FloorMod / FloorDiv: remainder and quotient rounded toward minus infinity,
 // so beats before the intro begin fall into bar -1, not bar 0.
@@ -53,10 +59,36 @@ class Arranger {
     FinalHit();
     const float peak = out_.Peak();
     if (peak > 0.0f) out_.Scale(0.89f / peak);
+    LeaveMixingHeadroom();
     return std::move(out_);
   }
 
  private:
+  // LeaveMixingHeadroom: as dance tracks made for mixing do, the parts that
+  // overlap another song in a transition play softer than the body: the
+  // lead-in and the intro, and everything from 8 beats before the break
+  // begin (where an incoming song's prestart starts) on. The intro ramps up
+  // over the 32 beats after its end, so the outgoing song's continue time
+  // still finds headroom; the body ramps down over the 8 beats before that.
+  void LeaveMixingHeadroom() {
+    const double up_from = static_cast<double>(s_.BeatFrame(s_.intro_end));
+    const double up_to = static_cast<double>(s_.BeatFrame(s_.intro_end + kHeadroomRampBeats));
+    const double down_from = static_cast<double>(s_.BeatFrame(s_.break_begin - 16));
+    const double down_to = static_cast<double>(s_.BeatFrame(s_.break_begin - 8));
+    auto ramp = [](double x, double from, double to) {
+      if (x <= from) return 0.0;
+      if (x >= to) return 1.0;
+      return (x - from) / (to - from);
+    };
+    for (int64_t f = 0; f < out_.Frames(); ++f) {
+      const double x = static_cast<double>(f);
+      const double body = std::min(ramp(x, up_from, up_to), 1.0 - ramp(x, down_from, down_to));
+      const auto gain = static_cast<float>(kEdgeGain + (1.0 - kEdgeGain) * std::max(0.0, body));
+      out_.samples[static_cast<size_t>(2 * f)] *= gain;
+      out_.samples[static_cast<size_t>(2 * f + 1)] *= gain;
+    }
+  }
+
   // Period: one beat in seconds.
   double Period() const { return static_cast<double>(s_.period_ticks) / kTicksPerSecond; }
 

@@ -8,7 +8,9 @@
 namespace demo {
 
 // RenderSong: the whole song, LengthFrames() frames, peak-normalised below full
-// scale. Depends on nothing but the plan.
+// scale, its lead-in, intro, break and outro softer than its body so that two
+// songs overlapping in a transition leave headroom. Depends on nothing but
+// the plan.
 StereoBuffer RenderSong(const SongPlan& song);
 
 }  // namespace demo

@@ -1,0 +1,306 @@
+// The player on air: a generated demo collection played through the real
+// audio engine (dummy output), broadcast by the program folder's LAME to a
+// real icecast2 on 127.0.0.1, with the status tick publishing each song to
+// the server and to a local song-update server.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/audio_library.h"
+#include "common/config_file.h"
+#include "common/ui_scaling.h"
+#include "platform/gui/gui.h"
+#include "platform/os/clock.h"
+#include "platform/os/native_path.h"
+#include "player/command_line.h"
+#include "player/main_window.h"
+#include "player/mix_settings.h"
+#include "player/new_mix.h"
+#include "player/player_startup.h"
+#include "player/player_state.h"
+#include "player/playlist_building.h"
+#include "player/song_database.h"
+#include "player/song_update.h"
+#include "player/status_text.h"
+#include "player/transition_hooks.h"
+#include "tests/audio/icecast_server.h"
+#include "tests/player/mix_collection.h"
+
+namespace {
+
+// A local HTTP server that records the request head of each connection and
+// answers "200 OK", or, when `silent`, keeps the connection open unanswered.
+class SongUpdateServer {
+ public:
+  explicit SongUpdateServer(bool silent) : silent_(silent) {
+    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    EXPECT_EQ(::listen(listen_fd_, 8), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~SongUpdateServer() {
+    stop_ = true;
+    thread_.join();
+    for (int fd : held_) ::close(fd);
+    ::close(listen_fd_);
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::vector<std::string> Requests() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return requests_;
+  }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      pollfd p{listen_fd_, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      std::string head;
+      char buf[4096];
+      while (head.find("\r\n\r\n") == std::string::npos && !stop_) {
+        pollfd q{fd, POLLIN, 0};
+        if (::poll(&q, 1, 20) <= 0) continue;
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        head.append(buf, static_cast<size_t>(n));
+      }
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        requests_.push_back(head);
+      }
+      if (silent_) {
+        held_.push_back(fd);
+        continue;
+      }
+      const std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nOK";
+      (void)::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+      ::close(fd);
+    }
+  }
+
+  bool silent_;
+  int listen_fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::mutex mu_;
+  std::vector<std::string> requests_;
+  std::vector<int> held_;  // server thread only
+};
+
+SongRecord Deck(bool current) {
+  auto lock = LockEngine();
+  return Decks[static_cast<size_t>(current ? CurrentDeck : NextDeck)];
+}
+
+int64_t Pos() {
+  auto lock = LockEngine();
+  return PlaylistPos;
+}
+
+uint32_t Encoder() {
+  auto lock = LockEngine();
+  return EncoderHandle;
+}
+
+template <typename Done>
+bool KeepGuiBusy(int64_t ms, Done done) {
+  const int64_t until = os::SteadyMillis() + ms;
+  while (os::SteadyMillis() < until) {
+    while (gui::PollEvent() != gui::kEventNone) {
+    }
+    RefreshPlaylistLists();
+    if (done()) return true;
+    os::SleepMillis(10);
+  }
+  return done();
+}
+
+// ToSongEnd: moves the current song close to its mix point and then close to
+// its end, so the mixing thread hands over to the next row's song; then the
+// status tick publishes it.
+void ToSongEnd() {
+  const int64_t row = Pos();
+  const SongRecord current = Deck(true);
+  BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, current.breakstart - 0.2),
+                                BASS_POS_BYTE);
+  ASSERT_TRUE(KeepGuiBusy(5000, [] { return MixingFlag.load() == 1; }));
+  const double end = current.breakend + current.breakcontinue - 0.025;
+  BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, end - 0.2),
+                                BASS_POS_BYTE);
+  ASSERT_TRUE(KeepGuiBusy(5000, [row] { return Pos() == row + 1 && MixingFlag.load() == 0; }));
+  ASSERT_EQ(NewSongFlag.load(), 1);
+  UpdatePlayerStatus();
+}
+
+std::string ExpectedTitle() {
+  const SongRecord s = Deck(true);
+  return CastTitle(s, InfoText(s));
+}
+
+class BroadcastTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string audio = os::SystemPath(ORVELLO_BIN_DIR) + "\\un4seen\\";
+    for (const char* lib : {"bass.dll", "bassmix.dll", "bassenc.dll", "bass_fx.dll"}) {
+      if (!std::filesystem::exists(os::NativePath(audio + lib))) GTEST_SKIP() << "the audio engine is not built";
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::path(ORVELLO_TEST_TMP) / "player" / (std::string(info->name()) + "." + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    ASSERT_NO_FATAL_FAILURE(MakeMixCollection(dir_.string(), 6, 5, collection_));
+
+    ResetPlayerState();
+    ResetPathConfig();
+    PlayerCommandLine.clear();
+    PathConfig.MusicPath = collection_.roots.music;
+    PathConfig.SleevesPath = collection_.roots.sleeves;
+    std::filesystem::create_directories(dir_ / "www");
+    PathConfig.WwwPath = os::SystemPath((dir_ / "www").string()) + "\\";
+    MixSettings = MixSettingsAtStartup();
+    MixSettings.MixSequence = "1,2,3,4,5,6";
+    BroadcastCommand = "\"" + os::SystemPath(ORVELLO_BIN_DIR) + "\\lame\" -r -s 44100 -V 0 -";
+    ASSERT_TRUE(OpenSongDatabase(collection_.data_folder + "database.sqlite"));
+    ReadDbBpmBounds();
+    ASSERT_EQ(LoadBassLibrary(audio + "bass.dll"), 1);
+    ASSERT_EQ(LoadBassMixLibrary(audio + "bassmix.dll"), 1);
+    ASSERT_EQ(LoadBassEncLibrary(audio + "bassenc.dll"), 1);
+    ASSERT_EQ(LoadBassFxLibrary(audio + "bass_fx.dll"), 1);
+    ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 5);
+    ResetScaleFactors();
+    SetWindowScale(1, 1, 1, 1);
+    SetGadgetScale(1, 1, 1, 0.9f, 1);
+    started_ = true;
+  }
+  void TearDown() override {
+    if (!started_) return;
+    gui::CloseWindow(kMainWindow);
+    CloseSongDatabase();
+    uint32_t mixer = 0;
+    {
+      auto lock = LockEngine();
+      mixer = MixerHandle;
+    }
+    BASS_Encode_Stop(Encoder());
+    BASS_StreamFree(mixer);
+    BASS_Free();
+    CloseLibrarySlot0();
+    CloseLibrarySlot1();
+    CloseLibrarySlot2();
+    CloseLibrarySlot3();
+    MixSettings = MixSettingsAtStartup();
+    std::filesystem::remove_all(dir_);
+  }
+  void Broadcast(const std::string& server, const std::string& password, const std::string& updateUrl) {
+    MixSettings.Broadcast = 1;
+    MixSettings.RadioServer = server;
+    MixSettings.RadioLogin = password;
+    MixSettings.RadioName = "Orvello test radio";
+    MixSettings.RadioGenre = "House";
+    MixSettings.RadioBitrate = "192";
+    MixSettings.RadioSongUpdateURL = updateUrl;
+  }
+
+  std::filesystem::path dir_;
+  demo::DemoCollection collection_;
+  bool started_ = false;
+};
+
+// On air: the server shows each song's title in its form and a listener
+// receives MP3 of the mix; the song-update server gets each title encoded.
+// The server dies mid-broadcast: the mix plays on; it comes back: the next
+// song restarts the encoder and the title is there again.
+TEST_F(BroadcastTest, MixOnAirWithTitlesSongUpdatesAndAServerThatComesBack) {
+  audio_test::IcecastServer server;
+  ASSERT_TRUE(server.Start()) << server.Failure();
+  SongUpdateServer updates(false);
+  Broadcast("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", audio_test::IcecastServer::kPassword,
+            updates.Url("/update?key=k1"));
+  CreateMainWindow();
+  StartNewMix();
+  ASSERT_NE(Encoder(), 0u);
+  ASSERT_EQ(CastConnected, 1);
+  EXPECT_EQ(MixSettings.Broadcast, 1);
+  OnPlayPauseButton();
+  UpdatePlayerStatus();
+
+  const std::string first = ExpectedTitle();
+  EXPECT_NE(first.find(" - "), std::string::npos);
+  EXPECT_TRUE(KeepGuiBusy(10000, [&] { return server.Title("/live") == first; }))
+      << server.Title("/live").value_or("(none)") << " instead of " << first;
+  ASSERT_TRUE(KeepGuiBusy(10000, [&] { return !updates.Requests().empty(); }));
+  const std::string request = updates.Requests()[0];
+  EXPECT_EQ(request.substr(0, request.find("\r\n")),
+            "GET /update?key=k1&mode=updinfo&song=" + SongUpdateTitleEncoded(first) + " HTTP/1.1");
+  EXPECT_NE(request.find("User-Agent: Mozilla/5.0 Gecko/41.0 Firefox/41.0\r\n"), std::string::npos);
+  const std::string heard = server.Listen("/live", 20000, 10000);
+  ASSERT_EQ(heard.size(), 20000u);
+  EXPECT_GT(audio_test::DecodedPeak(heard), 0.05f);
+
+  ASSERT_NO_FATAL_FAILURE(ToSongEnd());
+  const std::string second = ExpectedTitle();
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(KeepGuiBusy(10000, [&] { return server.Title("/live") == second; }))
+      << server.Title("/live").value_or("(none)");
+  EXPECT_TRUE(KeepGuiBusy(10000, [&] { return updates.Requests().size() == 2; }));
+
+  const uint32_t before = Encoder();
+  server.Stop();
+  EXPECT_TRUE(KeepGuiBusy(15000, [&] { return BASS_Encode_IsActive(before) == BASS_ACTIVE_STOPPED; }));
+  uint32_t mixer = 0;
+  {
+    auto lock = LockEngine();
+    mixer = MixerHandle;
+  }
+  EXPECT_EQ(BASS_ChannelIsActive(mixer), BASS_ACTIVE_PLAYING);
+  ASSERT_TRUE(server.Start()) << server.Failure();
+  ASSERT_NO_FATAL_FAILURE(ToSongEnd());
+  EXPECT_NE(Encoder(), before);
+  EXPECT_EQ(BASS_Encode_IsActive(Encoder()), BASS_ACTIVE_PLAYING);
+  const std::string third = ExpectedTitle();
+  EXPECT_TRUE(KeepGuiBusy(10000, [&] { return server.Title("/live") == third; }))
+      << server.Title("/live").value_or("(none)");
+  EXPECT_EQ(MixSettings.Broadcast, 1);
+}
+
+// A song-update server that never answers holds up neither the tick nor the
+// next request: the tick returns while the request still waits.
+TEST_F(BroadcastTest, SilentSongUpdateServerHoldsNothingUp) {
+  audio_test::IcecastServer server;
+  ASSERT_TRUE(server.Start()) << server.Failure();
+  SongUpdateServer silent(true);
+  Broadcast("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", audio_test::IcecastServer::kPassword,
+            silent.Url("/hang?"));
+  CreateMainWindow();
+  StartNewMix();
+  OnPlayPauseButton();
+  UpdatePlayerStatus();
+  ASSERT_TRUE(KeepGuiBusy(10000, [&] { return silent.Requests().size() == 1; }));
+  EXPECT_FALSE(SongUpdatesSettled());
+  ASSERT_NO_FATAL_FAILURE(ToSongEnd());  // the tick of the next song runs while the first request hangs
+  EXPECT_EQ(silent.Requests().size(), 1u);
+  EXPECT_EQ(gui::GetGadgetText(kGadgetSongLabel), Deck(true).artist + " - " + Deck(true).title);
+}
+
+}  // namespace

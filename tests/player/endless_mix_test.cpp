@@ -1,0 +1,187 @@
+// An endless mix through the real audio engine (dummy output): the mix
+// reaches the playlist's reserved row, and the status tick rebuilds the
+// playlist from it while its song plays on.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "common/audio_library.h"
+#include "common/config_file.h"
+#include "common/time_text.h"
+#include "common/ui_scaling.h"
+#include "platform/gui/gui.h"
+#include "platform/os/clock.h"
+#include "platform/os/native_path.h"
+#include "player/command_line.h"
+#include "player/main_window.h"
+#include "player/mix_settings.h"
+#include "player/new_mix.h"
+#include "player/player_startup.h"
+#include "player/player_state.h"
+#include "player/playlist_building.h"
+#include "player/song_database.h"
+#include "player/transition_hooks.h"
+#include "tests/player/mix_collection.h"
+
+namespace {
+
+SongRecord Deck(bool current) {
+  auto lock = LockEngine();
+  return Decks[static_cast<size_t>(current ? CurrentDeck : NextDeck)];
+}
+
+int64_t Pos() {
+  auto lock = LockEngine();
+  return PlaylistPos;
+}
+
+template <typename Done>
+bool KeepGuiBusy(int64_t ms, Done done) {
+  const int64_t until = os::SteadyMillis() + ms;
+  while (os::SteadyMillis() < until) {
+    while (gui::PollEvent() != gui::kEventNone) {
+    }
+    RefreshPlaylistLists();
+    if (done()) return true;
+    os::SleepMillis(10);
+  }
+  return done();
+}
+
+// ToMixPoint / ToSongEnd: move the current song close to its mix point, then
+// close to its end (again while a break loop sends it back) until the next
+// row's song has taken over.
+void ToMixPoint() {
+  const SongRecord current = Deck(true);
+  BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, current.breakstart - 0.2),
+                                BASS_POS_BYTE);
+  ASSERT_TRUE(KeepGuiBusy(5000, [] { return MixingFlag.load() == 1; }));
+}
+
+void ToSongEnd() {
+  const int64_t row = Pos();
+  const SongRecord current = Deck(true);
+  const double end = current.breakend + current.breakcontinue - 0.025;
+  const bool loop = !current.breakloopstart.empty() && !current.breakloopend.empty();
+  for (int tries = 0; tries < 60 && Pos() == row; ++tries) {
+    int64_t passes = 0;
+    {
+      auto lock = LockEngine();
+      passes = BreakLoopCount;
+    }
+    // The song end waits for every pass of a break loop: each is played from
+    // just before the loop's end.
+    const double to = loop && passes < current.breaklooprepeat ? ParseTime(current.breakloopend) - 0.2 : end - 0.2;
+    BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, to), BASS_POS_BYTE);
+    KeepGuiBusy(400, [row] { return Pos() != row; });
+  }
+  ASSERT_EQ(Pos(), row + 1);
+  ASSERT_TRUE(KeepGuiBusy(5000, [] { return MixingFlag.load() == 0; }));
+}
+
+TEST(EndlessMix, ReservedRowRebuildsThePlaylistAndPlaysOn) {
+  const std::string audio = os::SystemPath(ORVELLO_BIN_DIR) + "\\un4seen\\";
+  for (const char* lib : {"bass.dll", "bassmix.dll", "bassenc.dll", "bass_fx.dll"}) {
+    if (!std::filesystem::exists(os::NativePath(audio + lib))) GTEST_SKIP() << "the audio engine is not built";
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::filesystem::path dir =
+      std::filesystem::path(ORVELLO_TEST_TMP) / "player" / ("endless." + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  demo::DemoCollection collection;
+  ASSERT_NO_FATAL_FAILURE(MakeMixCollection(dir.string(), 6, 11, collection));
+
+  ResetPlayerState();
+  ResetPathConfig();
+  PlayerCommandLine.clear();
+  PathConfig.MusicPath = collection.roots.music;
+  PathConfig.SleevesPath = collection.roots.sleeves;
+  MixSettings = MixSettingsAtStartup();
+  MixSettings.LastSongsToIgnore = 0;
+  MixSettings.BpmRange = 50;
+  MixSettings.Shorten = 2;
+  ASSERT_TRUE(OpenSongDatabase(collection.data_folder + "database.sqlite"));
+  ReadDbBpmBounds();
+  ASSERT_EQ(LoadBassLibrary(audio + "bass.dll"), 1);
+  ASSERT_EQ(LoadBassMixLibrary(audio + "bassmix.dll"), 1);
+  ASSERT_EQ(LoadBassEncLibrary(audio + "bassenc.dll"), 1);
+  ASSERT_EQ(LoadBassFxLibrary(audio + "bass_fx.dll"), 1);
+  ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+  BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 5);
+  ResetScaleFactors();
+  SetWindowScale(1, 1, 1, 1);
+  SetGadgetScale(1, 1, 1, 0.9f, 1);
+  CreateMainWindow();
+  StartNewMix();
+  RefreshPlaylistLists();
+  ASSERT_EQ(PlaylistTableRowCount(), kMaxPlaylistRows);
+  OnPlayPauseButton();
+  UpdatePlayerStatus();
+  uint32_t mixer = 0;
+  {
+    auto lock = LockEngine();
+    mixer = MixerHandle;
+  }
+
+  // From the row before the reserved one into the reserved row.
+  gui::SetGadgetState(kGadgetPlaylist, kReservedPlaylistRow - 1);
+  OnPlaylistRowChange(gui::kTypeChange);
+  ASSERT_EQ(Pos(), kReservedPlaylistRow - 1);
+  ASSERT_NO_FATAL_FAILURE(ToMixPoint());
+  ASSERT_NO_FATAL_FAILURE(ToSongEnd());
+  ASSERT_EQ(Pos(), kReservedPlaylistRow);
+  ASSERT_EQ(RegenerateFlag.load(), 1);
+  const SongRecord reserved = Deck(true);
+  int64_t reservedId = 0;
+  {
+    auto lock = LockEngine();
+    reservedId = PlaylistIds[static_cast<size_t>(kReservedPlaylistRow)];
+  }
+  const std::string reservedSong = PlaylistCell(kReservedPlaylistRow, kColSong);
+
+  UpdatePlayerStatus();
+  RefreshPlaylistLists();
+  EXPECT_EQ(RegenerateFlag.load(), 0);
+  EXPECT_EQ(RegeneratedFlag.load(), 1);
+  EXPECT_EQ(Pos(), 0);
+  EXPECT_EQ(PlaylistTableRowCount(), kMaxPlaylistRows);
+  EXPECT_EQ(PlaylistCell(0, kColNo), "001");
+  EXPECT_EQ(gui::GetGadgetItemText(kGadgetPlaylist, 0, 0), "001");
+  EXPECT_EQ(PlaylistCell(0, kColSong), reservedSong);
+  EXPECT_EQ(SelectedPlaylistRow(), 0);
+  const SongRecord playing = Deck(true);
+  EXPECT_EQ(playing.id, reserved.id);
+  EXPECT_EQ(playing.channel, reserved.channel) << "the song must play on from its own stream";
+  EXPECT_EQ(BASS_ChannelIsActive(playing.channel), BASS_ACTIVE_PLAYING);
+  EXPECT_NE(BASS_Mixer_ChannelGetPosition(playing.channel, BASS_POS_BYTE), QWORD(-1));
+  EXPECT_EQ(BASS_ChannelIsActive(mixer), BASS_ACTIVE_PLAYING);
+  {
+    auto lock = LockEngine();
+    EXPECT_EQ(PlaylistIds[0], reservedId);
+    EXPECT_EQ(Decks[static_cast<size_t>(NextDeck)].id, PlaylistIds[1]);
+  }
+  EXPECT_NE(Deck(false).channel, 0u);
+  EXPECT_EQ(gui::GetGadgetAttribute(kGadgetPositionBar, gui::Attribute::kMinimum), 0);
+
+  // The rebuilt playlist's first transition runs like every other one.
+  ASSERT_NO_FATAL_FAILURE(ToMixPoint());
+  EXPECT_NE(BASS_Mixer_ChannelGetPosition(Deck(false).channel, BASS_POS_BYTE), QWORD(-1)) << "incoming song plugged";
+  ASSERT_NO_FATAL_FAILURE(ToSongEnd());
+  EXPECT_EQ(Pos(), 1);
+  {
+    auto lock = LockEngine();
+    EXPECT_EQ(Decks[static_cast<size_t>(CurrentDeck)].id, PlaylistIds[1]);
+  }
+
+  OnPlayPauseButton();
+  gui::CloseWindow(kMainWindow);
+  CloseSongDatabase();
+  BASS_StreamFree(mixer);
+  BASS_Free();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// The status tick in the main window, with the fake audio engine: the song
+// display and the publication of a new song, the transition display, the
+// empty mix and a song that has played to its end.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "common/audio_library.h"
+#include "common/config_file.h"
+#include "common/number_text.h"
+#include "common/ui_scaling.h"
+#include "fake_audio.h"
+#include "platform/gui/gui.h"
+#include "platform/os/files.h"
+#include "platform/os/native_path.h"
+#include "player/command_line.h"
+#include "player/main_window.h"
+#include "player/mix_settings.h"
+#include "player/new_mix.h"
+#include "player/player_state.h"
+#include "player/playlist_building.h"
+#include "player/playlist_table.h"
+#include "player/transition_hooks.h"
+#include "player_fixture.h"
+
+namespace {
+
+class StatusWindowTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    PlayerCommandLine.clear();
+    ResetScaleFactors();
+    SetWindowScale(1, 1, 1, 1);
+    SetGadgetScale(1, 1, 1, 0.9f, 1);
+    std::filesystem::create_directories(folder_ + "www");
+    PathConfig.WwwPath = os::SystemPath(folder_ + "www") + "\\";
+    MixSettings.LastSongsToIgnore = 0;
+  }
+  void TearDown() override {
+    gui::CloseWindow(kMainWindow);
+    PlayerTest::TearDown();
+  }
+  void Prepare(std::vector<TestSong> songs, int rows) {
+    MixSettings.MaxSongs = std::to_string(rows);
+    AddSongs(songs);
+    CreateMainWindow();
+    StartNewMix();
+    RefreshPlaylistLists();
+  }
+  SongRecord Deck(bool current) {
+    auto lock = LockEngine();
+    return Decks[static_cast<size_t>(current ? CurrentDeck : NextDeck)];
+  }
+  static std::string Text(int gadget) { return gui::GetGadgetText(gadget); }
+  static int64_t SliderAttribute(gui::Attribute a) { return gui::GetGadgetAttribute(kGadgetPositionBar, a); }
+};
+
+std::vector<TestSong> TaggedSongs() {
+  std::vector<TestSong> songs = SpreadSongs(4);
+  for (auto& s : songs) {
+    s.artist = "Artist & Co";
+    s.title = "Title <1>";
+    s.year = 1999;
+    s.label = "Acme";
+    s.catno = "AC 12";
+    s.country = "UK";
+    s.genre = "House";
+  }
+  return songs;
+}
+
+// The first tick after a new mix publishes its first song: labels, plays
+// text, slider range from 0 to the pre-roll point, row 0 selected and
+// now_playing.xml in the web folder; later ticks only move the position.
+TEST_F(StatusWindowTest, NewSongIsPublishedOnce) {
+  Prepare(TaggedSongs(), 4);
+  ASSERT_EQ(NewSongFlag.load(), 1);
+  UpdatePlayerStatus();
+  EXPECT_EQ(NewSongFlag.load(), 0);
+  const SongRecord cur = Deck(true), next = Deck(false);
+  EXPECT_EQ(Text(kGadgetSongLabel), "ARTIST & CO - TITLE <1>");
+  EXPECT_EQ(Text(kGadgetYearLabel), "\xC2\xA9 1999, ACME (AC 12) / UK");
+  EXPECT_EQ(Text(kGadgetBpmLabel), FormatFixed(cur.bpm, 2) + " BPM (Plays at: " + FormatFixed(cur.bpm, 2) +
+                                       " BPM | Pitch " + PlaylistCell(0, kColPitch) + " | 44.10 kHz)");
+  EXPECT_EQ(SliderAttribute(gui::Attribute::kMinimum), 0);
+  EXPECT_EQ(SliderAttribute(gui::Attribute::kMaximum),
+            static_cast<int64_t>(std::nearbyint(cur.breakstart - next.introprefix - 1)));
+  EXPECT_EQ(gui::GetGadgetState(kGadgetPositionBar), 0);
+  EXPECT_FALSE(gui::IsGadgetDisabled(kGadgetPositionBar));
+  EXPECT_FALSE(gui::IsGadgetHidden(kGadgetSleeve));
+  EXPECT_EQ(SelectedPlaylistRow(), 0);
+  const auto xml = os::ReadWholeFile(folder_ + "www/now_playing.xml");
+  ASSERT_TRUE(xml);
+  EXPECT_NE(xml->find("<artist>ARTIST &amp; CO</artist>\r\n<title>TITLE &lt;1&gt;</title>\r\n<year>1999</year>"),
+            std::string::npos);
+
+  // The song has played 42 s: the countdown, time and played labels follow.
+  std::filesystem::remove(folder_ + "www/now_playing.xml");
+  BASS_Mixer_ChannelSetPosition(cur.channel, BASS_ChannelSeconds2Bytes(cur.channel, 42.2), BASS_POS_BYTE);
+  UpdatePlayerStatus();
+  const int64_t maximum = SliderAttribute(gui::Attribute::kMaximum);
+  EXPECT_EQ(gui::GetGadgetState(kGadgetPositionBar), 42);
+  EXPECT_EQ(gui::GetGadgetToolTip(kGadgetPositionBar), "00:42");
+  EXPECT_EQ(Text(kGadgetTimeLabel), "00:42");
+  EXPECT_EQ(Text(kGadgetCountdownLabel), "- " + FormatMinSec(static_cast<double>(maximum - 42)));
+  EXPECT_EQ(Text(kGadgetPlaytimeLabel), "00:00");  // the slider stood at its minimum before this run
+  UpdatePlayerStatus();
+  EXPECT_EQ(Text(kGadgetPlaytimeLabel), "00:42");
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "www/now_playing.xml")) << "published twice";
+}
+
+// A row with a skip range: beyond the skip begin the display counts played
+// time, and the slider's maximum loses the skip length.
+TEST_F(StatusWindowTest, SkipRangeIsTakenOutOfThePosition) {
+  std::vector<TestSong> songs = SpreadSongs(4);
+  for (auto& s : songs) {
+    s.skipstart = StoredTime(60);
+    s.skipend = StoredTime(90);
+  }
+  MixSettings.Shorten = 0;
+  Prepare(songs, 4);
+  ASSERT_EQ(PlaylistCellInt(0, kColShorten), 30);
+  UpdatePlayerStatus();
+  const SongRecord cur = Deck(true), next = Deck(false);
+  EXPECT_EQ(SliderAttribute(gui::Attribute::kMaximum),
+            static_cast<int64_t>(std::nearbyint(cur.breakstart - next.introprefix - 30 - 1)));
+  struct Case {
+    double at;
+    int64_t shown;
+  } cases[] = {{50, 50}, {60, 60}, {61, 31}, {120, 90}};
+  for (const auto& c : cases) {
+    BASS_Mixer_ChannelSetPosition(cur.channel, BASS_ChannelSeconds2Bytes(cur.channel, c.at), BASS_POS_BYTE);
+    UpdatePlayerStatus();
+    EXPECT_EQ(gui::GetGadgetState(kGadgetPositionBar), c.shown) << c.at;
+  }
+}
+
+// While mixing: "Mixing", the countdown to the song end, the slider fixed at
+// the pre-roll point and disabled; no new song is published meanwhile.
+TEST_F(StatusWindowTest, TransitionDisplay) {
+  Prepare(SpreadSongs(4), 4);
+  UpdatePlayerStatus();
+  const SongRecord cur = Deck(true), next = Deck(false);
+  MixingFlag = 1;
+  NewSongFlag = 1;
+  BASS_Mixer_ChannelSetPosition(cur.channel, BASS_ChannelSeconds2Bytes(cur.channel, cur.breakstart), BASS_POS_BYTE);
+  UpdatePlayerStatus();
+  EXPECT_EQ(Text(kGadgetTimeLabel), "Mixing");
+  EXPECT_EQ(Text(kGadgetCountdownLabel),
+            "- " + FormatMinSec(cur.breakend + cur.breakcontinue - (cur.breakstart - next.introprefix)));
+  EXPECT_EQ(gui::GetGadgetState(kGadgetPositionBar),
+            static_cast<int64_t>(std::nearbyint(cur.breakstart - next.introprefix - 1)));
+  EXPECT_TRUE(gui::IsGadgetDisabled(kGadgetPositionBar));
+  EXPECT_EQ(NewSongFlag.load(), 1);
+  MixingFlag = 0;
+}
+
+// No song at all: the "Nothing to play" text, Play/Pause and Save disabled,
+// slider, sleeve, year and BPM hidden.
+TEST_F(StatusWindowTest, NothingToPlay) {
+  MixSettings.FirstSongBpm = 300;
+  MixSettings.MixExplicit = 0;
+  Prepare(SpreadSongs(2), 2);
+  ASSERT_EQ(PlaylistTableRowCount(), 0);
+  UpdatePlayerStatus();
+  EXPECT_EQ(Text(kGadgetSongLabel),
+            "Nothing to play. Click on 'New' button to change settings\r"
+            "or run Orvello Collection application to add more songs.");
+  EXPECT_TRUE(gui::IsGadgetDisabled(kGadgetPlayPauseButton));
+  EXPECT_TRUE(gui::IsGadgetDisabled(kGadgetSaveButton));
+  for (int g : {kGadgetPositionBar, kGadgetSleeve, kGadgetYearLabel, kGadgetBpmLabel})
+    EXPECT_TRUE(gui::IsGadgetHidden(g)) << g;
+  for (int g : {kGadgetCountdownLabel, kGadgetTimeLabel, kGadgetPlaytimeLabel}) EXPECT_EQ(Text(g), "") << g;
+}
+
+// The last song has played to its end with nothing after it: the next tick
+// pauses the mixer and the button offers "Play" again.
+TEST_F(StatusWindowTest, EndedSongPausesTheMixer) {
+  Prepare(SpreadSongs(4), 4);
+  OnPlayPauseButton();
+  ASSERT_EQ(Text(kGadgetPlayPauseButton), "Pause");
+  UpdatePlayerStatus();
+  EXPECT_EQ(FakeAudio().streams[MixerHandle].state, BASS_ACTIVE_PLAYING);
+  BASS_StreamFree(Deck(true).channel);  // a source that ended is freed with its end
+  UpdatePlayerStatus();
+  EXPECT_EQ(FakeAudio().streams[MixerHandle].state, BASS_ACTIVE_PAUSED);
+  EXPECT_EQ(Text(kGadgetPlayPauseButton), "Play");
+}
+
+}  // namespace
