@@ -53,8 +53,11 @@ bool RunPlayer(const std::vector<std::string>& argv) {
   options.output = os::ChildOutput::kDiscard;
   options.working_folder = CollectionProgramFolder;
   if (!player.Start(argv, options)) return false;
-  while (player.Running()) {
+  // The window is drawn at least once in its disabled state, however soon
+  // the player ends.
+  for (;;) {
     gui::KeepDrawing();
+    if (!player.Running()) break;
     std::this_thread::sleep_for(kWaitStep);
   }
   player.Wait();

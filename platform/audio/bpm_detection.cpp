@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace audio_engine {
@@ -37,9 +38,22 @@ inline float LogCompress(float x) {
   return (exponent + log2m) * 0.69314718f;
 }
 
+// The FFT library's plans are made and destroyed under one lock: its planner
+// is not thread-safe, while running a plan is.
+std::mutex& FftPlanMutex() {
+  static std::mutex m;
+  return m;
+}
 struct FftFree {
-  void operator()(aubio_fft_t* p) const { del_aubio_fft(p); }
+  void operator()(aubio_fft_t* p) const {
+    std::lock_guard<std::mutex> lock(FftPlanMutex());
+    del_aubio_fft(p);
+  }
 };
+aubio_fft_t* NewFft(unsigned size) {
+  std::lock_guard<std::mutex> lock(FftPlanMutex());
+  return new_aubio_fft(size);
+}
 struct FvecFree {
   void operator()(fvec_t* v) const { del_fvec(v); }
 };
@@ -50,7 +64,7 @@ struct FvecFree {
 // kicks from drowning the other hits. Only magnitudes are needed, so the
 // spectrum is taken as real and imaginary parts (no phases).
 std::vector<double> OnsetEnvelope(const float* mono, std::size_t frames, double hops_per_second) {
-  std::unique_ptr<aubio_fft_t, FftFree> fft(new_aubio_fft(kWindow));
+  std::unique_ptr<aubio_fft_t, FftFree> fft(NewFft(kWindow));
   std::unique_ptr<fvec_t, FvecFree> in(new_fvec(kWindow));
   std::unique_ptr<fvec_t, FvecFree> spec(new_fvec(kWindow));
   std::vector<double> flux;

@@ -1,6 +1,7 @@
-// Adding an audio file to the form, with the audio engine loaded from a
-// copied program folder: the format checks and their boxes, the remembered
-// file, the emptied markers, tags written by TagLib and the detected tempo.
+// The editor with its audio engine loaded from a copied program folder:
+// adding an audio file to the form (the format checks and their boxes, the
+// remembered file, the emptied markers, tags written by TagLib and the
+// detected tempo), and a playing preview when "Test transitions" runs.
 #include <sndfile.h>
 
 #include <taglib/fileref.h>
@@ -14,10 +15,12 @@
 
 #include "collection/audio_import.h"
 #include "collection/collection_startup.h"
+#include "collection/collection_waveview.h"
 #include "collection/collection_state.h"
 #include "collection/collection_window.h"
 #include "collection/record_actions.h"
 #include "collection/record_form.h"
+#include "collection/test_transitions.h"
 #include "collection_fixture.h"
 #include "common/audio_library.h"
 #include "common/app_folder.h"
@@ -323,6 +326,30 @@ TEST_F(ImportTest, TheDialogStartsAtTheRememberedFileOnlyWhileItIsUnderTheRoot) 
   fs::remove(dir_ / "data" / "settings.txt");
   Import({"cancel"});
   EXPECT_EQ(Dialogs().back(), "open\tSelect an audio file\t" + musicRoot_ + "\tcancel") << "no settings file";
+}
+
+// The editor with its audio engine, as ImportTest starts it, for the preview.
+class TransitionsWithPreview : public ImportTest {};
+
+// A preview that plays when "Test transitions" runs stops first, also when a
+// check then ends the test.
+TEST_F(TransitionsWithPreview, APlayingPreviewStopsBeforeThePlayerCheck) {
+  ASSERT_TRUE(WriteSound(music_ / "House" / "a.wav", KickSong(20, {{0, 128}}), kRate, 2,
+                         SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  ::Song a = SongOf("A", "A", "House\\\\a.wav");
+  a["bpm"] = "128";
+  ::Song b = SongOf("B", "B", "House\\\\a.wav");
+  b["bpm"] = "129";
+  AddSongs({a, b});
+  started_ = StartCollection(app_, AudioStart::kLoad) == StartOutcome::kRunning;
+  ASSERT_TRUE(started_);
+  UserSelects(0);
+  OnPlayButton(0);
+  ASSERT_EQ(Field(kPlayButton), "Stop") << "the preview plays";
+  Answers({"ok"});
+  TestTransitions();  // no player in this program folder
+  EXPECT_EQ(Dialogs().back(), "error\tWarning\t" + app_ + "OrvelloPlayer not found\tok");
+  EXPECT_EQ(Field(kPlayButton), "Play");
 }
 
 }  // namespace
