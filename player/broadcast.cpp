@@ -18,3 +18,11 @@ int32_t ConnectBroadcast(uint32_t encoder) {
                               s.RadioWebpage.c_str(), s.RadioGenre.c_str(), s.RadioDescription.c_str(), "", bitrate,
                               s.RadioPublic != 0 ? 1 : 0);
 }
+
+void StartBroadcastQuietly(uint32_t mixer) {
+  const uint32_t encoder = StartBroadcastEncoder(mixer);
+  const int32_t connected = encoder != 0 ? ConnectBroadcast(encoder) : 0;
+  auto lock = LockEngine();
+  EncoderHandle = encoder;
+  if (encoder != 0) CastConnected = connected;
+}

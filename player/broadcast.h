@@ -16,4 +16,11 @@ uint32_t StartBroadcastEncoder(uint32_t mixer);
 // TRUE or FALSE. Waits at most the engine's connect time-out. GUI thread.
 int32_t ConnectBroadcast(uint32_t encoder);
 
+// StartBroadcastQuietly: a new encoder on `mixer` and its connection, kept
+// in EncoderHandle and CastConnected; a failure shows nothing and leaves the
+// setting on, so a later song's status tick tries again. Used where the mix
+// goes on without the user asking (a dropped stream, the mixer rebuilt after
+// a render). GUI thread.
+void StartBroadcastQuietly(uint32_t mixer);
+
 // SwitchBroadcastOff is declared in player/mix_settings.h.

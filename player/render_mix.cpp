@@ -13,6 +13,7 @@
 #include "platform/os/date_format.h"
 #include "platform/os/files.h"
 #include "platform/os/native_path.h"
+#include "player/broadcast.h"
 #include "player/command_line.h"
 #include "player/mix_settings.h"
 #include "player/new_mix.h"
@@ -198,5 +199,7 @@ void FinishRender() {
   ApplyDampEffect(mixer);
   PrepareRowZero(mixer);
   NewSongFlag = 1;
-  if (broadcasting) StartBroadcastForNewMix();
+  // Listeners keep their stream: the broadcast moves to the new mixer without
+  // a box, as the status tick restarts a dropped one.
+  if (broadcasting) StartBroadcastQuietly(mixer);
 }

@@ -119,11 +119,7 @@ void RestartBroadcastIfStopped(const TickView& v) {
   if (MixSettings.Broadcast == 0 || BASS_ChannelIsActive(v.mixer) != BASS_ACTIVE_PLAYING) return;
   if (BASS_Encode_IsActive(v.encoder) != BASS_ACTIVE_STOPPED) return;
   BASS_Encode_Stop(v.encoder);
-  const uint32_t encoder = StartBroadcastEncoder(v.mixer);
-  const int32_t connected = encoder != 0 ? ConnectBroadcast(encoder) : 0;
-  auto lock = LockEngine();
-  EncoderHandle = encoder;
-  if (encoder != 0) CastConnected = connected;
+  StartBroadcastQuietly(v.mixer);
 }
 
 void ShowSleeve(const SongRecord& current) {
