@@ -8,6 +8,7 @@ bool NewRecordMode = true;
 bool ListReady = false;
 int64_t LastListRow = 0;
 std::string SavedSnapshot;
+std::string FormRecordId;
 bool RecordLoading = false;
 float RecordBpm = 0;
 int64_t LastItem = 0;
@@ -25,6 +26,7 @@ void ResetCollectionState() {
   ListReady = false;
   LastListRow = 0;
   SavedSnapshot.clear();
+  FormRecordId.clear();
   RecordLoading = false;
   RecordBpm = 0;
   LastItem = 0;

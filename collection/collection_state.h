@@ -24,6 +24,12 @@ extern int64_t LastListRow;
 // SavedSnapshot: RecordSnapshot() of the form when a record was last loaded,
 // cleared or saved; the form is unsaved while the two differ.
 extern std::string SavedSnapshot;
+// FormRecordId: the id text of the stored record the form holds: set when
+// ShowRecord loads a record and by a successful INSERT, emptied when that
+// record is deleted; meaningless while NewRecordMode is on. A record that
+// cannot be read selects this record's row again, so that Save can only
+// ever write the form back into the record it came from.
+extern std::string FormRecordId;
 // RecordLoading: on while ShowRecord runs.
 extern bool RecordLoading;
 // RecordBpm: the BPM of the shown record (single precision).

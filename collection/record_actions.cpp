@@ -46,8 +46,11 @@ void OnRecordListChange(int eventType) {
     }
     gui::SetGadgetState(kRecordList, newRow);
   }
+  const int64_t previousRow = LastListRow;
   LastListRow = SelectedRow();
-  ShowRecord();
+  // A record that could not be read was never loaded: clicking its row again
+  // must try once more.
+  if (!ShowRecord()) LastListRow = previousRow;
 }
 
 void NewRecord(int) {
@@ -77,6 +80,8 @@ void DeleteRecord(int) {
     return;
   }
   st.Finish();
+  // The form keeps the deleted record's values, which no row stands for now.
+  if (FormRecordId == id) FormRecordId.clear();
   RecordCount -= 1;
   gui::SetGadgetText(kRecordCountLabel, std::to_string(RecordCount) + " Records");
   if (RecordCount == 0) {

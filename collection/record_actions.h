@@ -7,7 +7,8 @@
 namespace collection {
 
 // OnRecordListChange: a selection change by the user loads that row's record
-// (after the unsaved question); the row numbered LastListRow is ignored.
+// (after the unsaved question); the row numbered LastListRow is ignored. A
+// record that cannot be read leaves LastListRow as it was.
 void OnRecordListChange(int eventType);
 // NewRecord: an empty form in new-record mode with no row selected.
 void NewRecord(int eventType = 0);

@@ -38,6 +38,27 @@ constexpr int kHiddenFields[] = {kIntroStartField,    kIntroEndField,       kBre
 constexpr int kTimeLabels[] = {kCursorTimeLabel,   kSelectionLengthLabel, kViewLengthLabel, kSelectionEndLabel,
                                kViewEndLabel,      kSelectionBeginLabel,  kViewBeginLabel};
 
+constexpr std::string_view kRecordUnreadable =
+    "The record could not be read. The database may be locked by another program.";
+
+// SelectFormRecordRow: selects the list row of the stored record the form
+// holds, or no row when it holds a new record or one no longer listed.
+void SelectFormRecordRow() {
+  int64_t row = -1;
+  if (!NewRecordMode && !FormRecordId.empty()) {
+    const auto& rows = RecordRows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const std::string& cell = rows[r][0];
+      if (cell.substr(0, cell.find_first_of("\r\n")) == FormRecordId) {
+        row = static_cast<int64_t>(r);
+        break;
+      }
+    }
+  }
+  gui::SetGadgetState(kRecordList, row);
+  if (row >= 0) gui::EnsureListRowVisible(kRecordList, static_cast<int>(row));
+}
+
 }  // namespace
 
 std::string SelectedRecordId() {
@@ -99,25 +120,36 @@ void ClearRecordForm() {
   DrawWaveformPlaceholder();
 }
 
-void ShowRecord() {
+bool ShowRecord() {
   const std::string id = SelectedRecordId();
   RecordLoading = true;
   if (id == "ID") {
     RecordLoading = false;
-    return;
+    return true;
   }
+
+  // The row is read before the form changes. A record deleted meanwhile (or
+  // an id that is no number) shows empty values; a read that fails (the
+  // table locked by another writer, a damaged file) must not, since a Save
+  // would then write those empty values over the stored record.
+  os::SqliteStatement st;
+  if (const std::optional<int64_t> value = RecordIdValue(id)) {
+    if (!st.Prepare(EditorDb(), "SELECT * FROM music WHERE id=?1 LIMIT 1") || !st.BindInt64(1, *value) ||
+        st.Step() == os::StepResult::kError) {
+      st.Finish();
+      gui::MessageBox("Error", kRecordUnreadable, gui::kMessageOk | gui::kIconError);
+      SelectFormRecordRow();
+      RecordLoading = false;
+      return false;
+    }
+  }
+
   ClearRecordForm();
   if (gui::GetGadgetText(kPlayButton) == "Stop") StopPreview();
   for (int g : {kFindButton, kAddRecordButton, kDeleteRecordButton, kOrderCombo}) gui::DisableGadget(g, false);
   NewRecordMode = false;
+  FormRecordId = id;
 
-  // A record deleted meanwhile (or an id that is no number) shows empty values.
-  os::SqliteStatement st;
-  const std::optional<int64_t> value = RecordIdValue(id);
-  if (value && st.Prepare(EditorDb(), "SELECT * FROM music WHERE id=?1 LIMIT 1")) {
-    st.BindInt64(1, *value);
-    st.Step();
-  }
   auto col = [&st](int i) { return st.ColumnText(i); };
   auto text = [&st](int i) { return UnescapeSqlText(st.ColumnText(i)); };
 
@@ -175,6 +207,7 @@ void ShowRecord() {
   LoadWaveform(filePath);
   SavedSnapshot = RecordSnapshot();
   RecordLoading = false;
+  return true;
 }
 
 }  // namespace collection

@@ -29,7 +29,11 @@ bool AskUnsaved(std::string_view text);
 // no row selected the form keeps what it shows. A record missing from the
 // table shows empty values. Texts are shown as the user entered them (the
 // stored backslash sequences undone), so saving again stores the same bytes.
-void ShowRecord();
+// A read that fails (locked or damaged database) shows an "Error" box, keeps
+// the form, its snapshot and NewRecordMode as they were, selects again the
+// row of the record the form holds (FormRecordId; no row for a new record)
+// and returns false; every other outcome returns true.
+bool ShowRecord();
 // ClearRecordForm: empties every field, label and check box of the form and
 // shows the default sleeve.
 void ClearRecordForm();

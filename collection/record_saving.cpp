@@ -150,6 +150,7 @@ std::string SaveRecord() {
     }
     RecordRow row = ListCells(bpm, 1950);
     row[0] = std::to_string(EditorDb().LastInsertId());
+    FormRecordId = row[0];
     RecordRows().push_back(std::move(row));
     RecordListChanged();
     RecordCount += 1;

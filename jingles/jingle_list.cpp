@@ -26,13 +26,30 @@ void ResetTimeLabels() {
   for (int g : kTimeLabels) gui::SetGadgetText(g, FormatTime(0));
 }
 
+constexpr std::string_view kJingleUnreadable =
+    "The record could not be read. The database may be locked by another program.";
+
+std::string IdOfCell(const std::string& cell) { return cell.substr(0, cell.find_first_of("\r\n")); }
+
+// SelectFormJingleRow: selects the list row of the stored jingle the form
+// holds, or no row when it holds a new jingle or one no longer listed.
+void SelectFormJingleRow() {
+  int row = -1;
+  if (!NewRecordMode && !FormJingleId.empty()) {
+    const int rows = gui::CountGadgetItems(kJingleList);
+    for (int r = 0; r < rows && row < 0; ++r)
+      if (IdOfCell(gui::GetGadgetItemText(kJingleList, r, 0)) == FormJingleId) row = r;
+  }
+  gui::SetGadgetState(kJingleList, row);
+  if (row >= 0) gui::EnsureListRowVisible(kJingleList, row);
+}
+
 }  // namespace
 
 std::string SelectedJingleId() {
   const int64_t row = gui::GetGadgetState(kJingleList);
   if (row < 0 || row >= gui::CountGadgetItems(kJingleList)) return gui::GetListColumnTitle(kJingleList, 0);
-  const std::string cell = gui::GetGadgetItemText(kJingleList, static_cast<int>(row), 0);
-  return cell.substr(0, cell.find_first_of("\r\n"));
+  return IdOfCell(gui::GetGadgetItemText(kJingleList, static_cast<int>(row), 0));
 }
 
 void AddJingleRow(int64_t id, std::string_view file) {
@@ -66,26 +83,39 @@ void ClearJingleForm() {
 void OnJingleListChange(int eventType) {
   const int64_t row = gui::GetGadgetState(kJingleList);
   if (!ListReady || eventType != gui::kTypeChange || row == LastListRow) return;
+  const int64_t previousRow = LastListRow;
   LastListRow = row;
-  ShowJingle();
+  // A jingle that could not be read was never loaded: clicking its row again
+  // must try once more.
+  if (!ShowJingle()) LastListRow = previousRow;
 }
 
-void ShowJingle() {
+bool ShowJingle() {
   const std::string id = SelectedJingleId();
-  if (id == "ID") return;
+  if (id == "ID") return true;
+
+  // The row is read before the form changes. A jingle deleted meanwhile (or
+  // an id that is no number) shows empty values; a read that fails (the
+  // table locked by another writer, a damaged file) must not, since a Save
+  // would then write those values over the stored jingle.
+  os::SqliteStatement st;
+  if (const std::optional<int64_t> value = RecordIdValue(id)) {
+    if (!st.Prepare(JinglesDb(), "SELECT * FROM jingles WHERE id=?1 LIMIT 1") || !st.BindInt64(1, *value) ||
+        st.Step() == os::StepResult::kError) {
+      st.Finish();
+      gui::MessageBox("Error", kJingleUnreadable, gui::kMessageOk | gui::kIconError);
+      SelectFormJingleRow();
+      return false;
+    }
+  }
+
   ClearJingleForm();
   if (IsPreviewing()) StopPreview();
   gui::DisableGadget(kAddJingleButton, false);
   gui::DisableGadget(kDeleteJingleButton, false);
   NewRecordMode = false;
+  FormJingleId = id;
 
-  // A jingle deleted meanwhile (or an id that is no number) shows empty values.
-  os::SqliteStatement st;
-  const std::optional<int64_t> value = RecordIdValue(id);
-  if (value && st.Prepare(JinglesDb(), "SELECT * FROM jingles WHERE id=?1 LIMIT 1")) {
-    st.BindInt64(1, *value);
-    st.Step();
-  }
   const std::string file = ToBackslashes(PathConfig.JinglesPath + UnescapeSqlText(st.ColumnText(1)));
   gui::SetGadgetText(kFileField, file);
   gui::SetGadgetToolTip(kFileField, file);
@@ -96,6 +126,7 @@ void ShowJingle() {
   for (int g : {kMarkerCombo, kAddMarkerButton, kDeleteMarkerButton, kPlayButton, kSaveButton})
     gui::DisableGadget(g, true);
   LoadWaveform();
+  return true;
 }
 
 void NewJingle(int) {
@@ -128,6 +159,8 @@ void DeleteJingle(int) {
     return;
   }
   st.Finish();
+  // The form keeps the deleted jingle's values, which no row stands for now.
+  if (FormJingleId == id) FormJingleId.clear();
   RecordCount -= 1;
   ShowRecordCount();
   if (RecordCount == 0) {

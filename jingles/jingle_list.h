@@ -27,13 +27,18 @@ void FillJingleList();
 void ClearJingleForm();
 // OnJingleListChange: a change of the list by the user shows the newly
 // selected jingle; ignored before the list is ready and for the row shown.
+// A jingle that cannot be read leaves LastListRow as it was.
 void OnJingleListChange(int eventType);
 // ShowJingle: loads the jingle of the selected row into the form and its
 // file into the view; nothing with no row selected. The stored file is shown
 // as the user chose it (the stored backslash sequences undone, the root
 // joined in front), so saving again stores the same bytes; a set continue
-// point shows as nine characters with '.' for ':'.
-void ShowJingle();
+// point shows as nine characters with '.' for ':'. A read that fails (locked
+// or damaged database) shows an "Error" box, keeps the form and NewRecordMode
+// as they were, selects again the row of the jingle the form holds
+// (FormJingleId; no row for a new jingle) and returns false; every other
+// outcome returns true.
+bool ShowJingle();
 // NewJingle: an empty form for a new jingle, or the "Jingles limit reached"
 // box while the list holds MaxJingles.
 void NewJingle(int eventType = 0);

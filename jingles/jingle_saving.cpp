@@ -58,6 +58,7 @@ std::string SaveJingle() {
     }
     // The new row's own id, whatever other programs inserted meanwhile.
     AddJingleRow(JinglesDb().LastInsertId(), fileField);
+    FormJingleId = std::to_string(JinglesDb().LastInsertId());
     RecordCount += 1;
     NewRecordMode = false;
     ShowRecordCount();

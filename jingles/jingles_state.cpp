@@ -7,6 +7,7 @@ int64_t RecordCount = 0;
 bool NewRecordMode = true;
 bool ListReady = false;
 int64_t LastListRow = 0;
+std::string FormJingleId;
 std::string JinglesProgramFolder;
 
 os::SqliteDb& JinglesDb() {
@@ -20,6 +21,7 @@ void ResetJinglesState() {
   NewRecordMode = true;
   ListReady = false;
   LastListRow = 0;
+  FormJingleId.clear();
   JinglesDb().Close();
 }
 

@@ -25,6 +25,12 @@ extern bool ListReady;
 // LastListRow: the row last loaded through a list change; only
 // OnJingleListChange writes it.
 extern int64_t LastListRow;
+// FormJingleId: the id text of the stored jingle the form holds: set when
+// ShowJingle loads a jingle and by a successful INSERT, emptied when that
+// jingle is deleted; meaningless while NewRecordMode is on. A jingle that
+// cannot be read selects this jingle's row again, so that Save can only
+// ever write the form back into the jingle it came from.
+extern std::string FormJingleId;
 // JinglesProgramFolder: the program folder the editor started in, in the
 // system's form ending with '\'.
 extern std::string JinglesProgramFolder;

@@ -1,5 +1,7 @@
 // The record list and the record form: showing a record, the unsaved
 // questions, a new record, deleting, sorting, searching and the sleeve.
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -95,6 +97,82 @@ TEST_F(ActionsTest, ARecordGoneFromTheTableShowsEmptyValues) {
   EXPECT_EQ(Text(kIntroStartField), "000000000");
   EXPECT_EQ(Text(kBreakLoopRepeatField), "1");
   EXPECT_EQ(Text(kFileField), musicRoot_);
+}
+
+TEST_F(ActionsTest, ARecordThatCannotBeReadKeepsTheFormAndNoSaveOverwritesIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // the form's state before the failed read
+    std::function<void()> load;    // what asks for record 2 (or 3, for find)
+    int64_t rowAfter;              // the row selected again: the form's record, none for a new one
+  };
+  const Case cases[] = {
+      {"list change", [] {}, [this] { UserSelects(1); }, 0},
+      {"list change, edits kept",
+       [this] {
+         gui::SetGadgetText(kTitleField, "Edited");
+         Answers({"yes"});
+       },
+       [this] { UserSelects(1); }, 0},
+      {"find",
+       [] { gui::SetGadgetText(kSearchField, "Bravo"); },
+       [] { FindRecord(); }, 0},
+      {"new record", [] { NewRecord(); }, [this] { UserSelects(1); }, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A fresh table, and no row remembered from the previous case's close.
+    std::filesystem::remove(database_);
+    std::filesystem::remove(dir_ / "data" / "settings.txt");
+    Answers({});
+    StartWithThree();
+    c.before();
+    const std::string form = RecordSnapshot(), saved = SavedSnapshot;
+    const bool newMode = NewRecordMode;
+    const auto list = ListRows();
+    const auto stored2 = StoredRow(2), stored3 = StoredRow(3);
+
+    // Another program holds the write lock; the editor gives up at once
+    // instead of after its usual wait.
+    sqlite3_busy_timeout(EditorDb().Handle(), 0);
+    {
+      os::SqliteDb other;
+      ASSERT_TRUE(other.Open(database_, os::DbOpenMode::kReadWrite));
+      ASSERT_TRUE(other.Exec("BEGIN EXCLUSIVE"));
+      c.load();
+      ASSERT_TRUE(other.Exec("ROLLBACK"));
+    }
+    ASSERT_FALSE(Dialogs().empty());
+    EXPECT_EQ(Dialogs().back(),
+              "error\tError\tThe record could not be read. The database may be locked by another program.\tcancel");
+    EXPECT_EQ(RecordSnapshot(), form);
+    EXPECT_EQ(SavedSnapshot, saved);
+    EXPECT_EQ(NewRecordMode, newMode);
+    EXPECT_FALSE(RecordLoading);
+    EXPECT_EQ(gui::GetGadgetState(kRecordList), c.rowAfter);
+    EXPECT_EQ(LastListRow, 0);
+    EXPECT_EQ(ListRows(), list);
+
+    // Saving now writes the form into the record it came from, never into
+    // the one that could not be read.
+    if (!newMode) {
+      gui::SetGadgetText(kTitleField, "Saved");
+      EXPECT_EQ(SaveRecord(), "");
+      EXPECT_EQ(StoredRow(1).at("title"), "text:Saved");
+    }
+    EXPECT_EQ(StoredRow(2), stored2);
+    EXPECT_EQ(StoredRow(3), stored3);
+
+    // The lock gone, choosing the row again loads its record.
+    Answers({"yes"});
+    UserSelects(1);
+    EXPECT_EQ(Text(kArtistField), "Charlie");
+    EXPECT_EQ(Text(kGenreField), "House");
+    EXPECT_EQ(LastListRow, 1);
+
+    CloseCollection(AudioStart::kSkip);
+    for (int w : gui::LiveWindows()) gui::CloseWindow(w);
+  }
 }
 
 TEST_F(ActionsTest, UnsavedQuestionsAnsweredNoKeepEverything) {

@@ -1,9 +1,13 @@
 // The jingle list and form: the 255 limit, the continue point as shown, the
 // exact rows that saving inserts and updates, and deleting.
+#include <sqlite3.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "jingles/jingle_list.h"
 #include "jingles/jingle_saving.h"
+#include "jingles/jingles_startup.h"
 #include "jingles/jingles_state.h"
 #include "jingles/jingles_window.h"
 #include "jingles_fixture.h"
@@ -140,6 +144,65 @@ TEST_F(JingleListTest, SaveErrorsChangeNothing) {
                            "warning\tWarning\tThe following error(s) must be corrected:\\r\\r- File is empty\\r\tcancel",
                            "error\tError\tRecord could not be updated\tcancel",
                            "error\tError\tRecord could not be updated\tcancel"}));
+}
+
+TEST_F(JingleListTest, AJingleThatCannotBeReadKeepsTheFormAndNoSaveOverwritesIt) {
+  const std::vector<std::string> stored{"1|a.wav|00.00.5000", "2|b.wav|00.00.2500"};
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // the form's state before the failed read
+    int64_t rowAfter;              // the row selected again: the form's jingle, none for a new one
+    std::vector<std::string> storedAfterSave;
+  };
+  const Case cases[] = {
+      // Saving the shown jingle stores its continue point as shown (nine characters).
+      {"shown jingle", [] {}, 0, {"1|a.wav|00.00.500", "2|b.wav|00.00.2500"}},
+      {"new jingle", [] { NewJingle(); }, -1, stored},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(database_);
+    AddJingles({{"a.wav", "00.00.5000"}, {"b.wav", "00.00.2500"}});
+    ASSERT_TRUE(Start());
+    c.before();
+    const std::string file = Text(kFileField), cont = Text(kContinueField);
+    const bool newMode = NewRecordMode;
+
+    // Another program holds the write lock; the editor gives up at once
+    // instead of after its usual wait.
+    sqlite3_busy_timeout(JinglesDb().Handle(), 0);
+    {
+      os::SqliteDb other;
+      ASSERT_TRUE(other.Open(database_, os::DbOpenMode::kReadWrite));
+      ASSERT_TRUE(other.Exec("BEGIN EXCLUSIVE"));
+      UserSelects(1);
+      ASSERT_TRUE(other.Exec("ROLLBACK"));
+    }
+    ASSERT_FALSE(Dialogs().empty());
+    EXPECT_EQ(Dialogs().back(),
+              "error\tError\tThe record could not be read. The database may be locked by another program.\tcancel");
+    EXPECT_EQ(Text(kFileField), file);
+    EXPECT_EQ(Text(kContinueField), cont);
+    EXPECT_EQ(NewRecordMode, newMode);
+    EXPECT_EQ(gui::GetGadgetState(kJingleList), c.rowAfter);
+    EXPECT_EQ(LastListRow, 0);
+
+    // Saving now writes the form into the jingle it came from (a new one has
+    // no file yet and is refused), never into the one that could not be read.
+    SaveJingle();
+    EXPECT_EQ(StoredRows(), c.storedAfterSave);
+    EXPECT_EQ(ListRows(), (std::vector<std::string>{"1|a", "2|b"}));
+
+    // The lock gone, choosing the row again loads its jingle.
+    UserSelects(1);
+    EXPECT_EQ(Text(kFileField), root_ + "b.wav");
+    EXPECT_EQ(Text(kContinueField), "00.00.250");
+    EXPECT_FALSE(NewRecordMode);
+    EXPECT_EQ(LastListRow, 1);
+
+    CloseJingles(AudioStart::kSkip);
+    for (int w : gui::LiveWindows()) gui::CloseWindow(w);
+  }
 }
 
 TEST_F(JingleListTest, DeletingTheOnlyJingleClearsTheForm) {
