@@ -23,6 +23,7 @@
 #include "platform/gui/gui.h"
 #include "platform/os/clock.h"
 #include "platform/os/native_path.h"
+#include "player/broadcast_restart.h"
 #include "player/command_line.h"
 #include "player/main_window.h"
 #include "player/mix_settings.h"
@@ -196,6 +197,7 @@ class BroadcastTest : public ::testing::Test {
   void TearDown() override {
     if (!started_) return;
     gui::CloseWindow(kMainWindow);
+    StopBroadcastRestarts();  // a restart still connecting works on the mixer freed below
     CloseSongDatabase();
     uint32_t mixer = 0;
     {
@@ -276,6 +278,7 @@ TEST_F(BroadcastTest, MixOnAirWithTitlesSongUpdatesAndAServerThatComesBack) {
   EXPECT_EQ(BASS_ChannelIsActive(mixer), BASS_ACTIVE_PLAYING);
   ASSERT_TRUE(server.Start()) << server.Failure();
   ASSERT_NO_FATAL_FAILURE(ToSongEnd());
+  EXPECT_TRUE(KeepGuiBusy(15000, [] { return !BroadcastRestartPending(); }));
   EXPECT_NE(Encoder(), before);
   EXPECT_EQ(BASS_Encode_IsActive(Encoder()), BASS_ACTIVE_PLAYING);
   const std::string third = ExpectedTitle();
@@ -301,6 +304,35 @@ TEST_F(BroadcastTest, SilentSongUpdateServerHoldsNothingUp) {
   ASSERT_NO_FATAL_FAILURE(ToSongEnd());  // the tick of the next song runs while the first request hangs
   EXPECT_EQ(silent.Requests().size(), 1u);
   EXPECT_EQ(gui::GetGadgetText(kGadgetSongLabel), Deck(true).artist + " - " + Deck(true).title);
+}
+
+// A server that takes the connection but never answers: the status tick's
+// restart connects off the GUI thread, so the tick returns while it waits,
+// and the next song's tick starts no second attempt beside it. The attempt
+// fails quietly and broadcasting stays on for a later song.
+TEST_F(BroadcastTest, RestartToAServerThatNeverAnswersLeavesTheTickRunning) {
+  SongUpdateServer blackHole(true);
+  CreateMainWindow();
+  StartNewMix();  // not broadcasting yet: no encoder, so the next song's tick restarts one
+  ASSERT_EQ(Encoder(), 0u);
+  OnPlayPauseButton();
+  UpdatePlayerStatus();
+  Broadcast("127.0.0.1:" + blackHole.Url("").substr(std::string("http://127.0.0.1:").size()) + "/live", "hackme",
+            "");
+
+  ASSERT_NO_FATAL_FAILURE(ToSongEnd());
+  EXPECT_TRUE(BroadcastRestartPending());  // the tick returned before the server could answer
+  ASSERT_TRUE(KeepGuiBusy(5000, [&] { return blackHole.Requests().size() == 1; }));
+  EXPECT_TRUE(BroadcastRestartPending());
+  EXPECT_EQ(gui::GetGadgetText(kGadgetSongLabel), Deck(true).artist + " - " + Deck(true).title);
+
+  ASSERT_NO_FATAL_FAILURE(ToSongEnd());
+  EXPECT_TRUE(BroadcastRestartPending());
+  ASSERT_TRUE(KeepGuiBusy(20000, [] { return !BroadcastRestartPending(); }));
+  EXPECT_EQ(blackHole.Requests().size(), 1u);
+  EXPECT_EQ(BASS_Encode_IsActive(Encoder()), BASS_ACTIVE_STOPPED);
+  EXPECT_EQ(CastConnected, 0);
+  EXPECT_EQ(MixSettings.Broadcast, 1);
 }
 
 }  // namespace
