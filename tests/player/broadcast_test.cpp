@@ -31,6 +31,7 @@
 #include "player/player_startup.h"
 #include "player/player_state.h"
 #include "player/playlist_building.h"
+#include "player/render_mix.h"
 #include "player/song_database.h"
 #include "player/song_update.h"
 #include "player/status_text.h"
@@ -333,6 +334,50 @@ TEST_F(BroadcastTest, RestartToAServerThatNeverAnswersLeavesTheTickRunning) {
   EXPECT_EQ(BASS_Encode_IsActive(Encoder()), BASS_ACTIVE_STOPPED);
   EXPECT_EQ(CastConnected, 0);
   EXPECT_EQ(MixSettings.Broadcast, 1);
+}
+
+// A render while on air: the mix is paused, rendered to MP3 from its first
+// song, and afterwards the broadcast runs from the new playback mixer: a new
+// encoder, connected, the server showing the playing song's title and a
+// listener receiving its audio.
+TEST_F(BroadcastTest, BroadcastingGoesOnAfterARender) {
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  // The render takes the "lame" on PATH: the same program the broadcast uses.
+  setenv("PATH", (std::string(ORVELLO_BIN_DIR) + ":" + oldPath).c_str(), 1);
+  audio_test::IcecastServer server;
+  ASSERT_TRUE(server.Start()) << server.Failure();
+  Broadcast("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", audio_test::IcecastServer::kPassword, "");
+  MixSettings.MixSequence = "1,2";
+  CreateMainWindow();
+  StartNewMix();
+  ASSERT_EQ(CastConnected, 1);
+  OnPlayPauseButton();
+  UpdatePlayerStatus();
+  const std::string first = ExpectedTitle();
+  ASSERT_TRUE(KeepGuiBusy(10000, [&] { return server.Title("/live") == first; }));
+
+  OnPlayPauseButton();  // paused
+  const uint32_t before = Encoder();
+  const std::string mp3 = os::SystemPath((dir_ / "render.mp3").string());
+  ASSERT_TRUE(StartRender(mp3));
+  std::thread(RenderMixThread).join();
+  FinishRender();
+  setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_GT(std::filesystem::file_size(dir_ / "render.mp3"), 0u);
+
+  OnPlayPauseButton();
+  UpdatePlayerStatus();
+  ASSERT_TRUE(KeepGuiBusy(15000, [] { return !BroadcastRestartPending(); }));
+  EXPECT_NE(Encoder(), before);
+  EXPECT_EQ(BASS_Encode_IsActive(Encoder()), BASS_ACTIVE_PLAYING);
+  EXPECT_EQ(CastConnected, 1);
+  EXPECT_EQ(MixSettings.Broadcast, 1);
+  const std::string title = ExpectedTitle();
+  EXPECT_TRUE(KeepGuiBusy(10000, [&] { return server.Title("/live") == title; }))
+      << server.Title("/live").value_or("(none)");
+  const std::string heard = server.Listen("/live", 20000, 10000);
+  ASSERT_EQ(heard.size(), 20000u);
+  EXPECT_GT(audio_test::DecodedPeak(heard), 0.05f);
 }
 
 }  // namespace
