@@ -25,6 +25,7 @@
 #include "platform/os/native_path.h"
 #include "player/broadcast_restart.h"
 #include "player/command_line.h"
+#include "player/deck_preparation.h"
 #include "player/main_window.h"
 #include "player/mix_settings.h"
 #include "player/new_mix.h"
@@ -198,13 +199,17 @@ class BroadcastTest : public ::testing::Test {
   void TearDown() override {
     if (!started_) return;
     gui::CloseWindow(kMainWindow);
-    StopBroadcastRestarts();  // a restart still connecting works on the mixer freed below
-    CloseSongDatabase();
     uint32_t mixer = 0;
     {
       auto lock = LockEngine();
       mixer = MixerHandle;
     }
+    // No song end posts a preparation once the mixer stands; the one under
+    // way reads the settings reset below.
+    BASS_ChannelStop(mixer);
+    StopDeckPreparation();
+    StopBroadcastRestarts();  // a restart still connecting works on the mixer freed below
+    CloseSongDatabase();
     BASS_Encode_Stop(Encoder());
     BASS_StreamFree(mixer);
     BASS_Free();
@@ -341,9 +346,16 @@ TEST_F(BroadcastTest, RestartToAServerThatNeverAnswersLeavesTheTickRunning) {
 // encoder, connected, the server showing the playing song's title and a
 // listener receiving its audio.
 TEST_F(BroadcastTest, BroadcastingGoesOnAfterARender) {
-  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   // The render takes the "lame" on PATH: the same program the broadcast uses.
-  setenv("PATH", (std::string(ORVELLO_BIN_DIR) + ":" + oldPath).c_str(), 1);
+  // PATH is restored once no restart can be starting a program.
+  struct PathGuard {
+    std::string old = std::getenv("PATH") ? std::getenv("PATH") : "";
+    PathGuard() { setenv("PATH", (std::string(ORVELLO_BIN_DIR) + ":" + old).c_str(), 1); }
+    ~PathGuard() {
+      StopBroadcastRestarts();
+      setenv("PATH", old.c_str(), 1);
+    }
+  } path;
   audio_test::IcecastServer server;
   ASSERT_TRUE(server.Start()) << server.Failure();
   Broadcast("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", audio_test::IcecastServer::kPassword, "");
@@ -362,7 +374,6 @@ TEST_F(BroadcastTest, BroadcastingGoesOnAfterARender) {
   ASSERT_TRUE(StartRender(mp3));
   std::thread(RenderMixThread).join();
   FinishRender();
-  setenv("PATH", oldPath.c_str(), 1);
   EXPECT_GT(std::filesystem::file_size(dir_ / "render.mp3"), 0u);
 
   OnPlayPauseButton();
