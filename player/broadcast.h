@@ -2,6 +2,9 @@
 // program folder encoding the mixer, cast to the server of the settings.
 #pragma once
 #include <cstdint>
+#include <string>
+
+struct MixSettingsRecord;
 
 // The encoder flags of a broadcast: UTF-8 command, stops with its mixer,
 // raw 16-bit PCM without a header.
@@ -11,16 +14,18 @@ inline constexpr uint32_t kBroadcastEncodeFlags = 0x80040003;
 // the encoder handle, 0 when LAME cannot be started. GUI thread.
 uint32_t StartBroadcastEncoder(uint32_t mixer);
 
+// StartBroadcastEncoderWith: the same with the given command line; safe on
+// any thread (it reads no player state).
+uint32_t StartBroadcastEncoderWith(uint32_t mixer, const std::string& command);
+
 // ConnectBroadcast: BASS_Encode_CastInit of `encoder` with the broadcasting
 // fields of MixSettings (texts as UTF-8, the bitrate read as an integer);
 // TRUE or FALSE. Waits at most the engine's connect time-out. GUI thread.
 int32_t ConnectBroadcast(uint32_t encoder);
 
-// StartBroadcastQuietly: a new encoder on `mixer` and its connection, kept
-// in EncoderHandle and CastConnected; a failure shows nothing and leaves the
-// setting on, so a later song's status tick tries again. Used where the mix
-// goes on without the user asking (a dropped stream, the mixer rebuilt after
-// a render). GUI thread.
-void StartBroadcastQuietly(uint32_t mixer);
+// ConnectBroadcastWith: the same with the broadcasting fields of `settings`;
+// safe on any thread given a copy the GUI thread does not change.
+int32_t ConnectBroadcastWith(uint32_t encoder, const MixSettingsRecord& settings);
 
+// StartBroadcastQuietly is declared in player/broadcast_restart.h.
 // SwitchBroadcastOff is declared in player/mix_settings.h.

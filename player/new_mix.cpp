@@ -7,6 +7,7 @@
 #include "common/audio_library.h"
 #include "common/number_text.h"
 #include "platform/os/clock.h"
+#include "player/broadcast_restart.h"
 #include "player/command_line.h"
 #include "player/deck_preparation.h"
 #include "player/fatal_box.h"
@@ -130,6 +131,9 @@ void StartNewMix() {
     oldMixer = MixerHandle;
   }
   if (oldMixer != 0) BASS_ChannelStop(oldMixer);
+  // A quiet restart still under way belongs to the old mixer: it publishes
+  // nothing and stops what it made.
+  AbandonBroadcastRestart();
   {
     auto lock = LockEngine();
     currentStream = Decks[static_cast<size_t>(CurrentDeck)].channel;

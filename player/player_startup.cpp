@@ -12,6 +12,7 @@
 #include "platform/os/files.h"
 #include "platform/os/prefs_file.h"
 #include "platform/os/sqlite_db.h"
+#include "player/broadcast_restart.h"
 #include "player/command_line.h"
 #include "player/deck_preparation.h"
 #include "player/fatal_box.h"
@@ -34,6 +35,8 @@ int64_t RoundedBpm(double bpm) {
 
 void ClosePlayer() {
   StopDeckPreparation();
+  // A restart still connecting works on the mixer freed below.
+  StopBroadcastRestarts();
   CloseSongDatabase();
   uint32_t current = 0, next = 0, mixer = 0;
   {

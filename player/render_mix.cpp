@@ -13,7 +13,7 @@
 #include "platform/os/date_format.h"
 #include "platform/os/files.h"
 #include "platform/os/native_path.h"
-#include "player/broadcast.h"
+#include "player/broadcast_restart.h"
 #include "player/command_line.h"
 #include "player/mix_settings.h"
 #include "player/new_mix.h"

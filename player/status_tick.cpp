@@ -15,6 +15,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
 #include "player/broadcast.h"
+#include "player/broadcast_restart.h"
 #include "player/default_sleeve.h"
 #include "player/main_window.h"
 #include "player/mix_settings.h"
@@ -113,10 +114,12 @@ void ShowSong(const TickView& v, int64_t played) {
 }
 
 // RestartBroadcastIfStopped: a dead LAME or a dropped server is replaced by
-// a new encoder and connection while the mix plays; failures stay silent
-// and are tried again at a later song.
+// a new encoder and connection while the mix plays, made off this thread;
+// failures stay silent and are tried again at a later song. While an attempt
+// is under way no second one starts.
 void RestartBroadcastIfStopped(const TickView& v) {
   if (MixSettings.Broadcast == 0 || BASS_ChannelIsActive(v.mixer) != BASS_ACTIVE_PLAYING) return;
+  if (BroadcastRestartPending()) return;
   if (BASS_Encode_IsActive(v.encoder) != BASS_ACTIVE_STOPPED) return;
   BASS_Encode_Stop(v.encoder);
   StartBroadcastQuietly(v.mixer);
@@ -162,7 +165,7 @@ void PublishNewSong(TickView v) {
   const std::string info = InfoText(v.current);
   if (MixSettings.Broadcast != 0 && HasCastTitle(v.current)) {
     const std::string title = CastTitle(v.current, info);
-    BASS_Encode_CastSetTitle(v.encoder, title.c_str(), "");
+    SendCastTitle(title);
     if (!MixSettings.RadioSongUpdateURL.empty())
       RequestSongUpdate(SongUpdateAddress(MixSettings.RadioSongUpdateURL, title));
   }

@@ -23,13 +23,16 @@
 #include "platform/gui/gui.h"
 #include "platform/os/clock.h"
 #include "platform/os/native_path.h"
+#include "player/broadcast_restart.h"
 #include "player/command_line.h"
+#include "player/deck_preparation.h"
 #include "player/main_window.h"
 #include "player/mix_settings.h"
 #include "player/new_mix.h"
 #include "player/player_startup.h"
 #include "player/player_state.h"
 #include "player/playlist_building.h"
+#include "player/render_mix.h"
 #include "player/song_database.h"
 #include "player/song_update.h"
 #include "player/status_text.h"
@@ -196,12 +199,17 @@ class BroadcastTest : public ::testing::Test {
   void TearDown() override {
     if (!started_) return;
     gui::CloseWindow(kMainWindow);
-    CloseSongDatabase();
     uint32_t mixer = 0;
     {
       auto lock = LockEngine();
       mixer = MixerHandle;
     }
+    // No song end posts a preparation once the mixer stands; the one under
+    // way reads the settings reset below.
+    BASS_ChannelStop(mixer);
+    StopDeckPreparation();
+    StopBroadcastRestarts();  // a restart still connecting works on the mixer freed below
+    CloseSongDatabase();
     BASS_Encode_Stop(Encoder());
     BASS_StreamFree(mixer);
     BASS_Free();
@@ -276,6 +284,7 @@ TEST_F(BroadcastTest, MixOnAirWithTitlesSongUpdatesAndAServerThatComesBack) {
   EXPECT_EQ(BASS_ChannelIsActive(mixer), BASS_ACTIVE_PLAYING);
   ASSERT_TRUE(server.Start()) << server.Failure();
   ASSERT_NO_FATAL_FAILURE(ToSongEnd());
+  EXPECT_TRUE(KeepGuiBusy(15000, [] { return !BroadcastRestartPending(); }));
   EXPECT_NE(Encoder(), before);
   EXPECT_EQ(BASS_Encode_IsActive(Encoder()), BASS_ACTIVE_PLAYING);
   const std::string third = ExpectedTitle();
@@ -301,6 +310,85 @@ TEST_F(BroadcastTest, SilentSongUpdateServerHoldsNothingUp) {
   ASSERT_NO_FATAL_FAILURE(ToSongEnd());  // the tick of the next song runs while the first request hangs
   EXPECT_EQ(silent.Requests().size(), 1u);
   EXPECT_EQ(gui::GetGadgetText(kGadgetSongLabel), Deck(true).artist + " - " + Deck(true).title);
+}
+
+// A server that takes the connection but never answers: the status tick's
+// restart connects off the GUI thread, so the tick returns while it waits,
+// and the next song's tick starts no second attempt beside it. The attempt
+// fails quietly and broadcasting stays on for a later song.
+TEST_F(BroadcastTest, RestartToAServerThatNeverAnswersLeavesTheTickRunning) {
+  SongUpdateServer blackHole(true);
+  CreateMainWindow();
+  StartNewMix();  // not broadcasting yet: no encoder, so the next song's tick restarts one
+  ASSERT_EQ(Encoder(), 0u);
+  OnPlayPauseButton();
+  UpdatePlayerStatus();
+  Broadcast("127.0.0.1:" + blackHole.Url("").substr(std::string("http://127.0.0.1:").size()) + "/live", "hackme",
+            "");
+
+  ASSERT_NO_FATAL_FAILURE(ToSongEnd());
+  EXPECT_TRUE(BroadcastRestartPending());  // the tick returned before the server could answer
+  ASSERT_TRUE(KeepGuiBusy(5000, [&] { return blackHole.Requests().size() == 1; }));
+  EXPECT_TRUE(BroadcastRestartPending());
+  EXPECT_EQ(gui::GetGadgetText(kGadgetSongLabel), Deck(true).artist + " - " + Deck(true).title);
+
+  ASSERT_NO_FATAL_FAILURE(ToSongEnd());
+  EXPECT_TRUE(BroadcastRestartPending());
+  ASSERT_TRUE(KeepGuiBusy(20000, [] { return !BroadcastRestartPending(); }));
+  EXPECT_EQ(blackHole.Requests().size(), 1u);
+  EXPECT_EQ(BASS_Encode_IsActive(Encoder()), BASS_ACTIVE_STOPPED);
+  EXPECT_EQ(CastConnected, 0);
+  EXPECT_EQ(MixSettings.Broadcast, 1);
+}
+
+// A render while on air: the mix is paused, rendered to MP3 from its first
+// song, and afterwards the broadcast runs from the new playback mixer: a new
+// encoder, connected, the server showing the playing song's title and a
+// listener receiving its audio.
+TEST_F(BroadcastTest, BroadcastingGoesOnAfterARender) {
+  // The render takes the "lame" on PATH: the same program the broadcast uses.
+  // PATH is restored once no restart can be starting a program.
+  struct PathGuard {
+    std::string old = std::getenv("PATH") ? std::getenv("PATH") : "";
+    PathGuard() { setenv("PATH", (std::string(ORVELLO_BIN_DIR) + ":" + old).c_str(), 1); }
+    ~PathGuard() {
+      StopBroadcastRestarts();
+      setenv("PATH", old.c_str(), 1);
+    }
+  } path;
+  audio_test::IcecastServer server;
+  ASSERT_TRUE(server.Start()) << server.Failure();
+  Broadcast("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", audio_test::IcecastServer::kPassword, "");
+  MixSettings.MixSequence = "1,2";
+  CreateMainWindow();
+  StartNewMix();
+  ASSERT_EQ(CastConnected, 1);
+  OnPlayPauseButton();
+  UpdatePlayerStatus();
+  const std::string first = ExpectedTitle();
+  ASSERT_TRUE(KeepGuiBusy(10000, [&] { return server.Title("/live") == first; }));
+
+  OnPlayPauseButton();  // paused
+  const uint32_t before = Encoder();
+  const std::string mp3 = os::SystemPath((dir_ / "render.mp3").string());
+  ASSERT_TRUE(StartRender(mp3));
+  std::thread(RenderMixThread).join();
+  FinishRender();
+  EXPECT_GT(std::filesystem::file_size(dir_ / "render.mp3"), 0u);
+
+  OnPlayPauseButton();
+  UpdatePlayerStatus();
+  ASSERT_TRUE(KeepGuiBusy(15000, [] { return !BroadcastRestartPending(); }));
+  EXPECT_NE(Encoder(), before);
+  EXPECT_EQ(BASS_Encode_IsActive(Encoder()), BASS_ACTIVE_PLAYING);
+  EXPECT_EQ(CastConnected, 1);
+  EXPECT_EQ(MixSettings.Broadcast, 1);
+  const std::string title = ExpectedTitle();
+  EXPECT_TRUE(KeepGuiBusy(10000, [&] { return server.Title("/live") == title; }))
+      << server.Title("/live").value_or("(none)");
+  const std::string heard = server.Listen("/live", 20000, 10000);
+  ASSERT_EQ(heard.size(), 20000u);
+  EXPECT_GT(audio_test::DecodedPeak(heard), 0.05f);
 }
 
 }  // namespace
