@@ -24,6 +24,7 @@
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
 #include "platform/os/prefs_file.h"
+#include "waveview/editor_startup.h"
 
 namespace collection {
 
@@ -74,32 +75,18 @@ StartOutcome StartCollection(std::string_view appFolder, AudioStart audio) {
   ResetCollectionState();
   CollectionProgramFolder = std::string(appFolder);
   const std::string& app = CollectionProgramFolder;
-  gui::EnsureApplication();
-  ResetScaleFactors();
-  LoadScaledFonts();
-  ResetPathConfig();
-  PathConfig.WwwPath = app + "data" + "\\";
-  if (!os::IsFolder(app + "data")) os::CreateFolder(app + "data");
-  if (!os::Exists(SettingsPath())) {
-    os::CreatePreferences(SettingsPath());
-    os::ClosePreferences();
-  }
+  editor::PrepareEditorFolder(app);
   // 5-8: state, scale factors, configuration and the music root.
   NewRecordMode = true;
   ListReady = false;
-  SetWindowScale(1.0f, 1.0f, 1.0f, 1.0f);
-  SetGadgetScale(1.0f, 1.0f, 1.0f, 0.9f, 1);
-  ReadOrCreateConfig(app + ToBackslashes("data/config.txt"));
+  editor::ScaleAndReadConfig(app);
   if (PathConfig.MusicPath.empty() || !os::IsFolder(PathConfig.MusicPath)) return StartOutcome::kMusicPathMissing;
 
   // 9: the window.
   CreateCollectionWindow(0, 0, kCollectionWidth, kCollectionHeight);
   AttachCollectionWaveView();
-  gui::BindEvent(gui::kEventSizeWindow, OnWindowSizeLive, kCollectionWindow);
-  gui::SetWindowTitle(kCollectionWindow, "Orvello Collection v" + VersionText);
-  gui::WindowBounds(kCollectionWindow, kCollectionWidth, kCollectionHeight, gui::kIgnore, gui::kIgnore);
-  gui::BindEvent(gui::kEventSizeWindow, OnWindowSizeDebounced, kCollectionWindow);
-  gui::BindEvent(gui::kEventTimer, OnWindowSizeDebounced, kCollectionWindow);
+  editor::FrameEditorWindow(kCollectionWindow, "Orvello Collection v" + VersionText, kCollectionWidth,
+                            kCollectionHeight);
   FitListColumns();
 
   // 10-12: the audio engine.
