@@ -25,6 +25,7 @@
 #include "platform/os/files.h"
 #include "platform/os/prefs_file.h"
 #include "waveview/editor_startup.h"
+#include "waveview/editor_wave_host.h"
 
 namespace collection {
 
@@ -126,27 +127,21 @@ int DispatchCollectionEvent(int event) {
   if (event == gui::kEventMenu) return 1;
   if (event == gui::kEventGadget) {
     const int type = gui::EventType();
-    switch (gui::EventGadget()) {
+    const int gadget = gui::EventGadget();
+    if (DispatchViewGadget<Gadget>(gadget, type)) return 1;
+    switch (gadget) {
       case kChooseFileButton: ChooseAudioFile(type); break;
       case kChooseSleeveButton: ChooseSleeve(type); break;
       case kRecordList: OnRecordListChange(type); break;
       case kDeleteRecordButton: DeleteRecord(type); break;
       case kOrderCombo: SortRecordList(type); break;
       case kAddRecordButton: NewRecord(type); break;
-      case kZoomToSelectionButton: ZoomToSelection(type); break;
-      case kZoomFullButton: ZoomFull(type); break;
-      case kPlayButton: OnPlayButton(type); break;
       case kAddMarkerButton: AddMarker(type); break;
       case kMarkerKindCombo: OnMarkerTypeChange(type); break;
       case kWaveformCanvas: OnCollectionCanvasEvent(type); break;
-      case kZoomOutButton: ZoomOut(type); break;
       case kDeleteMarkerButton: DeleteMarker(type); break;
       case kFindButton: FindRecord(type); break;
-      case kZoomInButton: OnZoomInButton(type); break;
-      case kScaleTrackBar: OnScaleChange(type); break;
       case kTestTransitionsButton: OnTestTransitionsButton(type); break;
-      case kSaveButton: OnSaveButton(type); break;
-      case kHelpButton: OnEditorHelpButton(type); break;
       default: break;
     }
     return 1;

@@ -18,6 +18,7 @@
 #include "platform/os/files.h"
 #include "platform/os/prefs_file.h"
 #include "waveview/editor_startup.h"
+#include "waveview/editor_wave_host.h"
 #include "waveview/wave_view.h"
 
 namespace jingles {
@@ -72,19 +73,13 @@ void DispatchJinglesEvent(int event) {
   if (event == gui::kEventCloseWindow || event == gui::kEventMenu) return;
   if (event == gui::kEventGadget) {
     const int type = gui::EventType();
-    switch (gui::EventGadget()) {
+    const int gadget = gui::EventGadget();
+    if (DispatchViewGadget<Gadget>(gadget, type)) return;
+    switch (gadget) {
       case kChooseFileButton: ChooseJingleFile(type); break;
       case kJingleList: OnJingleListChange(type); break;
       case kDeleteJingleButton: DeleteJingle(type); break;
       case kAddJingleButton: NewJingle(type); break;
-      case kZoomToSelectionButton: ZoomToSelection(type); break;
-      case kZoomFullButton: ZoomFull(type); break;
-      case kPlayButton: OnPlayButton(type); break;
-      case kZoomOutButton: ZoomOut(type); break;
-      case kZoomInButton: OnZoomInButton(type); break;
-      case kScaleTrackBar: OnScaleChange(); break;
-      case kSaveButton: OnSaveButton(type); break;
-      case kHelpButton: OnEditorHelpButton(type); break;
       case kAddMarkerButton: AddContinueMarker(type); break;
       case kMarkerCombo: OnJingleMarkerTypeChange(type); break;
       case kWaveformCanvas: OnJingleCanvasEvent(type); break;

@@ -2,7 +2,10 @@
 // view's controls the same names, so one routine reads them from either
 // editor's control enumeration.
 #pragma once
+#include "waveview/wave_preview.h"
+#include "waveview/wave_scale.h"
 #include "waveview/wave_view_state.h"
+#include "waveview/wave_zoom.h"
 
 // EditorWaveViewHost: a host for `window` whose canvas, File field, seven
 // time labels, play, zoom and scale controls, marker add and delete buttons
@@ -39,3 +42,22 @@ WaveViewHost EditorWaveViewHost(int window) {
 // size in pixels) and embeds it in the host's editor; called once, after the
 // editor's window and controls exist.
 void AttachEditorWaveView(const WaveViewHost& host, int canvasWidth, int canvasHeight);
+
+// DispatchViewGadget: an event of type `eventType` on control `gadget`
+// handed to the view when the control is one of the view's own in `Gadget`
+// (kPlayButton, the four zoom buttons, kScaleTrackBar, kSaveButton,
+// kHelpButton); false, with nothing done, for any other control.
+template <typename Gadget>
+bool DispatchViewGadget(int gadget, int eventType) {
+  switch (gadget) {
+    case Gadget::kZoomToSelectionButton: ZoomToSelection(eventType); return true;
+    case Gadget::kZoomFullButton: ZoomFull(eventType); return true;
+    case Gadget::kZoomOutButton: ZoomOut(eventType); return true;
+    case Gadget::kZoomInButton: OnZoomInButton(eventType); return true;
+    case Gadget::kPlayButton: OnPlayButton(eventType); return true;
+    case Gadget::kScaleTrackBar: OnScaleChange(); return true;
+    case Gadget::kSaveButton: OnSaveButton(eventType); return true;
+    case Gadget::kHelpButton: OnEditorHelpButton(eventType); return true;
+    default: return false;
+  }
+}
