@@ -24,6 +24,8 @@
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
 #include "platform/os/prefs_file.h"
+#include "waveview/editor_startup.h"
+#include "waveview/editor_wave_host.h"
 
 namespace collection {
 
@@ -74,32 +76,18 @@ StartOutcome StartCollection(std::string_view appFolder, AudioStart audio) {
   ResetCollectionState();
   CollectionProgramFolder = std::string(appFolder);
   const std::string& app = CollectionProgramFolder;
-  gui::EnsureApplication();
-  ResetScaleFactors();
-  LoadScaledFonts();
-  ResetPathConfig();
-  PathConfig.WwwPath = app + "data" + "\\";
-  if (!os::IsFolder(app + "data")) os::CreateFolder(app + "data");
-  if (!os::Exists(SettingsPath())) {
-    os::CreatePreferences(SettingsPath());
-    os::ClosePreferences();
-  }
+  editor::PrepareEditorFolder(app);
   // 5-8: state, scale factors, configuration and the music root.
   NewRecordMode = true;
   ListReady = false;
-  SetWindowScale(1.0f, 1.0f, 1.0f, 1.0f);
-  SetGadgetScale(1.0f, 1.0f, 1.0f, 0.9f, 1);
-  ReadOrCreateConfig(app + ToBackslashes("data/config.txt"));
+  editor::ScaleAndReadConfig(app);
   if (PathConfig.MusicPath.empty() || !os::IsFolder(PathConfig.MusicPath)) return StartOutcome::kMusicPathMissing;
 
   // 9: the window.
   CreateCollectionWindow(0, 0, kCollectionWidth, kCollectionHeight);
   AttachCollectionWaveView();
-  gui::BindEvent(gui::kEventSizeWindow, OnWindowSizeLive, kCollectionWindow);
-  gui::SetWindowTitle(kCollectionWindow, "Orvello Collection v" + VersionText);
-  gui::WindowBounds(kCollectionWindow, kCollectionWidth, kCollectionHeight, gui::kIgnore, gui::kIgnore);
-  gui::BindEvent(gui::kEventSizeWindow, OnWindowSizeDebounced, kCollectionWindow);
-  gui::BindEvent(gui::kEventTimer, OnWindowSizeDebounced, kCollectionWindow);
+  editor::FrameEditorWindow(kCollectionWindow, "Orvello Collection v" + VersionText, kCollectionWidth,
+                            kCollectionHeight);
   FitListColumns();
 
   // 10-12: the audio engine.
@@ -139,27 +127,21 @@ int DispatchCollectionEvent(int event) {
   if (event == gui::kEventMenu) return 1;
   if (event == gui::kEventGadget) {
     const int type = gui::EventType();
-    switch (gui::EventGadget()) {
+    const int gadget = gui::EventGadget();
+    if (DispatchViewGadget<Gadget>(gadget, type)) return 1;
+    switch (gadget) {
       case kChooseFileButton: ChooseAudioFile(type); break;
       case kChooseSleeveButton: ChooseSleeve(type); break;
       case kRecordList: OnRecordListChange(type); break;
       case kDeleteRecordButton: DeleteRecord(type); break;
       case kOrderCombo: SortRecordList(type); break;
       case kAddRecordButton: NewRecord(type); break;
-      case kZoomToSelectionButton: ZoomToSelection(type); break;
-      case kZoomFullButton: ZoomFull(type); break;
-      case kPlayButton: OnPlayButton(type); break;
       case kAddMarkerButton: AddMarker(type); break;
       case kMarkerKindCombo: OnMarkerTypeChange(type); break;
       case kWaveformCanvas: OnCollectionCanvasEvent(type); break;
-      case kZoomOutButton: ZoomOut(type); break;
       case kDeleteMarkerButton: DeleteMarker(type); break;
       case kFindButton: FindRecord(type); break;
-      case kZoomInButton: OnZoomInButton(type); break;
-      case kScaleTrackBar: OnScaleChange(type); break;
       case kTestTransitionsButton: OnTestTransitionsButton(type); break;
-      case kSaveButton: OnSaveButton(type); break;
-      case kHelpButton: OnEditorHelpButton(type); break;
       default: break;
     }
     return 1;

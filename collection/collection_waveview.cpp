@@ -7,40 +7,20 @@
 #include "collection/record_saving.h"
 #include "collection/song_markers.h"
 #include "platform/gui/gui.h"
+#include "waveview/editor_wave_host.h"
 #include "waveview/wave_view.h"
 
 namespace collection {
 
 void AttachCollectionWaveView() {
-  WaveViewHost host;
-  host.window = kCollectionWindow;
-  host.canvas = kWaveformCanvas;
-  host.fileField = kFileField;
-  host.cursorLabel = kCursorTimeLabel;
-  host.selectionBeginLabel = kSelectionBeginLabel;
-  host.selectionEndLabel = kSelectionEndLabel;
-  host.selectionLengthLabel = kSelectionLengthLabel;
-  host.viewBeginLabel = kViewBeginLabel;
-  host.viewEndLabel = kViewEndLabel;
-  host.viewLengthLabel = kViewLengthLabel;
-  host.playButton = kPlayButton;
-  host.zoomToSelectionButton = kZoomToSelectionButton;
-  host.zoomInButton = kZoomInButton;
-  host.zoomOutButton = kZoomOutButton;
-  host.zoomFullButton = kZoomFullButton;
-  host.scaleTrackBar = kScaleTrackBar;
+  WaveViewHost host = EditorWaveViewHost<Gadget>(kCollectionWindow);
   host.markerCombo = kMarkerKindCombo;
-  host.markerAddButton = kAddMarkerButton;
-  host.markerDeleteButton = kDeleteMarkerButton;
-  host.saveButton = kSaveButton;
   host.skipBeginField = kSkipStartField;
   host.skipEndField = kSkipEndField;
   host.redrawMarkers = [](int baseImage) { DrawAllMarkers(baseImage); };
   host.saveRecord = [] { return SaveRecord(); };
   host.refreshMarkerControls = [] { RefreshMarkerControls(); };
-  WaveView.canvasWidth = kCanvasWidth;
-  WaveView.canvasHeight = kCanvasHeight;
-  AttachWaveView(host);
+  AttachEditorWaveView(host, kCanvasWidth, kCanvasHeight);
 }
 
 void LoadWaveform(std::string_view) { ::LoadWaveform(); }

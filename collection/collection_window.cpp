@@ -4,59 +4,24 @@
 #include <string_view>
 
 #include "common/control_kind.h"
+#include "common/maker_line.h"
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
+#include "waveview/editor_gadgets.h"
 
 namespace collection {
 
 namespace {
 
-// Every control of the editors is registered under this one name.
-constexpr std::string_view kName = "#CollectionGadget";
-constexpr std::string_view kMakerLine = "\xC2\xA9 2026 the Orvello developers";
 constexpr std::string_view kNotRequired = "This field is not required";
 
 using K = ControlKind;
-
-void Make(K kind, int number, int x, int y, int w, int h, std::string_view text = {}, unsigned flags = 0,
-          std::int64_t p1 = 0, std::int64_t p2 = 0) {
-  CreateScaledGadget(kind, kName, number, x, y, w, h, text, p1, p2, 0, flags);
-}
-
-void Label(int number, int x, int y, int w, int h, std::string_view text, unsigned flags = 0) {
-  Make(K::kLabel, number, x, y, w, h, text, flags);
-}
-
-void Button(int number, int x, int y, int w, int h, std::string_view text, bool disabled) {
-  Make(K::kButton, number, x, y, w, h, text);
-  if (disabled) gui::DisableGadget(number, true);
-}
-
-void Field(int number, int x, int y, int w, int h, std::string_view tip, unsigned flags = 0) {
-  Make(K::kText, number, x, y, w, h, {}, flags);
-  if (!tip.empty()) gui::SetGadgetToolTip(number, tip);
-}
-
-void HiddenField(int number, int x, int y, int w, int h) {
-  Make(K::kText, number, x, y, w, h);
-  gui::HideGadget(number, true);
-}
-
-void Check(int number, int x, int y, int w, int h, std::string_view text, std::string_view tip) {
-  Make(K::kCheckBox, number, x, y, w, h, text);
-  gui::SetGadgetToolTip(number, tip);
-}
-
-// CreateCanvas: the waveform canvas at its design height. The scaling
-// layer's height factor shrinks every other control to 90 %; the view draws
-// into exactly 220 pixel rows, so the canvas is created, and registered for
-// later resizes, without it.
-void CreateCanvas() {
-  const float height = ScaleFactors.gadgetHeight;
-  ScaleFactors.gadgetHeight = 1.0f;
-  Make(K::kCanvas, kWaveformCanvas, 10, 400, kCanvasWidth, kCanvasHeight, {}, gui::kCanvasKeyboard);
-  ScaleFactors.gadgetHeight = height;
-}
+using editor::Button;
+using editor::Check;
+using editor::Field;
+using editor::HiddenField;
+using editor::Label;
+using editor::Make;
 
 }  // namespace
 
@@ -93,8 +58,7 @@ int CreateCollectionWindow(int x, int y, int width, int height) {
   Button(kZoomFullButton, 410, 610, 80, 30, "Zoom full", true);
   Button(kPlayButton, 10, 610, 50, 30, "Play", true);
   Label(kCursorTimeLabel, 10, 670, 120, 30, "00:00.0000");
-  const std::int64_t font = gui::LoadFont(gui::kAny, gui::DefaultFontFace(), 16, gui::kFontBold);
-  if (font != 0) gui::SetGadgetFont(kCursorTimeLabel, gui::FontHandle(static_cast<int>(font)));
+  editor::BoldTimeFont(kCursorTimeLabel);
   Button(kAddMarkerButton, 180, 640, 50, 30, "Add", true);
   Label(kSelectionLengthLabel, 550, 670, 80, 25, "00:00.000");
   Label(kViewLengthLabel, 550, 690, 80, 25, "00:00.000");
@@ -121,7 +85,7 @@ int CreateCollectionWindow(int x, int y, int width, int height) {
   gui::HideGadget(kBreakBeatListEditor, true);
   HiddenField(kBreakContinueField, 90, 510, 130, 30);
   HiddenField(kBreakMuteField, 220, 500, 130, 30);
-  CreateCanvas();
+  editor::CanvasAtDesignHeight(kWaveformCanvas, 10, 400, kCanvasWidth, kCanvasHeight);
   Button(kZoomOutButton, 320, 610, 80, 30, "Zoom out", true);
   Button(kDeleteMarkerButton, 240, 640, 60, 30, "Delete", true);
   Button(kFindButton, 460, 10, 50, 30, "Find", true);

@@ -5,6 +5,7 @@
 
 #include "collection/collection_window.h"
 #include "collection/song_markers.h"
+#include "common/text_replace.h"
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
 #include "waveview/wave_view.h"
@@ -47,18 +48,6 @@ gui::Handle LabelFont() {
 
 void EraseAll(std::string& s, std::string_view what) {
   for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at)) s.erase(at, what.size());
-}
-
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-  std::string out;
-  std::size_t at = 0;
-  for (std::size_t hit = s.find(from); hit != std::string::npos; hit = s.find(from, at)) {
-    out.append(s, at, hit - at);
-    out += to;
-    at = hit + from.size();
-  }
-  out.append(s, at, std::string::npos);
-  s = std::move(out);
 }
 
 bool Set(int gadget) { return FieldIsSet(gadget); }

@@ -9,6 +9,7 @@
 #include "collection/marker_rules.h"
 #include "common/audio_library.h"
 #include "common/number_text.h"
+#include "common/text_replace.h"
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
 #include "waveview/wave_view.h"
@@ -67,18 +68,6 @@ void AfterMarkerChange() {
 }
 
 void RefreshBpmField() { WriteBpmField(BpmFromMarkers()); }
-
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-  std::string out;
-  std::size_t at = 0;
-  for (std::size_t hit = s.find(from); hit != std::string::npos; hit = s.find(from, at)) {
-    out.append(s, at, hit - at);
-    out += to;
-    at = hit + from.size();
-  }
-  out.append(s, at, std::string::npos);
-  s = std::move(out);
-}
 
 }  // namespace
 

@@ -17,6 +17,8 @@
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
 #include "platform/os/prefs_file.h"
+#include "waveview/editor_startup.h"
+#include "waveview/editor_wave_host.h"
 #include "waveview/wave_view.h"
 
 namespace jingles {
@@ -38,34 +40,17 @@ StartOutcome StartJingles(std::string_view appFolder, AudioStart audio) {
   ResetJinglesState();
   JinglesProgramFolder = std::string(appFolder);
   const std::string& app = JinglesProgramFolder;
-  gui::EnsureApplication();
-  ResetScaleFactors();
-  LoadScaledFonts();
-  ResetPathConfig();
-  PathConfig.WwwPath = app + "data" + "\\";
-  if (!os::IsFolder(app + "data")) os::CreateFolder(app + "data");
-  const std::string settings = app + ToBackslashes("data/settings.txt");
-  if (!os::Exists(settings)) {
-    os::CreatePreferences(settings);
-    os::ClosePreferences();
-  }
+  editor::PrepareEditorFolder(app);
   NewRecordMode = true;
   ListReady = false;
   WaveView.selectDragging = 0;
-  SetWindowScale(1.0f, 1.0f, 1.0f, 1.0f);
-  SetGadgetScale(1.0f, 1.0f, 1.0f, 0.9f, 1);
-
-  ReadOrCreateConfig(app + ToBackslashes("data/config.txt"));
+  editor::ScaleAndReadConfig(app);
   if (PathConfig.JinglesPath.empty() || !os::IsFolder(PathConfig.JinglesPath))
     return StartOutcome::kJinglesPathMissing;
 
   CreateJinglesWindow(0, 0, kJinglesWidth, kJinglesHeight);
   AttachJinglesWaveView();
-  gui::BindEvent(gui::kEventSizeWindow, OnWindowSizeLive, kJinglesWindow);
-  gui::BindEvent(gui::kEventSizeWindow, OnWindowSizeDebounced, kJinglesWindow);
-  gui::BindEvent(gui::kEventTimer, OnWindowSizeDebounced, kJinglesWindow);
-  gui::SetWindowTitle(kJinglesWindow, "Orvello Jingles v" + VersionText);
-  gui::WindowBounds(kJinglesWindow, kJinglesWidth, kJinglesHeight, gui::kIgnore, gui::kIgnore);
+  editor::FrameEditorWindow(kJinglesWindow, "Orvello Jingles v" + VersionText, kJinglesWidth, kJinglesHeight);
 
   if (audio == AudioStart::kLoad && !LoadAudioEngine(app)) return StartOutcome::kSoundSystemFailed;
 
@@ -88,19 +73,13 @@ void DispatchJinglesEvent(int event) {
   if (event == gui::kEventCloseWindow || event == gui::kEventMenu) return;
   if (event == gui::kEventGadget) {
     const int type = gui::EventType();
-    switch (gui::EventGadget()) {
+    const int gadget = gui::EventGadget();
+    if (DispatchViewGadget<Gadget>(gadget, type)) return;
+    switch (gadget) {
       case kChooseFileButton: ChooseJingleFile(type); break;
       case kJingleList: OnJingleListChange(type); break;
       case kDeleteJingleButton: DeleteJingle(type); break;
       case kAddJingleButton: NewJingle(type); break;
-      case kZoomToSelectionButton: ZoomToSelection(type); break;
-      case kZoomFullButton: ZoomFull(type); break;
-      case kPlayButton: OnPlayButton(type); break;
-      case kZoomOutButton: ZoomOut(type); break;
-      case kZoomInButton: OnZoomInButton(type); break;
-      case kScaleTrackBar: OnScaleChange(); break;
-      case kSaveButton: OnSaveButton(type); break;
-      case kHelpButton: OnEditorHelpButton(type); break;
       case kAddMarkerButton: AddContinueMarker(type); break;
       case kMarkerCombo: OnJingleMarkerTypeChange(type); break;
       case kWaveformCanvas: OnJingleCanvasEvent(type); break;

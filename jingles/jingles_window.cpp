@@ -5,42 +5,21 @@
 #include <string_view>
 
 #include "common/control_kind.h"
+#include "common/maker_line.h"
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
+#include "waveview/editor_gadgets.h"
 
 namespace jingles {
 
 namespace {
 
-// Every control of the editors is registered under this one name.
-constexpr std::string_view kName = "#CollectionGadget";
-constexpr std::string_view kMakerLine = "\xC2\xA9 2026 the Orvello developers";
-
 using K = ControlKind;
-
-void Make(K kind, int number, int x, int y, int w, int h, std::string_view text = {}, unsigned flags = 0,
-          std::int64_t p1 = 0, std::int64_t p2 = 0) {
-  CreateScaledGadget(kind, kName, number, x, y, w, h, text, p1, p2, 0, flags);
-}
-
-void Label(int number, int x, int y, int w, int h, std::string_view text, unsigned flags = 0) {
-  Make(K::kLabel, number, x, y, w, h, text, flags);
-}
-
-void Button(int number, int x, int y, int w, int h, std::string_view text, bool disabled) {
-  Make(K::kButton, number, x, y, w, h, text);
-  if (disabled) gui::DisableGadget(number, true);
-}
-
-// CreateCanvas: the waveform canvas at its design height. The scaling
-// layer's height factor shrinks every other control; the view draws into
-// exactly 220 pixel rows, so the canvas is created without it.
-void CreateCanvas() {
-  const float height = ScaleFactors.gadgetHeight;
-  ScaleFactors.gadgetHeight = 1.0f;
-  Make(K::kCanvas, kWaveformCanvas, 10, 400, kCanvasWidth, kCanvasHeight, {}, gui::kCanvasKeyboard);
-  ScaleFactors.gadgetHeight = height;
-}
+using editor::Button;
+using editor::Field;
+using editor::HiddenField;
+using editor::Label;
+using editor::Make;
 
 }  // namespace
 
@@ -57,9 +36,9 @@ int CreateJinglesWindow(int x, int y, int width, int height) {
   gui::AddListColumn(kJingleList, -1, "Filename", 655);
   Label(kFileLabel, 10, 360, 30, 25, "File");
   // The field ends before the "..." button, which stands at the row's end.
-  Make(K::kText, kFileField, 40, 360, 630, 25, {}, gui::kTextReadOnly);
+  Field(kFileField, 40, 360, 630, 25, {}, gui::kTextReadOnly);
   Button(kChooseFileButton, 680, 360, 40, 25, "...", false);
-  CreateCanvas();
+  editor::CanvasAtDesignHeight(kWaveformCanvas, 10, 400, kCanvasWidth, kCanvasHeight);
   Button(kPlayButton, 10, 610, 50, 30, "Play", true);
   Button(kZoomToSelectionButton, 80, 610, 130, 30, "Zoom to selection", true);
   Button(kZoomInButton, 230, 610, 70, 30, "Zoom in", true);
@@ -74,8 +53,7 @@ int CreateJinglesWindow(int x, int y, int width, int height) {
   gui::DisableGadget(kMarkerCombo, true);
   Button(kAddMarkerButton, 180, 640, 50, 30, "Add", true);
   Button(kDeleteMarkerButton, 240, 640, 60, 30, "Delete", true);
-  Make(K::kText, kContinueField, 60, 430, 130, 25);
-  gui::HideGadget(kContinueField, true);
+  HiddenField(kContinueField, 60, 430, 130, 25);
   Label(kBeginCaption, 350, 650, 50, 30, "Begin");
   Label(kEndCaption, 450, 650, 50, 30, "End");
   Label(kLengthCaption, 550, 650, 70, 30, "Length");
@@ -88,8 +66,7 @@ int CreateJinglesWindow(int x, int y, int width, int height) {
   Label(kViewEndLabel, 450, 690, 80, 30, "00:00.000");
   Label(kViewLengthLabel, 550, 690, 80, 30, "00:00.000");
   Label(kCursorTimeLabel, 10, 670, 120, 30, "00:00.0000");
-  const std::int64_t font = gui::LoadFont(gui::kAny, gui::DefaultFontFace(), 16, gui::kFontBold);
-  if (font != 0) gui::SetGadgetFont(kCursorTimeLabel, gui::FontHandle(static_cast<int>(font)));
+  editor::BoldTimeFont(kCursorTimeLabel);
   Button(kSaveButton, 640, 670, 80, 35, "Save", true);
   Label(kMakerLabel, 10, 700, 300, 30, kMakerLine);
   return 0;

@@ -11,6 +11,7 @@
 #include "common/number_text.h"
 #include "common/time_text.h"
 #include "common/control_kind.h"
+#include "common/maker_line.h"
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
 #include "player/command_line.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr std::string_view kMakerLine = "\xC2\xA9 2026 the Orvello developers";
 constexpr std::string_view kReservedRowTitle = "Song disabled";
 constexpr std::string_view kReservedRowText =
     "The last song in the playlist is not playable yet (reserved for the next playlist)";

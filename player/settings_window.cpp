@@ -28,6 +28,11 @@ void Box(int n, int x, int y, int w, int h, std::string_view text) {
 void Field(int n, int x, int y, int w, int h, unsigned flags = 0) {
   CreateScaledGadget(ControlKind::kText, kName, n, x, y, w, h, "", 0, 0, 0, flags);
 }
+// Field with a tool tip: the list fields tell how their items are separated.
+void Field(int n, int x, int y, int w, int h, std::string_view tip) {
+  Field(n, x, y, w, h);
+  gui::SetGadgetToolTip(n, tip);
+}
 void Option(int n, int x, int y, int w, int h, std::string_view text) {
   CreateScaledGadget(ControlKind::kOption, kName, n, x, y, w, h, text, 0, 0, 0, 0);
 }
@@ -58,8 +63,7 @@ void CreatePlayerTab() {
   Label(kSetBpmRangeLabel, 125, 380, 280, 30, "Maximum BPM distance between songs");
   Box(kSetSavePlaylist, 30, 440, 100, 30, "Save playlist");
   Label(kSetPlaylistLabel, 10, 300, 70, 30, "Playlist:");
-  Field(kSetSongIds, 120, 410, 350, 30);
-  gui::SetGadgetToolTip(kSetSongIds, "Seperate each ID by a comma");
+  Field(kSetSongIds, 120, 410, 350, 30, "Seperate each ID by a comma");
   Option(kSetRandom, 30, 320, 80, 30, "Random");
   Option(kSetSongIdOption, 30, 410, 90, 30, "Song ID's");
   Label(kSetCountriesLabel, 240, 70, 60, 30, "Countries");
@@ -67,16 +71,11 @@ void CreatePlayerTab() {
   Label(kSetYearsLabel, 240, 130, 50, 30, "Years");
   Label(kSetLabelsLabel, 240, 160, 50, 30, "Labels");
   gui::SetGadgetToolTip(kSetLabelsLabel, "Seperate each label by a comma");
-  Field(kSetArtists, 310, 190, 160, 30);
-  gui::SetGadgetToolTip(kSetArtists, "Seperate each artist by a comma");
-  Field(kSetCountries, 310, 71, 160, 30);
-  gui::SetGadgetToolTip(kSetCountries, "Seperate each country by a comma");
-  Field(kSetYears, 310, 130, 160, 30);
-  gui::SetGadgetToolTip(kSetYears, "Seperate each year by a comma");
-  Field(kSetLabels, 310, 160, 160, 30);
-  gui::SetGadgetToolTip(kSetLabels, "Seperate each label by a comma");
-  Field(kSetGenres, 310, 100, 160, 30);
-  gui::SetGadgetToolTip(kSetGenres, "Seperate each genre by a comma");
+  Field(kSetArtists, 310, 190, 160, 30, "Seperate each artist by a comma");
+  Field(kSetCountries, 310, 71, 160, 30, "Seperate each country by a comma");
+  Field(kSetYears, 310, 130, 160, 30, "Seperate each year by a comma");
+  Field(kSetLabels, 310, 160, 160, 30, "Seperate each label by a comma");
+  Field(kSetGenres, 310, 100, 160, 30, "Seperate each genre by a comma");
   Label(kSetSongsLabel, 260, 10, 50, 30, "songs");
   List(kSetBpmRange, 380, 380, 60, 30, {"0.5", "1.0", "1.5", "2.0", "2.5", "3.0"});
   Label(kSetFirstBpmLabel, 280, 320, 90, 30, "BPM first song");

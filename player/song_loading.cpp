@@ -9,6 +9,7 @@
 #include "common/audio_library.h"
 #include "common/config_file.h"
 #include "common/number_text.h"
+#include "common/text_replace.h"
 #include "common/time_text.h"
 #include "platform/os/files.h"
 #include "player/player_state.h"
@@ -37,15 +38,6 @@ enum MusicColumn : int {
 constexpr uint32_t kDeckStreamFlags = 0x80220100;
 
 uint8_t Flag(const SongRow& row, int col) { return static_cast<uint8_t>(row.Integer(col)); }
-
-// ReplaceAll: every occurrence of `from` in `s` by `to`, left to right.
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-  size_t pos = 0;
-  while ((pos = s.find(from, pos)) != std::string::npos) {
-    s.replace(pos, from.size(), to);
-    pos += to.size();
-  }
-}
 
 // Fields of a text separated by "\n", counted from 1.
 std::vector<std::string_view> SplitFields(std::string_view s) {
