@@ -13,16 +13,13 @@
 #include "collection/record_actions.h"
 #include "collection/record_list.h"
 #include "common/app_folder.h"
-#include "platform/gui/dialog_script.h"
 #include "platform/gui/gui.h"
+#include "tests/support/editor_fixture.h"
 
 namespace fs = std::filesystem;
 
 void CollectionTest::SetUp() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dir_ = fs::path(ORVELLO_TEST_TMP) / "collection" /
-         (std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(::getpid()));
-  fs::remove_all(dir_);
+  dir_ = test_support::TestFolder("collection");
   music_ = dir_ / "music";
   sleeves_ = dir_ / "sleeves";
   fs::create_directories(music_ / "House");
@@ -34,17 +31,13 @@ void CollectionTest::SetUp() {
   database_ = (dir_ / "data" / "database.sqlite").string();
   std::ofstream(dir_ / "data" / "config.txt") << "MusicPath: " << music_.string() << "\r\nSleevesPath: "
                                               << sleeves_.string() << "\r\n";
-  setenv("ORVELLO_UI_LOG", (dir_ / "dialogs.log").c_str(), 1);
+  test_support::LogDialogsTo(dir_ / "dialogs.log");
   Answers({});
 }
 
 void CollectionTest::TearDown() {
   collection::CloseCollection(collection::AudioStart::kSkip);
-  for (int w : gui::LiveWindows()) gui::CloseWindow(w);
-  gui::DiscardQueuedEvents();
-  unsetenv("ORVELLO_UI_LOG");
-  unsetenv("ORVELLO_UI_SCRIPT");
-  gui::detail::ResetDialogScript();
+  test_support::CloseWindowsAndDialogHook();
 }
 
 bool CollectionTest::Start() {
@@ -70,11 +63,7 @@ void CollectionTest::AddSongs(const std::vector<Song>& songs) {
     ASSERT_EQ(st.Step(), os::StepResult::kDone) << db.ErrorText();
     // The song's file exists (empty: no waveform), so showing it asks nothing.
     if (auto f = song.find("filename"); f != song.end() && !f->second.empty()) {
-      std::string rel;
-      for (char c : f->second) {
-        const char d = c == '\\' ? '/' : c;
-        if (d != '/' || rel.empty() || rel.back() != '/') rel += d;
-      }
+      const std::string rel = test_support::NativeRelative(f->second);
       const fs::path file = music_ / rel;
       fs::create_directories(file.parent_path());
       if (!fs::exists(file)) std::ofstream(file).close();
@@ -83,19 +72,11 @@ void CollectionTest::AddSongs(const std::vector<Song>& songs) {
 }
 
 void CollectionTest::Answers(const std::vector<std::string>& answers) {
-  const fs::path script = dir_ / "answers.txt";
-  std::ofstream out(script, std::ios::trunc);
-  for (const auto& a : answers) out << a << "\n";
-  out.close();
-  setenv("ORVELLO_UI_SCRIPT", script.c_str(), 1);
-  gui::detail::ResetDialogScript();
+  test_support::AnswerDialogs(dir_ / "answers.txt", answers);
 }
 
 std::vector<std::string> CollectionTest::Dialogs() const {
-  std::ifstream in(dir_ / "dialogs.log");
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return test_support::DialogLogLines(dir_ / "dialogs.log");
 }
 
 std::map<std::string, std::string> CollectionTest::StoredRow(int64_t id) const {

@@ -18,22 +18,13 @@
 #include "common/audio_library.h"
 #include "platform/gui/gui.h"
 #include "platform/os/native_path.h"
+#include "tests/support/editor_fixture.h"
 #include "waveview/wave_view.h"
 
 namespace fs = std::filesystem;
 using namespace collection;
 
 namespace {
-
-bool EngineReady() {
-  static const bool ready = [] {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SetLibraryProgram(LibraryProgram::Collection);
-    const std::string lib = os::SystemPath(ORVELLO_BIN_DIR) + "\\un4seen\\bass.dll";
-    return LoadBassLibrary(lib) == 1 && BASS_Init(-1, 44100, 0, nullptr, nullptr) == TRUE;
-  }();
-  return ready;
-}
 
 void Put(std::ofstream& out, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -70,7 +61,7 @@ std::string SilentWav(double seconds) {
 }
 
 void MarkerTest::StartWithSong(double seconds) {
-  ASSERT_TRUE(EngineReady()) << "the audio engine did not start";
+  ASSERT_TRUE(test_support::CoreEngineReady(LibraryProgram::Collection)) << "the audio engine did not start";
   fs::create_symlink(SilentWav(seconds), music_ / "House" / "song.wav");
   Song s = SongOf("A", "B", "House\\\\song.wav");
   AddSongs({s});

@@ -2,39 +2,26 @@
 // fatal start-up boxes, seen through the dialog log, and a start that reaches
 // its window with the audio engine.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "platform/os/process.h"
 #include "platform/os/sqlite_db.h"
+#include "tests/support/program_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::ReadFile;
 
 class CollectionProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::path(ORVELLO_TEST_TMP) / "collection" /
-           (std::string("program.") + info->name() + "." + std::to_string(::getpid()));
-    fs::remove_all(dir_);
+    dir_ = test_support::ScratchFolder("collection", "program");
     fs::create_directories(dir_ / "music");
-    program_ = dir_ / "OrvelloCollection";
-    fs::copy_file(fs::path(ORVELLO_BIN_DIR) / "OrvelloCollection", program_);
+    program_ = test_support::CopyProgram(dir_, "OrvelloCollection");
   }
 
   void WriteConfig(const std::string& musicLine) {
@@ -44,40 +31,18 @@ class CollectionProgramTest : public ::testing::Test {
 
   // Run: starts the program, waits at most a minute, returns its exit code.
   int Run() {
-    setenv("ORVELLO_UI_LOG", (dir_ / "dialogs.log").c_str(), 1);
-    unsetenv("ORVELLO_UI_SCRIPT");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    os::ChildProcess child;
-    EXPECT_TRUE(child.Start({"timeout", "60", program_.string()}));
-    const int code = child.Wait();
-    unsetenv("ORVELLO_UI_LOG");
-    return code;
+    return test_support::RunProgram({program_.string()}, dir_ / "dialogs.log");
   }
 
   // RunsFor: starts the program and tells whether it still runs (its window
   // open, no fatal box) after `ms`; it is stopped then.
   bool RunsFor(int ms) {
-    setenv("ORVELLO_UI_LOG", (dir_ / "dialogs.log").c_str(), 1);
-    unsetenv("ORVELLO_UI_SCRIPT");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    os::ChildProcess child;
-    EXPECT_TRUE(child.Start({program_.string()}));
-    for (int waited = 0; waited < ms && child.Running(); waited += 50) ::usleep(50 * 1000);
-    const bool running = child.Running();
-    if (running) child.Kill();
-    child.Wait();
-    unsetenv("ORVELLO_UI_LOG");
-    return running;
+    return test_support::ProgramRunsFor({program_.string()}, dir_ / "dialogs.log", ms);
   }
 
   // ExpectOneFatalBox: the log holds exactly the fatal box with `text`.
   void ExpectOneFatalBox(const std::string& text) {
-    const std::string log = ReadFile(dir_ / "dialogs.log");
-    const std::string head = "error\tOrvello Collection is terminated\t" + text + "\t";
-    EXPECT_EQ(log.substr(0, head.size()), head) << log;
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    test_support::ExpectOneFatalBox(ReadFile(dir_ / "dialogs.log"), "Orvello Collection", text);
   }
 
   fs::path dir_;

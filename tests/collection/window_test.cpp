@@ -1,7 +1,6 @@
 // CollectionWindow: every control of the window as a table, and the parts
 // of the window the table cannot show (list columns, combo items, fonts,
 // tooltips, the canvas's full height).
-#include <cmath>
 
 #include "collection/collection_startup.h"
 #include "collection/collection_state.h"
@@ -9,23 +8,15 @@
 #include "collection_fixture.h"
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
+#include "tests/support/control_table.h"
 
 using namespace collection;
 using gui::Kind;
 
 namespace {
 
-struct Control {
-  int number;
-  Kind kind;
-  int x, y, w, h;  // design geometry
-  const char* text;
-  bool enabled;
-  bool hidden;
-};
-
 // The window right after start-up on an empty collection.
-const Control kControls[] = {
+const test_support::ControlRow kControls[] = {
     {1, Kind::kLabel, 20, 230, 30, 30, "File", true, false},
     {2, Kind::kText, 70, 230, 110, 30, "", true, false},
     {3, Kind::kButton, 190, 230, 40, 30, "...", true, false},
@@ -116,34 +107,11 @@ const Control kControls[] = {
     {88, Kind::kImage, 440, 260, 70, 70, nullptr, true, false},
 };
 
-// ShownHeight: a design height after the controls' 0.9 height factor (the
-// product in single precision, a half to the even neighbour); the canvas
-// keeps its design height.
-int ShownHeight(const Control& c) {
-  if (c.kind == Kind::kCanvas) return c.h;
-  const float v = static_cast<float>(c.h) * 0.9f;
-  return static_cast<int>(std::nearbyint(v));
-}
-
 class WindowTest : public CollectionTest {};
 
 TEST_F(WindowTest, EveryControlOfTheTable) {
   ASSERT_TRUE(Start());
-  for (const Control& c : kControls) {
-    SCOPED_TRACE("control " + std::to_string(c.number));
-    ASSERT_TRUE(gui::IsGadget(c.number));
-    EXPECT_EQ(gui::GadgetKind(c.number), c.kind);
-    EXPECT_EQ(gui::GadgetWindow(c.number), kCollectionWindow);
-    EXPECT_EQ(gui::GadgetX(c.number), c.x);
-    EXPECT_EQ(gui::GadgetY(c.number), c.y);
-    EXPECT_EQ(gui::GadgetWidth(c.number), c.w);
-    EXPECT_EQ(gui::GadgetHeight(c.number), ShownHeight(c));
-    if (c.text) {
-      EXPECT_EQ(gui::GetGadgetText(c.number), c.text);
-    }
-    EXPECT_EQ(!gui::IsGadgetDisabled(c.number), c.enabled);
-    EXPECT_EQ(gui::IsGadgetHidden(c.number), c.hidden);
-  }
+  ASSERT_NO_FATAL_FAILURE(test_support::ExpectControlTable(kControls, kCollectionWindow));
   EXPECT_FALSE(gui::IsGadget(89));
 }
 

@@ -11,35 +11,17 @@
 #include "jingles/jingles_startup.h"
 #include "jingles/jingles_table.h"
 #include "jingles/jingles_window.h"
-#include "platform/gui/dialog_script.h"
 #include "platform/gui/gui.h"
 #include "platform/os/native_path.h"
 #include "platform/os/sqlite_db.h"
 #include "tests/audio/audio_fixtures.h"
+#include "tests/support/editor_fixture.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool EngineReady() {
-  static const bool ready = [] {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SetLibraryProgram(LibraryProgram::Jingles);
-    const std::string lib = os::SystemPath(ORVELLO_BIN_DIR) + "\\un4seen\\bass.dll";
-    return LoadBassLibrary(lib) == 1 && BASS_Init(-1, 44100, 0, nullptr, nullptr) == TRUE;
-  }();
-  return ready;
-}
-
-}  // namespace
-
 void JinglesTest::SetUp() {
-  ASSERT_TRUE(EngineReady()) << "the audio engine did not start";
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name) c = c == '/' ? '_' : c;
-  dir_ = fs::path(ORVELLO_TEST_TMP) / "jingles" / (name + "." + std::to_string(::getpid()));
-  fs::remove_all(dir_);
+  ASSERT_TRUE(test_support::CoreEngineReady(LibraryProgram::Jingles)) << "the audio engine did not start";
+  dir_ = test_support::TestFolder("jingles");
   jingles_ = dir_ / "jingles";
   fs::create_directories(jingles_);
   fs::create_directories(dir_ / "data");
@@ -48,17 +30,13 @@ void JinglesTest::SetUp() {
   database_ = (dir_ / "data" / "jingles.sqlite").string();
   std::ofstream(dir_ / "data" / "config.txt") << "MusicPath: " << dir_.string() << "\r\nJinglesPath: "
                                               << jingles_.string() << "\r\n";
-  setenv("ORVELLO_UI_LOG", (dir_ / "dialogs.log").c_str(), 1);
+  test_support::LogDialogsTo(dir_ / "dialogs.log");
   Answers({});
 }
 
 void JinglesTest::TearDown() {
   jingles::CloseJingles(jingles::AudioStart::kSkip);
-  for (int w : gui::LiveWindows()) gui::CloseWindow(w);
-  gui::DiscardQueuedEvents();
-  unsetenv("ORVELLO_UI_LOG");
-  unsetenv("ORVELLO_UI_SCRIPT");
-  gui::detail::ResetDialogScript();
+  test_support::CloseWindowsAndDialogHook();
 }
 
 bool JinglesTest::Start() {
@@ -85,29 +63,17 @@ void JinglesTest::AddJingles(const std::vector<Jingle>& rows) {
     st.BindText(1, file);
     st.BindText(2, cont);
     ASSERT_EQ(st.Step(), os::StepResult::kDone) << db.ErrorText();
-    std::string rel;
-    for (char c : file) {
-      const char d = c == '\\' ? '/' : c;
-      if (d != '/' || rel.empty() || rel.back() != '/') rel += d;
-    }
+    const std::string rel = test_support::NativeRelative(file);
     if (!rel.empty() && !fs::exists(jingles_ / rel)) Wav(rel, 1.0);
   }
 }
 
 void JinglesTest::Answers(const std::vector<std::string>& answers) {
-  const fs::path script = dir_ / "answers.txt";
-  std::ofstream out(script, std::ios::trunc);
-  for (const auto& a : answers) out << a << "\n";
-  out.close();
-  setenv("ORVELLO_UI_SCRIPT", script.c_str(), 1);
-  gui::detail::ResetDialogScript();
+  test_support::AnswerDialogs(dir_ / "answers.txt", answers);
 }
 
 std::vector<std::string> JinglesTest::Dialogs() const {
-  std::ifstream in(dir_ / "dialogs.log");
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return test_support::DialogLogLines(dir_ / "dialogs.log");
 }
 
 std::vector<std::string> JinglesTest::StoredRows() const {

@@ -1,38 +1,25 @@
 // The jingles editor program started in scratch program folders: its fatal
 // start-up boxes, seen through the dialog log.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "platform/os/process.h"
+#include "tests/support/program_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::ReadFile;
 
 class JinglesProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::path(ORVELLO_TEST_TMP) / "jingles" /
-           (std::string("program.") + info->name() + "." + std::to_string(::getpid()));
-    fs::remove_all(dir_);
+    dir_ = test_support::ScratchFolder("jingles", "program");
     fs::create_directories(dir_ / "jingles");
-    program_ = dir_ / "OrvelloJingles";
-    fs::copy_file(fs::path(ORVELLO_BIN_DIR) / "OrvelloJingles", program_);
+    program_ = test_support::CopyProgram(dir_, "OrvelloJingles");
   }
 
   void WriteConfig(const std::string& lines) {
@@ -42,23 +29,12 @@ class JinglesProgramTest : public ::testing::Test {
 
   // Run: starts the program, waits at most a minute, returns its exit code.
   int Run() {
-    setenv("ORVELLO_UI_LOG", (dir_ / "dialogs.log").c_str(), 1);
-    unsetenv("ORVELLO_UI_SCRIPT");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    os::ChildProcess child;
-    EXPECT_TRUE(child.Start({"timeout", "60", program_.string()}));
-    const int code = child.Wait();
-    unsetenv("ORVELLO_UI_LOG");
-    return code;
+    return test_support::RunProgram({program_.string()}, dir_ / "dialogs.log");
   }
 
   // ExpectOneFatalBox: the log holds exactly the fatal box with `text`.
   void ExpectOneFatalBox(const std::string& text) {
-    const std::string log = ReadFile(dir_ / "dialogs.log");
-    const std::string head = "error\tOrvello Jingles is terminated\t" + text + "\t";
-    EXPECT_EQ(log.substr(0, head.size()), head) << log;
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    test_support::ExpectOneFatalBox(ReadFile(dir_ / "dialogs.log"), "Orvello Jingles", text);
   }
 
   fs::path dir_;

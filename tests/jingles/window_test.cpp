@@ -1,6 +1,5 @@
 // JinglesWindow: every control as a table, the start-up on an empty program
 // folder and on a filled jingles table, and a missing jingles root.
-#include <cmath>
 #include <filesystem>
 
 #include "jingles/jingles_startup.h"
@@ -9,6 +8,7 @@
 #include "jingles/jingles_window.h"
 #include "jingles_fixture.h"
 #include "platform/gui/gui.h"
+#include "tests/support/control_table.h"
 #include "platform/os/sqlite_db.h"
 
 using namespace jingles;
@@ -16,17 +16,8 @@ using gui::Kind;
 
 namespace {
 
-struct Control {
-  int number;
-  Kind kind;
-  int x, y, w, h;  // design geometry
-  const char* text;
-  bool enabled;
-  bool hidden;
-};
-
 // The window right after start-up on an empty table.
-const Control kControls[] = {
+const test_support::ControlRow kControls[] = {
     {1, Kind::kButton, 10, 10, 60, 30, "Add", false, false},
     {2, Kind::kButton, 80, 10, 70, 30, "Delete", false, false},
     {3, Kind::kLabel, 530, 13, 120, 30, "0 Records", true, false},
@@ -64,32 +55,11 @@ const Control kControls[] = {
     {35, Kind::kLabel, 10, 700, 300, 30, nullptr, true, false},
 };
 
-// ShownHeight: a design height after the controls' 0.9 height factor; the
-// canvas keeps its design height.
-int ShownHeight(const Control& c) {
-  if (c.kind == Kind::kCanvas) return c.h;
-  return static_cast<int>(std::nearbyint(static_cast<float>(c.h) * 0.9f));
-}
-
 class JinglesWindowTest : public JinglesTest {};
 
 TEST_F(JinglesWindowTest, EveryControlOfTheTable) {
   ASSERT_TRUE(Start());
-  for (const Control& c : kControls) {
-    SCOPED_TRACE("control " + std::to_string(c.number));
-    ASSERT_TRUE(gui::IsGadget(c.number));
-    EXPECT_EQ(gui::GadgetKind(c.number), c.kind);
-    EXPECT_EQ(gui::GadgetWindow(c.number), kJinglesWindow);
-    EXPECT_EQ(gui::GadgetX(c.number), c.x);
-    EXPECT_EQ(gui::GadgetY(c.number), c.y);
-    EXPECT_EQ(gui::GadgetWidth(c.number), c.w);
-    EXPECT_EQ(gui::GadgetHeight(c.number), ShownHeight(c));
-    if (c.text) {
-      EXPECT_EQ(gui::GetGadgetText(c.number), c.text);
-    }
-    EXPECT_EQ(!gui::IsGadgetDisabled(c.number), c.enabled);
-    EXPECT_EQ(gui::IsGadgetHidden(c.number), c.hidden);
-  }
+  ASSERT_NO_FATAL_FAILURE(test_support::ExpectControlTable(kControls, kJinglesWindow));
   EXPECT_FALSE(gui::IsGadget(36));
   EXPECT_EQ(gui::GetWindowTitle(kJinglesWindow), "Orvello Jingles v1.48");
   ASSERT_EQ(gui::CountListColumns(kJingleList), 2);

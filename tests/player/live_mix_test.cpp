@@ -24,6 +24,7 @@
 #include "player/player_state.h"
 #include "player/playlist_building.h"
 #include "player/song_database.h"
+#include "tests/player/live_player.h"
 #include "tests/player/mix_collection.h"
 #include "tools/demo_collection/demo_collection.h"
 
@@ -57,41 +58,23 @@ bool KeepGuiBusy(int64_t ms, Done done) {
 }
 
 TEST(LiveMix, PlaysJumpsAndHandsOverWhileTheWindowReads) {
-  const std::string audio = os::SystemPath(ORVELLO_BIN_DIR) + "\\un4seen\\";
-  for (const char* lib : {"bass.dll", "bassmix.dll", "bassenc.dll", "bass_fx.dll"}) {
-    if (!std::filesystem::exists(os::NativePath(audio + lib))) GTEST_SKIP() << "the audio engine is not built";
-  }
+  if (!AudioEngineBuilt()) GTEST_SKIP() << "the audio engine is not built";
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-  const std::filesystem::path dir =
-      std::filesystem::path(ORVELLO_TEST_TMP) / "player" / ("live." + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const std::filesystem::path dir = LiveTestFolder("live");
   demo::DemoCollection collection;
   ASSERT_NO_FATAL_FAILURE(MakeMixCollection(dir.string(), 6, 3, collection));
 
-  ResetPlayerState();
-  ResetPathConfig();
-  PlayerCommandLine.clear();
-  PathConfig.MusicPath = collection.roots.music;
-  PathConfig.SleevesPath = collection.roots.sleeves;
-  MixSettings = MixSettingsAtStartup();
+  ResetPlayerFor(collection);
   MixSettings.MixSequence = "1,2,3,4,5,6";
   ASSERT_TRUE(OpenSongDatabase(collection.data_folder + "database.sqlite"));
   ReadDbBpmBounds();
 
-  ASSERT_EQ(LoadBassLibrary(audio + "bass.dll"), 1);
-  ASSERT_EQ(LoadBassMixLibrary(audio + "bassmix.dll"), 1);
-  ASSERT_EQ(LoadBassEncLibrary(audio + "bassenc.dll"), 1);
-  ASSERT_EQ(LoadBassFxLibrary(audio + "bass_fx.dll"), 1);
+  ASSERT_NO_FATAL_FAILURE(LoadAudioEngine());
   ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
   BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 5);
 
-  ResetScaleFactors();
-  SetWindowScale(1, 1, 1, 1);
-  SetGadgetScale(1, 1, 1, 0.9f, 1);
-  CreateMainWindow();
-  StartNewMix();
-  RefreshPlaylistLists();
+  OpenMainWindowWithNewMix();
   ASSERT_EQ(PlaylistTableRowCount(), 6);
   EXPECT_EQ(gui::CountGadgetItems(kGadgetPlaylist), 6);
   // The last row plays to the end of its file.

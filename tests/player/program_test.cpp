@@ -17,28 +17,20 @@
 #include "platform/os/process.h"
 #include "platform/os/sqlite_db.h"
 #include "tests/audio/icecast_server.h"
+#include "tests/support/program_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::ReadFile;
 
 class PlayerProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::path(ORVELLO_TEST_TMP) / "player" / (std::string("program.") + info->name() + "." +
-                                                    std::to_string(::getpid()));
-    fs::remove_all(dir_);
+    dir_ = test_support::ScratchFolder("player", "program");
     fs::create_directories(dir_ / "music");
-    program_ = dir_ / "OrvelloPlayer";
-    fs::copy_file(fs::path(ORVELLO_BIN_DIR) / "OrvelloPlayer", program_);
+    program_ = test_support::CopyProgram(dir_, "OrvelloPlayer");
   }
 
   // WithAudioEngine: copies the engine's libraries into the program folder;
@@ -110,39 +102,17 @@ class PlayerProgramTest : public ::testing::Test {
   // Run: starts the program with `args`, waits at most a minute, returns
   // its exit code; the dialogs it showed are in DialogLog().
   int Run(const std::vector<std::string>& args) {
-    const std::string log = (dir_ / "dialogs.log").string();
-    setenv("ORVELLO_UI_LOG", log.c_str(), 1);
-    unsetenv("ORVELLO_UI_SCRIPT");
-    // The program must never need a sound card or a screen here.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::vector<std::string> argv = {"timeout", "60", program_.string()};
+    std::vector<std::string> argv = {program_.string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    os::ChildProcess child;
-    EXPECT_TRUE(child.Start(argv));
-    const int code = child.Wait();
-    unsetenv("ORVELLO_UI_LOG");
-    return code;
+    return test_support::RunProgram(argv, dir_ / "dialogs.log");
   }
 
   // RunsFor: starts the program with `args` and tells whether it is still
   // running (its window open, no fatal box) after `ms`; it is stopped then.
   bool RunsFor(const std::vector<std::string>& args, int ms) {
-    const std::string log = (dir_ / "dialogs.log").string();
-    setenv("ORVELLO_UI_LOG", log.c_str(), 1);
-    unsetenv("ORVELLO_UI_SCRIPT");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<std::string> argv = {program_.string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    os::ChildProcess child;
-    EXPECT_TRUE(child.Start(argv));
-    for (int waited = 0; waited < ms && child.Running(); waited += 50) ::usleep(50 * 1000);
-    const bool running = child.Running();
-    if (running) child.Kill();
-    child.Wait();
-    unsetenv("ORVELLO_UI_LOG");
-    return running;
+    return test_support::ProgramRunsFor(argv, dir_ / "dialogs.log", ms);
   }
 
   std::string DialogLog() { return ReadFile(dir_ / "dialogs.log"); }
@@ -164,10 +134,7 @@ class PlayerProgramTest : public ::testing::Test {
 
   // ExpectOneFatalBox: the log holds exactly one dialog, the fatal box with `text`.
   void ExpectOneFatalBox(const std::string& text) {
-    const std::string log = DialogLog();
-    const std::string head = std::string("error\tOrvello Player is terminated\t") + text + "\t";
-    EXPECT_EQ(log.substr(0, head.size()), head) << log;
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    test_support::ExpectOneFatalBox(DialogLog(), "Orvello Player", text);
   }
 
   fs::path dir_;
@@ -336,11 +303,7 @@ TEST_F(PlayerProgramTest, BroadcastConnectsAndShowsTheTitle) {
   WriteSongs({120, 121, 122});
   WriteBroadcastSettings("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live",
                          audio_test::IcecastServer::kPassword);
-  const std::string log = (dir_ / "dialogs.log").string();
-  setenv("ORVELLO_UI_LOG", log.c_str(), 1);
-  unsetenv("ORVELLO_UI_SCRIPT");
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const test_support::ProgramEnvironment env(dir_ / "dialogs.log");
   os::ChildProcess child;
   ASSERT_TRUE(child.Start({program_.string()}));
   bool shown = false;
@@ -352,7 +315,6 @@ TEST_F(PlayerProgramTest, BroadcastConnectsAndShowsTheTitle) {
   EXPECT_TRUE(child.Running());
   child.Kill();
   child.Wait();
-  unsetenv("ORVELLO_UI_LOG");
   EXPECT_EQ(DialogLog(), "");
   EXPECT_NE(Settings().find("Broadcast = 1"), std::string::npos);
 }

@@ -27,6 +27,7 @@
 #include "player/render_mix.h"
 #include "player/song_database.h"
 #include "player/transition_hooks.h"
+#include "tests/player/live_player.h"
 #include "tests/player/mix_collection.h"
 #include "tools/demo_collection/demo_collection.h"
 
@@ -53,10 +54,7 @@ uint32_t Mixer() {
 class RenderWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string audio = os::SystemPath(ORVELLO_BIN_DIR) + "\\un4seen\\";
-    for (const char* lib : {"bass.dll", "bassmix.dll", "bassenc.dll", "bass_fx.dll"}) {
-      if (!fs::exists(os::NativePath(audio + lib))) GTEST_SKIP() << "the audio engine is not built";
-    }
+    if (!AudioEngineBuilt()) GTEST_SKIP() << "the audio engine is not built";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     dir_ = fs::path(ORVELLO_TEST_TMP) / "player" /
            (std::string("render.") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." +
@@ -64,12 +62,7 @@ class RenderWindowTest : public ::testing::Test {
     fs::remove_all(dir_);
     ASSERT_NO_FATAL_FAILURE(MakeMixCollection(dir_.string(), 3, 5, collection_));
 
-    ResetPlayerState();
-    ResetPathConfig();
-    PlayerCommandLine.clear();
-    PathConfig.MusicPath = collection_.roots.music;
-    PathConfig.SleevesPath = collection_.roots.sleeves;
-    MixSettings = MixSettingsAtStartup();
+    ResetPlayerFor(collection_);
     MixSettings.MixSequence = "1,2,3";
     MixSettings.SavePlaylist = 1;
     ResetPlayLogs();
@@ -77,14 +70,7 @@ class RenderWindowTest : public ::testing::Test {
     ASSERT_TRUE(OpenSongDatabase(collection_.data_folder + "database.sqlite"));
     ReadDbBpmBounds();
 
-    static bool loaded = false;
-    if (!loaded) {
-      ASSERT_EQ(LoadBassLibrary(audio + "bass.dll"), 1);
-      ASSERT_EQ(LoadBassMixLibrary(audio + "bassmix.dll"), 1);
-      ASSERT_EQ(LoadBassEncLibrary(audio + "bassenc.dll"), 1);
-      ASSERT_EQ(LoadBassFxLibrary(audio + "bass_fx.dll"), 1);
-      loaded = true;
-    }
+    ASSERT_NO_FATAL_FAILURE(LoadAudioEngine());
     ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
     started_ = true;
 
@@ -92,12 +78,7 @@ class RenderWindowTest : public ::testing::Test {
     scriptPath_ = (dir_ / "dialogs.script").string();
     setenv("ORVELLO_UI_LOG", logPath_.c_str(), 1);
     oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ResetScaleFactors();
-    SetWindowScale(1, 1, 1, 1);
-    SetGadgetScale(1, 1, 1, 0.9f, 1);
-    CreateMainWindow();
-    StartNewMix();
-    RefreshPlaylistLists();
+    OpenMainWindowWithNewMix();
   }
   void TearDown() override {
     if (!started_) return;

@@ -13,6 +13,7 @@
 #include "player/mix_settings.h"
 #include "player/player_state.h"
 #include "player/transition_effects.h"
+#include "device_capture.h"
 #include "transition_harness.h"
 
 namespace {
@@ -77,15 +78,9 @@ TEST_F(RichMixTest, PlayingMixerSendsTheRenderedSamplesToTheDevice) {
   ReleaseMix();
 
   const std::string capture = folder_ + "device.raw";
-  ASSERT_TRUE(BASS_Free());
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
-  const bool started = BASS_Init(-1, 44100, 0, nullptr, nullptr) != 0;
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  if (!started) {
-    ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
-    GTEST_SKIP() << "SDL has no disk audio driver here";
-  }
+  bool started = false;
+  ASSERT_NO_FATAL_FAILURE(StartOnDiskDevice(capture, started));
+  if (!started) GTEST_SKIP() << "SDL has no disk audio driver here";
   PrepareRichMix(false);
   uint32_t mixer = 0;
   {
@@ -93,38 +88,12 @@ TEST_F(RichMixTest, PlayingMixerSendsTheRenderedSamplesToTheDevice) {
     mixer = MixerHandle;
   }
   ASSERT_TRUE(BASS_ChannelPlay(mixer, TRUE));
-  // The mix is about 12 s long and plays in real time; the guard only keeps
-  // a broken engine from hanging the suite.
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (BASS_ChannelIsActive(mixer) != BASS_ACTIVE_STOPPED && std::chrono::steady_clock::now() < limit) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  PlayToEnd(mixer);  // the mix is about 12 s long and plays in real time
   ReleaseMix();
   ASSERT_TRUE(BASS_Free());
   ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
 
-  std::ifstream in(capture, std::ios::binary);
-  std::vector<float> device;
-  float sample = 0;
-  while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) device.push_back(sample);
-  auto firstSound = [](const std::vector<float>& v) {
-    size_t i = 0;
-    while (i < v.size() && v[i] == 0.0f) ++i;
-    return i & ~size_t(1);  // the frame's first sample
-  };
-  const size_t r0 = firstSound(rendered), d0 = firstSound(device);
-  ASSERT_LT(r0, rendered.size());
-  ASSERT_LT(d0, device.size());
-  ASSERT_GE(device.size() - d0, rendered.size() - r0) << "the device got less than the whole mix";
-  size_t differing = 0, firstDiff = 0;
-  for (size_t i = 0; r0 + i < rendered.size(); ++i) {
-    if (rendered[r0 + i] != device[d0 + i]) {
-      if (differing == 0) firstDiff = i;
-      ++differing;
-    }
-  }
-  EXPECT_EQ(differing, 0u) << "first difference at sample " << firstDiff;
+  ExpectSameFromFirstSound(rendered, ReadCapture(capture));
 }
 
 // The gain control on the mixer and every stream of the mix, the beat

@@ -11,20 +11,11 @@
 #include "common/time_text.h"
 #include "common/ui_scaling.h"
 #include "platform/os/native_path.h"
+#include "tests/support/editor_fixture.h"
 
 namespace wavetest {
 
 namespace {
-
-bool EngineReady() {
-  static const bool ready = [] {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SetLibraryProgram(LibraryProgram::Collection);
-    const std::string lib = os::SystemPath(ORVELLO_BIN_DIR) + "\\un4seen\\bass.dll";
-    return LoadBassLibrary(lib) == 1 && BASS_Init(-1, 44100, 0, nullptr, nullptr) == TRUE;
-  }();
-  return ready;
-}
 
 std::string Folder() {
   static const std::string dir = audio_test::ScratchFolder("waveview");
@@ -90,7 +81,7 @@ std::string TextFile() {
 }
 
 void WaveViewTest::SetUp() {
-  ASSERT_TRUE(EngineReady()) << "the audio engine did not start";
+  ASSERT_TRUE(test_support::CoreEngineReady(LibraryProgram::Collection)) << "the audio engine did not start";
   gui::EnsureApplication();
   ResetScaleFactors();
   LoadScaledFonts();

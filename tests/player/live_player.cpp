@@ -1,0 +1,69 @@
+#include "tests/player/live_player.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "common/audio_library.h"
+#include "common/config_file.h"
+#include "common/ui_scaling.h"
+#include "platform/os/native_path.h"
+#include "player/command_line.h"
+#include "player/main_window.h"
+#include "player/mix_settings.h"
+#include "player/new_mix.h"
+#include "player/player_state.h"
+#include "player/playlist_building.h"
+
+namespace {
+
+constexpr const char* kLibraries[] = {"bass.dll", "bassmix.dll", "bassenc.dll", "bass_fx.dll"};
+
+}  // namespace
+
+std::string AudioLibraryFolder() { return os::SystemPath(ORVELLO_BIN_DIR) + "\\un4seen\\"; }
+
+bool AudioEngineBuilt() {
+  const std::string audio = AudioLibraryFolder();
+  for (const char* lib : kLibraries) {
+    if (!std::filesystem::exists(os::NativePath(audio + lib))) return false;
+  }
+  return true;
+}
+
+std::filesystem::path LiveTestFolder(const std::string& prefix) {
+  const std::filesystem::path dir =
+      std::filesystem::path(ORVELLO_TEST_TMP) / "player" / (prefix + "." + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  return dir;
+}
+
+void ResetPlayerFor(const demo::DemoCollection& collection) {
+  ResetPlayerState();
+  ResetPathConfig();
+  PlayerCommandLine.clear();
+  PathConfig.MusicPath = collection.roots.music;
+  PathConfig.SleevesPath = collection.roots.sleeves;
+  MixSettings = MixSettingsAtStartup();
+}
+
+void LoadAudioEngine() {
+  static bool loaded = false;
+  if (loaded) return;
+  const std::string audio = AudioLibraryFolder();
+  ASSERT_EQ(LoadBassLibrary(audio + "bass.dll"), 1);
+  ASSERT_EQ(LoadBassMixLibrary(audio + "bassmix.dll"), 1);
+  ASSERT_EQ(LoadBassEncLibrary(audio + "bassenc.dll"), 1);
+  ASSERT_EQ(LoadBassFxLibrary(audio + "bass_fx.dll"), 1);
+  loaded = true;
+}
+
+void OpenMainWindowWithNewMix() {
+  ResetScaleFactors();
+  SetWindowScale(1, 1, 1, 1);
+  SetGadgetScale(1, 1, 1, 0.9f, 1);
+  CreateMainWindow();
+  StartNewMix();
+  RefreshPlaylistLists();
+}
