@@ -81,12 +81,6 @@ struct Preparation {
 Preparation g_preparation;
 std::atomic<uint64_t> g_late_mix_points{0};
 
-// DecodingMixer: the mix is pulled by a thread of its own (render, tests).
-bool DecodingMixer(uint32_t mixer) {
-  BASS_CHANNELINFO info{};
-  return BASS_ChannelGetInfo(mixer, &info) && (info.flags & BASS_STREAM_DECODE) != 0;
-}
-
 // OnPreparationGuardSync: the current song reaches its break begin. When its
 // preparation is still running, the mixing thread waits for it here (without
 // EngineMutex, which the preparation needs); the mix point and beat step
@@ -99,6 +93,11 @@ void OnPreparationGuardSync(HSYNC, DWORD, DWORD, void*) {
 
 }  // namespace
 
+bool IsDecodingMixer(uint32_t mixer) {
+  BASS_CHANNELINFO info{};
+  return BASS_ChannelGetInfo(mixer, &info) && (info.flags & BASS_STREAM_DECODE) != 0;
+}
+
 void PrepareFollowingDeck() {
   SelectNextSong(0);
   bool follows = false;
@@ -110,7 +109,7 @@ void PrepareFollowingDeck() {
 }
 
 void PostDeckPreparation() {
-  if (DecodingMixer(MixerHandle)) {
+  if (IsDecodingMixer(MixerHandle)) {
     PrepareFollowingDeck();
     return;
   }

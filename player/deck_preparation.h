@@ -13,6 +13,10 @@
 #pragma once
 #include <cstdint>
 
+// IsDecodingMixer: `mixer` is pulled by a thread of its own (render, tests)
+// rather than played on the output device.
+bool IsDecodingMixer(uint32_t mixer);
+
 // PrepareFollowingDeck: the preparation itself: SelectNextSong(0) and, when
 // the next deck then holds a song, ArmSongSyncs. Any thread that is not the
 // mixing thread of a playing mixer; also called inline by the song end of a

@@ -24,6 +24,7 @@
 #include "player/song_loading.h"
 #include "player/stream_rate.h"
 #include "player/transition_hooks.h"
+#include "player/transition_jingle.h"
 
 namespace {
 
@@ -259,6 +260,9 @@ void OnPlaylistRowChange(int eventType) {
   // A song end that ran before the decks were unplugged may have posted a
   // preparation: it finishes before the decks are loaded here.
   WaitForDeckPreparation();
+  // The jingle prepared for the old song's mix point never plays; the status
+  // tick prepares the new song's.
+  DropPreparedJingle();
   // Only now: a pre-roll or mix point that ran before the decks were
   // unplugged would have set it again.
   MixingFlag = 0;

@@ -20,6 +20,7 @@
 #include "player/skipped_songs.h"
 #include "player/song_loading.h"
 #include "player/transition_hooks.h"
+#include "player/transition_jingle.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ void StartNewMix() {
   if (jingle != 0) BASS_Mixer_ChannelRemove(jingle);
   if (oldMixer != 0) BASS_ChannelSetPosition(oldMixer, 0, BASS_POS_BYTE);
   WaitForDeckPreparation();  // one posted by the old mix's last song end
+  DropPreparedJingle();      // prepared for a song of the old mix
 
   const bool idListMode = !MixSettings.MixSequence.empty() || HasSongUnderTest();
   if (idListMode) {

@@ -22,6 +22,7 @@
 #include "player/player_state.h"
 #include "player/song_database.h"
 #include "player/table_check.h"
+#include "player/transition_jingle.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void ClosePlayer() {
   BASS_StreamFree(current);
   BASS_StreamFree(next);
   BASS_StreamFree(mixer);
+  DropPreparedJingle();
   BASS_Free();
   CloseLibrarySlot1();
   CloseLibrarySlot2();

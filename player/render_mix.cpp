@@ -22,6 +22,7 @@
 #include "player/song_loading.h"
 #include "player/transition_engine.h"
 #include "player/transition_hooks.h"
+#include "player/transition_jingle.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ void TakeDecksOut() {
   for (uint32_t stream : {current, next, jingle}) {
     if (stream != 0) BASS_Mixer_ChannelRemove(stream);
   }
+  // The mix starts again at row 0: a jingle prepared for the song that
+  // played is not the one that row's mix point needs.
+  DropPreparedJingle();
 }
 
 // PrepareRowZero: `mixer` (stopped, empty) becomes MixerHandle holding the

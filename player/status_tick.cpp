@@ -25,6 +25,7 @@
 #include "player/song_update.h"
 #include "player/status_text.h"
 #include "player/transition_hooks.h"
+#include "player/transition_jingle.h"
 
 TransitionTickState TransitionTick;
 
@@ -154,9 +155,18 @@ void SetSliderRange(const TickView& v) {
 
 void PublishNewSong(TickView v) {
   NewSongFlag = 0;
+  std::string jingleId;
   {
     auto lock = LockEngine();
     CurrentJingleId = PlaylistCell(PlaylistPos, kColJingle);
+    jingleId = CurrentJingleId;
+  }
+  // The song's jingle is read and opened now, minutes before its mix point,
+  // so the mixing thread never waits for the jingles database or the disk.
+  if (JinglesOnFlag != 0 && !jingleId.empty()) {
+    PrepareJingle(jingleId);
+  } else {
+    DropPreparedJingle();
   }
   if (os::IsFolder(PathConfig.WwwPath)) WriteNowPlaying(PathConfig.WwwPath, v.current);
   RestartBroadcastIfStopped(v);

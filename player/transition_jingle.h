@@ -1,14 +1,55 @@
-// Laying a jingle over the current song's break end.
+// Laying a jingle over the current song's break end, in two steps: the
+// preparation reads the jingle's row and opens its stream off the mixing
+// thread as soon as the jingle's id is known; the mix point only places the
+// prepared stream.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 
 // JinglesDatabasePath: the program folder's "data\jingles.sqlite".
 std::string JinglesDatabasePath();
 
-// PlaceJingle: looks up `jingleId` in the jingles database (its own
-// connection), opens the jingle's stream into JingleStream and arms the
-// jingle start (slot 14) on the current stream so that the jingle's continue
-// point, or its end when it has none, meets the current song's break end in
-// the current song's own time. No row, an empty file name or a failed database
-// leaves everything as it was. Mix point only (EngineMutex held).
+// JingleRow: a jingle's file name (relative to JinglesPath) and continue text.
+struct JingleRow {
+  std::string filename;
+  std::string continueText;
+};
+
+// JingleRowReader: looks up one jingle id; two empty texts when there is no
+// such row or the lookup fails.
+using JingleRowReader = std::function<JingleRow(const std::string& jingleId)>;
+
+// SetJingleRowReader: replaces the jingles database lookup (tests); an empty
+// reader restores it. Only while no jingle is prepared or placed.
+void SetJingleRowReader(JingleRowReader reader);
+
+// PrepareJingle: everything of laying jingle `jingleId` that touches the
+// database or the disk: reads its row, opens its stream and works out the
+// bytes from its continue point (or its end) to its start. The result is kept
+// as the prepared jingle, tagged with the id; a jingle prepared before is
+// freed. Never on the mixing thread, never with EngineMutex held.
+void PrepareJingle(const std::string& jingleId);
+
+// DropPreparedJingle: frees the prepared jingle, if any (new mix, playlist
+// jump, render, closing). Never with EngineMutex held.
+void DropPreparedJingle();
+
+// PreparedJingleStream: the stream of the prepared jingle of `jingleId`; 0
+// when none is prepared for that id or its file did not open (tests).
+uint32_t PreparedJingleStream(const std::string& jingleId);
+
+// PlaceJingle: at the mix point (EngineMutex held), takes the jingle prepared
+// for `jingleId` into JingleStream and arms the jingle start (slot 14) on the
+// current stream so that its continue point, or its end when it has none,
+// meets the current song's break end in the current song's own time. No row,
+// an empty file name or a failed database leaves everything as it was. A
+// prepared jingle of another id is freed. When none was prepared for the id,
+// it is prepared here: a decoding mixer is pulled by a thread of its own that
+// may do so, and a playing mixer rather waits for the disk than loses the
+// jingle (counted by LateJinglePreparations).
 void PlaceJingle(const std::string& jingleId);
+
+// LateJinglePreparations: how often a playing mixer's mix point found no
+// jingle prepared for its id and read the row and opened the file itself.
+uint64_t LateJinglePreparations();

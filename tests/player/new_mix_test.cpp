@@ -12,6 +12,7 @@
 #include "player/new_mix.h"
 #include "player/player_state.h"
 #include "player/song_loading.h"
+#include "player/transition_jingle.h"
 #include "player_fixture.h"
 
 namespace {
@@ -164,6 +165,20 @@ TEST_F(NewMixTest, JinglesNeedAnIntervalAndJingles) {
   JingleCount = 1;
   StartNewMix();
   EXPECT_EQ(JinglesOnFlag.load(), 1);
+}
+
+// The jingle made ready for a song of the old mix never plays in the new one.
+TEST_F(NewMixTest, NewMixFreesTheJinglePreparedForTheOldOne) {
+  SetJingleRowReader([](const std::string&) { return JingleRow{"jingle.wav", ""}; });
+  AddSongs(SpreadSongs(4));
+  MixSettings.MaxSongs = "2";
+  PrepareJingle("7");
+  const uint32_t prepared = PreparedJingleStream("7");
+  SetJingleRowReader({});
+  ASSERT_NE(prepared, 0u);
+  StartNewMix();
+  EXPECT_EQ(PreparedJingleStream("7"), 0u);
+  EXPECT_TRUE(FakeAudio().streams[prepared].freed);
 }
 
 TEST_F(NewMixTest, StrictRulesRetryForASecondThenStand) {

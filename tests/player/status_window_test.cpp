@@ -22,6 +22,7 @@
 #include "player/playlist_building.h"
 #include "player/playlist_table.h"
 #include "player/transition_hooks.h"
+#include "player/transition_jingle.h"
 #include "player_fixture.h"
 
 namespace {
@@ -109,6 +110,30 @@ TEST_F(StatusWindowTest, NewSongIsPublishedOnce) {
   UpdatePlayerStatus();
   EXPECT_EQ(Text(kGadgetPlaytimeLabel), "00:42");
   EXPECT_FALSE(std::filesystem::exists(folder_ + "www/now_playing.xml")) << "published twice";
+}
+
+// Publishing a song makes its jingle ready at once, read and opened here on
+// the GUI thread, long before the mix point that lays it.
+TEST_F(StatusWindowTest, PublishedSongsJingleIsMadeReady) {
+  Prepare(SpreadSongs(4), 4);
+  JinglesOnFlag = 1;
+  SetPlaylistCell(0, kColJingle, "5");
+  std::vector<std::string> looked;
+  SetJingleRowReader([&looked](const std::string& id) {
+    looked.push_back(id);
+    return JingleRow{"jingle.wav", ""};
+  });
+  UpdatePlayerStatus();
+  SetJingleRowReader({});
+  EXPECT_EQ(looked, std::vector<std::string>{"5"});
+  const uint32_t prepared = PreparedJingleStream("5");
+  EXPECT_NE(prepared, 0u);
+  {
+    auto lock = LockEngine();
+    EXPECT_EQ(CurrentJingleId, "5");
+  }
+  DropPreparedJingle();
+  EXPECT_TRUE(FakeAudio().streams[prepared].freed);
 }
 
 // A row with a skip range: beyond the skip begin the display counts played

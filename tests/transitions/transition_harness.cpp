@@ -304,6 +304,7 @@ void TransitionTest::ReleaseMix() {
   if (mixer != 0) BASS_StreamFree(mixer);
   for (uint32_t s : streams) BASS_StreamFree(s);
   BASS_StreamFree(jingle);
+  DropPreparedJingle();
   CloseSongDatabase();
   ResetPlayerState();
   ResetTransitionState();
