@@ -11,7 +11,7 @@
 #include "common/number_text.h"
 #include "platform/os/random.h"
 #include "player/mix_filters.h"
-#include "player/mix_settings.h"
+#include "player/next_song.h"
 #include "player/player_state.h"
 #include "player/skipped_songs.h"
 #include "player/song_database.h"
@@ -20,15 +20,9 @@
 namespace {
 
 // Flag bits of a table row: which static conditions of the selection queries
-// the song meets. The four combine rules read " AND introbass = 0 " and so on;
-// the filter bit is the whole filter text of the mix.
-enum RowFlag : uint8_t {
-  kIntroBassZero = 1,
-  kIntroVocalZero = 2,
-  kIntroMelodyZero = 4,
-  kIntroBeatsZero = 8,
-  kPassesFilters = 16,
-};
+// the song meets: the four CombineRule bits (next_song.h) and this one, the
+// whole filter text of the mix.
+constexpr uint8_t kPassesFilters = 16;
 
 // Doubles hold every integer up to this magnitude exactly; beyond it SQLite's
 // integer-to-real comparison and a comparison of doubles can differ.
@@ -39,17 +33,9 @@ constexpr double kExactIntegerLimit = static_cast<double>(kExactIntegerMax);
 // matches; any number keeps the draw uniform over the matches.
 constexpr int kDrawTries = 64;
 
-// PickRules: what the selection queries of one pick test, read from the
-// player state the way RandomSelectionQueries writes it into the texts.
-struct PickRules {
-  std::string lowText, highText;  // the window's bounds as the queries write them
-  bool lowInclusive = false, highInclusive = false;
-  std::vector<int64_t> excluded;  // the recent rows' " AND id <> N" (the last row's included)
-  int64_t lastId = 0;             // the last row's song, kept out of every retry
-  uint8_t combine = 0;            // RowFlag bits of the combine rules that apply
-  bool explicitRules = false;
-  bool strictFormat = false;
-};
+// PickRules: what the selection queries of one pick test, shared with the
+// query texts.
+using PickRules = SelectionRules;
 
 // One query of the relaxation order: which flags a song needs and whether the
 // retry's own " AND id <> last id" applies.
@@ -57,55 +43,6 @@ struct PickStep {
   uint8_t required = 0;
   bool excludeLast = false;
 };
-
-// ReadPickRules: the rules of the next random pick from the player state.
-PickRules ReadPickRules() {
-  auto lock = LockEngine();
-  PickRules r;
-  switch (MixSettings.SortBPM) {
-    case 1:
-      r.lowText = FormatNumber(LastAddedBpm);
-      r.highText = FormatNumber(LastAddedBpm + 1);
-      r.lowInclusive = r.highInclusive = true;
-      break;
-    case 2:
-      r.lowText = FormatNumber(LastAddedBpm - 1);
-      r.highText = FormatNumber(LastAddedBpm);
-      r.lowInclusive = r.highInclusive = true;
-      break;
-    default: {  // 0, and any value a hand-edited settings file may hold
-      const double range = static_cast<double>(MixSettings.BpmRange);
-      double low = MixBpm - range;
-      double high = MixBpm + range;
-      if (static_cast<double>(DbMinBpm) > low) low = static_cast<double>(DbMinBpm);
-      if (static_cast<double>(DbMaxBpm) < high) high = static_cast<double>(DbMaxBpm);
-      r.lowText = FormatNumber(low);
-      r.highText = FormatNumber(high);
-      break;
-    }
-  }
-  r.lastId = PlaylistRowCount >= 1 ? PlaylistIds[static_cast<size_t>(PlaylistRowCount - 1)] : 0;
-  const int64_t n = MixSettings.LastSongsToIgnore;
-  if (n > 0) {
-    const int64_t m = std::min<int64_t>(PlaylistRowCount, n - 2);
-    for (int64_t i = 1; i <= m; ++i) {
-      const int64_t id = PlaylistIds[static_cast<size_t>(PlaylistRowCount - i)];
-      if (id > 0) r.excluded.push_back(id);
-    }
-    r.excluded.push_back(r.lastId);
-  }
-  const SongRecord& last = Decks[static_cast<size_t>(CurrentDeck)];
-  if (last.breakbass != 0 && MixSettings.MixBasses == 0) r.combine |= kIntroBassZero;
-  if (last.breakvocal != 0 && MixSettings.MixVocals == 0) r.combine |= kIntroVocalZero;
-  if ((last.breakmelody != 0 && MixSettings.MixMelodies == 0) ||
-      (last.breakvocal != 0 && MixSettings.MixMelodiesVocals == 0)) {
-    r.combine |= kIntroMelodyZero;
-  }
-  if (last.breakbeats != 0 && MixSettings.MixBeats == 0) r.combine |= kIntroBeatsZero;
-  r.explicitRules = MixSettings.MixExplicit != 0;
-  r.strictFormat = MixSettings.StrictFormat != 0;
-  return r;
-}
 
 // PickSteps: the first query and the retries the relaxation allows.
 std::vector<PickStep> PickSteps(const PickRules& r) {
@@ -214,9 +151,9 @@ std::optional<Window> PrepareWindow(const PickRules& rules) {
   if (!parsed) return std::nullopt;
 
   const auto first = t.bpm.begin();
-  const auto begin = rules.lowInclusive ? std::lower_bound(first, t.bpm.end(), low)
+  const auto begin = rules.Inclusive() ? std::lower_bound(first, t.bpm.end(), low)
                                         : std::upper_bound(first, t.bpm.end(), low);
-  const auto end = rules.highInclusive ? std::upper_bound(first, t.bpm.end(), high)
+  const auto end = rules.Inclusive() ? std::upper_bound(first, t.bpm.end(), high)
                                        : std::lower_bound(first, t.bpm.end(), high);
   Window w;
   w.begin = static_cast<size_t>(begin - first);
@@ -288,7 +225,7 @@ void ResetSongCandidates() {
 }
 
 std::optional<bool> PickFromSongCandidates(int deck, const SongIdSet& extraExcluded) {
-  const PickRules rules = ReadPickRules();
+  const PickRules rules = ReadSelectionRules();
   // A song that cannot play is passed over as if it were not in the
   // collection: the step draws again without it, and later picks of the mix
   // leave it out from the start.
@@ -323,7 +260,7 @@ std::optional<bool> PickFromSongCandidates(int deck, const SongIdSet& extraExclu
 }
 
 std::optional<std::vector<std::vector<int64_t>>> SongCandidateLists(const SongIdSet& extraExcluded) {
-  const PickRules rules = ReadPickRules();
+  const PickRules rules = ReadSelectionRules();
   std::lock_guard<std::mutex> lock(g_table_mutex);
   const std::optional<Window> window = PrepareWindow(rules);
   if (!window) return std::nullopt;
