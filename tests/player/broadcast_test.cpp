@@ -38,6 +38,7 @@
 #include "player/status_text.h"
 #include "player/transition_hooks.h"
 #include "tests/audio/icecast_server.h"
+#include "tests/player/live_player.h"
 #include "tests/player/mix_collection.h"
 
 namespace {
@@ -110,53 +111,31 @@ class SongUpdateServer {
   std::vector<int> held_;  // server thread only
 };
 
-SongRecord Deck(bool current) {
-  auto lock = LockEngine();
-  return Decks[static_cast<size_t>(current ? CurrentDeck : NextDeck)];
-}
-
-int64_t Pos() {
-  auto lock = LockEngine();
-  return PlaylistPos;
-}
 
 uint32_t Encoder() {
   auto lock = LockEngine();
   return EncoderHandle;
 }
 
-template <typename Done>
-bool KeepGuiBusy(int64_t ms, Done done) {
-  const int64_t until = os::SteadyMillis() + ms;
-  while (os::SteadyMillis() < until) {
-    while (gui::PollEvent() != gui::kEventNone) {
-    }
-    RefreshPlaylistLists();
-    if (done()) return true;
-    os::SleepMillis(10);
-  }
-  return done();
-}
-
 // ToSongEnd: moves the current song close to its mix point and then close to
 // its end, so the mixing thread hands over to the next row's song; then the
 // status tick publishes it.
 void ToSongEnd() {
-  const int64_t row = Pos();
-  const SongRecord current = Deck(true);
+  const int64_t row = LivePos();
+  const SongRecord current = LiveDeck(true);
   BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, current.breakstart - 0.2),
                                 BASS_POS_BYTE);
   ASSERT_TRUE(KeepGuiBusy(5000, [] { return MixingFlag.load() == 1; }));
   const double end = current.breakend + current.breakcontinue - 0.025;
   BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, end - 0.2),
                                 BASS_POS_BYTE);
-  ASSERT_TRUE(KeepGuiBusy(5000, [row] { return Pos() == row + 1 && MixingFlag.load() == 0; }));
+  ASSERT_TRUE(KeepGuiBusy(5000, [row] { return LivePos() == row + 1 && MixingFlag.load() == 0; }));
   ASSERT_EQ(NewSongFlag.load(), 1);
   UpdatePlayerStatus();
 }
 
 std::string ExpectedTitle() {
-  const SongRecord s = Deck(true);
+  const SongRecord s = LiveDeck(true);
   return CastTitle(s, InfoText(s));
 }
 
@@ -309,7 +288,7 @@ TEST_F(BroadcastTest, SilentSongUpdateServerHoldsNothingUp) {
   EXPECT_FALSE(SongUpdatesSettled());
   ASSERT_NO_FATAL_FAILURE(ToSongEnd());  // the tick of the next song runs while the first request hangs
   EXPECT_EQ(silent.Requests().size(), 1u);
-  EXPECT_EQ(gui::GetGadgetText(kGadgetSongLabel), Deck(true).artist + " - " + Deck(true).title);
+  EXPECT_EQ(gui::GetGadgetText(kGadgetSongLabel), LiveDeck(true).artist + " - " + LiveDeck(true).title);
 }
 
 // A server that takes the connection but never answers: the status tick's
@@ -330,7 +309,7 @@ TEST_F(BroadcastTest, RestartToAServerThatNeverAnswersLeavesTheTickRunning) {
   EXPECT_TRUE(BroadcastRestartPending());  // the tick returned before the server could answer
   ASSERT_TRUE(KeepGuiBusy(5000, [&] { return blackHole.Requests().size() == 1; }));
   EXPECT_TRUE(BroadcastRestartPending());
-  EXPECT_EQ(gui::GetGadgetText(kGadgetSongLabel), Deck(true).artist + " - " + Deck(true).title);
+  EXPECT_EQ(gui::GetGadgetText(kGadgetSongLabel), LiveDeck(true).artist + " - " + LiveDeck(true).title);
 
   ASSERT_NO_FATAL_FAILURE(ToSongEnd());
   EXPECT_TRUE(BroadcastRestartPending());

@@ -29,45 +29,23 @@
 
 namespace {
 
-SongRecord Deck(bool current) {
-  auto lock = LockEngine();
-  return Decks[static_cast<size_t>(current ? CurrentDeck : NextDeck)];
-}
-
-int64_t Pos() {
-  auto lock = LockEngine();
-  return PlaylistPos;
-}
-
-template <typename Done>
-bool KeepGuiBusy(int64_t ms, Done done) {
-  const int64_t until = os::SteadyMillis() + ms;
-  while (os::SteadyMillis() < until) {
-    while (gui::PollEvent() != gui::kEventNone) {
-    }
-    RefreshPlaylistLists();
-    if (done()) return true;
-    os::SleepMillis(10);
-  }
-  return done();
-}
 
 // ToMixPoint / ToSongEnd: move the current song close to its mix point, then
 // close to its end (again while a break loop sends it back) until the next
 // row's song has taken over.
 void ToMixPoint() {
-  const SongRecord current = Deck(true);
+  const SongRecord current = LiveDeck(true);
   BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, current.breakstart - 0.2),
                                 BASS_POS_BYTE);
   ASSERT_TRUE(KeepGuiBusy(5000, [] { return MixingFlag.load() == 1; }));
 }
 
 void ToSongEnd() {
-  const int64_t row = Pos();
-  const SongRecord current = Deck(true);
+  const int64_t row = LivePos();
+  const SongRecord current = LiveDeck(true);
   const double end = current.breakend + current.breakcontinue - 0.025;
   const bool loop = !current.breakloopstart.empty() && !current.breakloopend.empty();
-  for (int tries = 0; tries < 60 && Pos() == row; ++tries) {
+  for (int tries = 0; tries < 60 && LivePos() == row; ++tries) {
     int64_t passes = 0;
     {
       auto lock = LockEngine();
@@ -77,9 +55,9 @@ void ToSongEnd() {
     // just before the loop's end.
     const double to = loop && passes < current.breaklooprepeat ? ParseTime(current.breakloopend) - 0.2 : end - 0.2;
     BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, to), BASS_POS_BYTE);
-    KeepGuiBusy(400, [row] { return Pos() != row; });
+    KeepGuiBusy(400, [row] { return LivePos() != row; });
   }
-  ASSERT_EQ(Pos(), row + 1);
+  ASSERT_EQ(LivePos(), row + 1);
   ASSERT_TRUE(KeepGuiBusy(5000, [] { return MixingFlag.load() == 0; }));
 }
 
@@ -112,12 +90,12 @@ TEST(EndlessMix, ReservedRowRebuildsThePlaylistAndPlaysOn) {
   // From the row before the reserved one into the reserved row.
   gui::SetGadgetState(kGadgetPlaylist, kReservedPlaylistRow - 1);
   OnPlaylistRowChange(gui::kTypeChange);
-  ASSERT_EQ(Pos(), kReservedPlaylistRow - 1);
+  ASSERT_EQ(LivePos(), kReservedPlaylistRow - 1);
   ASSERT_NO_FATAL_FAILURE(ToMixPoint());
   ASSERT_NO_FATAL_FAILURE(ToSongEnd());
-  ASSERT_EQ(Pos(), kReservedPlaylistRow);
+  ASSERT_EQ(LivePos(), kReservedPlaylistRow);
   ASSERT_EQ(RegenerateFlag.load(), 1);
-  const SongRecord reserved = Deck(true);
+  const SongRecord reserved = LiveDeck(true);
   int64_t reservedId = 0;
   {
     auto lock = LockEngine();
@@ -129,13 +107,13 @@ TEST(EndlessMix, ReservedRowRebuildsThePlaylistAndPlaysOn) {
   RefreshPlaylistLists();
   EXPECT_EQ(RegenerateFlag.load(), 0);
   EXPECT_EQ(RegeneratedFlag.load(), 1);
-  EXPECT_EQ(Pos(), 0);
+  EXPECT_EQ(LivePos(), 0);
   EXPECT_EQ(PlaylistTableRowCount(), kMaxPlaylistRows);
   EXPECT_EQ(PlaylistCell(0, kColNo), "001");
   EXPECT_EQ(gui::GetGadgetItemText(kGadgetPlaylist, 0, 0), "001");
   EXPECT_EQ(PlaylistCell(0, kColSong), reservedSong);
   EXPECT_EQ(SelectedPlaylistRow(), 0);
-  const SongRecord playing = Deck(true);
+  const SongRecord playing = LiveDeck(true);
   EXPECT_EQ(playing.id, reserved.id);
   EXPECT_EQ(playing.channel, reserved.channel) << "the song must play on from its own stream";
   EXPECT_EQ(BASS_ChannelIsActive(playing.channel), BASS_ACTIVE_PLAYING);
@@ -146,14 +124,14 @@ TEST(EndlessMix, ReservedRowRebuildsThePlaylistAndPlaysOn) {
     EXPECT_EQ(PlaylistIds[0], reservedId);
     EXPECT_EQ(Decks[static_cast<size_t>(NextDeck)].id, PlaylistIds[1]);
   }
-  EXPECT_NE(Deck(false).channel, 0u);
+  EXPECT_NE(LiveDeck(false).channel, 0u);
   EXPECT_EQ(gui::GetGadgetAttribute(kGadgetPositionBar, gui::Attribute::kMinimum), 0);
 
   // The rebuilt playlist's first transition runs like every other one.
   ASSERT_NO_FATAL_FAILURE(ToMixPoint());
-  EXPECT_NE(BASS_Mixer_ChannelGetPosition(Deck(false).channel, BASS_POS_BYTE), QWORD(-1)) << "incoming song plugged";
+  EXPECT_NE(BASS_Mixer_ChannelGetPosition(LiveDeck(false).channel, BASS_POS_BYTE), QWORD(-1)) << "incoming song plugged";
   ASSERT_NO_FATAL_FAILURE(ToSongEnd());
-  EXPECT_EQ(Pos(), 1);
+  EXPECT_EQ(LivePos(), 1);
   {
     auto lock = LockEngine();
     EXPECT_EQ(Decks[static_cast<size_t>(CurrentDeck)].id, PlaylistIds[1]);

@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/gui/gui.h"
+#include "platform/os/clock.h"
+#include "player/main_window.h"
+#include "player/player_state.h"
 #include "tools/demo_collection/demo_collection.h"
 
 // AudioLibraryFolder: the program folder's audio engine folder in the system
@@ -32,3 +36,31 @@ void LoadAudioEngine();
 // OpenMainWindowWithNewMix: the main window at scale 1 (gadget heights at
 // 0.9) with a new mix made and its lists shown.
 void OpenMainWindowWithNewMix();
+
+// LiveDeck: a copy of the current (or the next) deck, taken under the engine
+// lock while the mixing thread may change it.
+inline SongRecord LiveDeck(bool current) {
+  auto lock = LockEngine();
+  return Decks[static_cast<size_t>(current ? CurrentDeck : NextDeck)];
+}
+
+// LivePos: PlaylistPos, read under the engine lock.
+inline int64_t LivePos() {
+  auto lock = LockEngine();
+  return PlaylistPos;
+}
+
+// KeepGuiBusy: runs the GUI thread's share (events, the playlist lists) every
+// 10 ms for at most `ms` milliseconds, until `done()` holds; whether it held.
+template <typename Done>
+bool KeepGuiBusy(int64_t ms, Done done) {
+  const int64_t until = os::SteadyMillis() + ms;
+  while (os::SteadyMillis() < until) {
+    while (gui::PollEvent() != gui::kEventNone) {
+    }
+    RefreshPlaylistLists();
+    if (done()) return true;
+    os::SleepMillis(10);
+  }
+  return done();
+}
