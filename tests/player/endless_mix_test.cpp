@@ -16,6 +16,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/native_path.h"
 #include "player/command_line.h"
+#include "player/deck_preparation.h"
 #include "player/main_window.h"
 #include "player/mix_settings.h"
 #include "player/new_mix.h"
@@ -138,6 +139,9 @@ TEST(EndlessMix, ReservedRowRebuildsThePlaylistAndPlaysOn) {
   }
 
   OnPlayPauseButton();
+  // As the player's close does: no preparation may read the song database
+  // while it closes, nor when the process ends.
+  StopDeckPreparation();
   gui::CloseWindow(kMainWindow);
   CloseSongDatabase();
   BASS_StreamFree(mixer);

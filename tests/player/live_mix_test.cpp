@@ -126,6 +126,9 @@ TEST(LiveMix, PlaysJumpsAndHandsOverWhileTheWindowReads) {
 
   OnPlayPauseButton();
   EXPECT_EQ(BASS_ChannelIsActive(mixer), BASS_ACTIVE_PAUSED);
+  // As the player's close does: no preparation may read the song database
+  // while it closes, nor when the process ends.
+  StopDeckPreparation();
   gui::CloseWindow(kMainWindow);
   CloseSongDatabase();
   BASS_StreamFree(mixer);

@@ -18,6 +18,7 @@
 #include "platform/gui/gui.h"
 #include "platform/os/native_path.h"
 #include "player/command_line.h"
+#include "player/deck_preparation.h"
 #include "player/main_window.h"
 #include "player/mix_settings.h"
 #include "player/new_mix.h"
@@ -89,6 +90,7 @@ class RenderWindowTest : public ::testing::Test {
     FlushPlayLogs();
     SetPlayLogFolder("");
     ResetPlayLogs();
+    StopDeckPreparation();  // no preparation may read the song database as it closes
     gui::CloseWindow(kMainWindow);
     CloseSongDatabase();
     BASS_StreamFree(Mixer());
