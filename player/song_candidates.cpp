@@ -77,6 +77,10 @@ struct CandidateTable {
   std::vector<int64_t> id;
   std::vector<uint8_t> flags;
   std::vector<uint32_t> matches;  // scratch of the window scan
+  // The last window's bound texts and SQLite's reading of them, which
+  // depends on the texts alone: a pick in the same window reads nothing.
+  std::string lowText, highText;
+  std::optional<SongBounds> bounds;
 };
 
 std::mutex g_table_mutex;
@@ -140,15 +144,14 @@ std::optional<Window> PrepareWindow(const PickRules& rules) {
   // text-to-number conversion is not always the nearest double, and the
   // stored bpms went through that same conversion, so only SQLite's reading
   // of the bound decides a song that sits on it.
-  double low = 0, high = 0;
-  bool parsed = false;
-  ForEachSongRow("SELECT CAST(?1 AS REAL), CAST(?2 AS REAL)", {rules.lowText, rules.highText},
-                 [&](const os::SqliteStatement& row) {
-                   low = row.ColumnDouble(0);
-                   high = row.ColumnDouble(1);
-                   parsed = true;
-                 });
-  if (!parsed) return std::nullopt;
+  if (!t.bounds || t.lowText != rules.lowText || t.highText != rules.highText) {
+    t.bounds = SongBoundsAsReal(rules.lowText, rules.highText);
+    t.lowText = rules.lowText;
+    t.highText = rules.highText;
+  }
+  if (!t.bounds) return std::nullopt;
+  const double low = t.bounds->low;
+  const double high = t.bounds->high;
 
   const auto first = t.bpm.begin();
   const auto begin = rules.Inclusive() ? std::lower_bound(first, t.bpm.end(), low)
@@ -249,7 +252,7 @@ std::optional<bool> PickFromSongCandidates(int deck, const SongIdSet& extraExclu
         ClearDeckLikeAnEmptyQuery(deck);
         break;
       }
-      const SongLoad load = LoadSong(deck, SongQueryById(*id), 1, 1);
+      const SongLoad load = LoadSongById(deck, *id, 1, 1);
       if (load.outcome == LoadOutcome::kLoaded) return true;
       if (load.outcome != LoadOutcome::kSkipped) break;
       NoteUnplayableSong(*id);
