@@ -89,12 +89,14 @@ CandidateTable g_table;
 // BuildQuery: every song with a numeric bpm and its flags for `filters`.
 // Rows whose bpm is NULL, text or a blob never meet a BPM clause (each clause
 // bounds the bpm from both sides, and SQLite orders those types outside the
-// numbers), so the table leaves them out.
+// numbers), so the table leaves them out. The range from -9e999 to 9e999
+// (SQLite's texts of the infinities) holds exactly the numbers, and the BPM
+// index finds it without asking every row for its type.
 std::string BuildQuery(const std::string& filters) {
-  return "SELECT id, bpm, typeof(bpm), (CASE WHEN introbass = 0 THEN 1 ELSE 0 END) + "
+  return "SELECT id, bpm, (CASE WHEN introbass = 0 THEN 1 ELSE 0 END) + "
          "(CASE WHEN introvocal = 0 THEN 2 ELSE 0 END) + (CASE WHEN intromelody = 0 THEN 4 ELSE 0 END) + "
          "(CASE WHEN introbeats = 0 THEN 8 ELSE 0 END) + (CASE WHEN 1" +
-         filters + " THEN 16 ELSE 0 END) FROM music WHERE typeof(bpm) IN ('integer', 'real') ORDER BY bpm";
+         filters + " THEN 16 ELSE 0 END) FROM music WHERE bpm >= -9e999 AND bpm <= 9e999 ORDER BY bpm";
 }
 
 // Rebuild: fills `t` from the database for `filters` and `stamp`.
@@ -107,14 +109,13 @@ void Rebuild(CandidateTable& t, const std::string& filters, const SongDataStamp&
   t.filters = filters;
   bool exact = true;
   const bool ran = ForEachSongRow(BuildQuery(filters), {}, [&](const os::SqliteStatement& row) {
-    const double bpm = row.ColumnDouble(1);
-    if (row.ColumnText(2) == "integer") {
+    if (row.ColumnStorageOf(1) == os::ColumnStorage::kInteger) {
       const int64_t v = row.ColumnInt64(1);
       if (v > kExactIntegerMax || v < -kExactIntegerMax) exact = false;
     }
     t.id.push_back(row.ColumnInt64(0));
-    t.bpm.push_back(bpm);
-    t.flags.push_back(static_cast<uint8_t>(row.ColumnInt64(3)));
+    t.bpm.push_back(row.ColumnDouble(1));
+    t.flags.push_back(static_cast<uint8_t>(row.ColumnInt64(2)));
   });
   t.usable = ran && exact;
   if (!t.usable) return;
