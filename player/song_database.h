@@ -47,7 +47,7 @@ std::string SongQueryById(int64_t id);
 
 // QuerySongRowById: the row of SongQueryById(id), read through a statement
 // the connection keeps compiled with the id bound (the trace gets the text
-// above). Every pick reads its song this way.
+// above). Every load of a song known by its id reads its row this way.
 SongRow QuerySongRowById(int64_t id);
 
 // SongBoundsAsReal: `low` and `high` as SQLite reads the texts of numbers
