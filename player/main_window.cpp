@@ -276,7 +276,7 @@ void OnPlaylistRowChange(int eventType) {
     deck = CurrentDeck;
     SelectPlaylistRow(row);
   }
-  LoadSongRecord(deck, SongQueryById(id), 0, 1);
+  LoadSongRecordById(deck, id, 0, 1);
   const uint32_t stream = CurrentSong().channel;
   const int64_t rate = PlaylistCellInt(row, kColSamplerate);
   const double bpm = PlaylistCellDouble(row, kColOrigBpm);

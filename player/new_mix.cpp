@@ -166,7 +166,7 @@ void StartNewMix() {
         IdList = list;
         IdListIndex = 2;
       }
-      const SongLoad first = LoadSong(CurrentDeckIndex(), SongQueryById(FirstListId(list)), 1, 1);
+      const SongLoad first = LoadSongById(CurrentDeckIndex(), FirstListId(list), 1, 1);
       if (first.outcome == LoadOutcome::kNoSong) EndWithFatalBox(kIdNotFoundText);
       if (first.outcome == LoadOutcome::kLoaded) {
         BuildPlaylist(44100, 1, 1);

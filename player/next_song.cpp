@@ -55,7 +55,7 @@ int64_t LoadFollowingRow() {
       }
       id = PlaylistIds[static_cast<size_t>(row)];
     }
-    const SongLoad load = LoadSong(deck, SongQueryById(id), 0, 1);
+    const SongLoad load = LoadSongById(deck, id, 0, 1);
     if (load.outcome == LoadOutcome::kSkipped) continue;
     auto lock = LockEngine();
     NextDeckRow = row;
@@ -96,7 +96,7 @@ bool SelectFromIdList(uint8_t adding) {
       deck = NextDeck;
       id = ParseInteger(CommaField(IdList, IdListIndex));
     }
-    const SongLoad load = LoadSong(deck, SongQueryById(id), 1, 1);
+    const SongLoad load = LoadSongById(deck, id, 1, 1);
     if (load.outcome == LoadOutcome::kNoSong) return false;
     auto lock = LockEngine();
     IdListIndex += 1;

@@ -2,6 +2,7 @@
 #include "player/playlist_building.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "common/app_folder.h"
@@ -167,7 +168,7 @@ void BuildPlaylist(int64_t rate, uint8_t fixFirstRow, uint8_t stopOnFail) {
       auto lock = LockEngine();
       deck = CurrentDeck;
     }
-    LoadSongRecord(deck, SongQueryById(firstId), 0, openStream);
+    LoadSongRecordById(deck, firstId, 0, openStream);
     auto lock = LockEngine();
     MixBpm = Decks[static_cast<size_t>(CurrentDeck)].bpm;
   };
@@ -178,6 +179,12 @@ void BuildPlaylist(int64_t rate, uint8_t fixFirstRow, uint8_t stopOnFail) {
     CurrentRate = rate;
   }
 
+  // The picks read one state of the collection: SQLite's shared lock and the
+  // data version are taken once for all of them instead of at every pick.
+  // Adding mode opens no file, and the transaction ends before the last
+  // row's file is opened, so the editors' writes wait only for the picks.
+  std::optional<SongReadTransaction> reading;
+  reading.emplace();
   int64_t jingleCounter = 0;
   for (int64_t j = 1; j <= budget; ++j) {
     if (!SelectNextSong(1)) {
@@ -216,6 +223,7 @@ void BuildPlaylist(int64_t rate, uint8_t fixFirstRow, uint8_t stopOnFail) {
     SetPlaylistCell(z, kColSamplerate, std::to_string(CurrentRate));
     SetPlaylistCell(z, kColOrigBpm, FormatNumber(static_cast<double>(static_cast<float>(MixBpm))));
   }
+  reading.reset();
 
   // The last song plays to the end of its file instead of to a following mix
   // point, so its Time is its real length after the intro end and skip.
@@ -226,7 +234,7 @@ void BuildPlaylist(int64_t rate, uint8_t fixFirstRow, uint8_t stopOnFail) {
     if (rows > 0) lastId = PlaylistIds[static_cast<size_t>(rows - 1)];
   }
   if (rows > 0 && rows < kMaxPlaylistRows) {
-    SongRow last = QueryFirstSongRow(SongQueryById(lastId));
+    SongRow last = QuerySongRowById(lastId);
     const std::string path = ToBackslashes(PathConfig.MusicPath + last.Text(22));
     const double introEnd = ParseTime(last.Text(7));
     const HSTREAM stream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, kLengthStreamFlags);

@@ -39,7 +39,7 @@ void RegeneratePlaylist() {
     auto lock = LockEngine();
     firstId = PlaylistIds[0];
   }
-  LoadSongRecord(deck, SongQueryById(firstId), 0, 0);
+  LoadSongRecordById(deck, firstId, 0, 0);
   uint32_t opened = 0;
   {
     auto lock = LockEngine();

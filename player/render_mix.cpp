@@ -71,7 +71,7 @@ void PrepareRowZero(uint32_t mixer) {
     firstId = PlaylistIds[0];
   }
   BASS_ChannelSetPosition(mixer, 0, BASS_POS_BYTE);
-  LoadSongRecord(deck, SongQueryById(firstId), 0, 1);
+  LoadSongRecordById(deck, firstId, 0, 1);
   uint32_t stream = 0;
   {
     auto lock = LockEngine();

@@ -77,6 +77,10 @@ struct CandidateTable {
   std::vector<int64_t> id;
   std::vector<uint8_t> flags;
   std::vector<uint32_t> matches;  // scratch of the window scan
+  // The last window's bound texts and SQLite's reading of them, which
+  // depends on the texts alone: a pick in the same window reads nothing.
+  std::string lowText, highText;
+  std::optional<SongBounds> bounds;
 };
 
 std::mutex g_table_mutex;
@@ -85,12 +89,14 @@ CandidateTable g_table;
 // BuildQuery: every song with a numeric bpm and its flags for `filters`.
 // Rows whose bpm is NULL, text or a blob never meet a BPM clause (each clause
 // bounds the bpm from both sides, and SQLite orders those types outside the
-// numbers), so the table leaves them out.
+// numbers), so the table leaves them out. The range from -9e999 to 9e999
+// (SQLite's texts of the infinities) holds exactly the numbers, and the BPM
+// index finds it without asking every row for its type.
 std::string BuildQuery(const std::string& filters) {
-  return "SELECT id, bpm, typeof(bpm), (CASE WHEN introbass = 0 THEN 1 ELSE 0 END) + "
+  return "SELECT id, bpm, (CASE WHEN introbass = 0 THEN 1 ELSE 0 END) + "
          "(CASE WHEN introvocal = 0 THEN 2 ELSE 0 END) + (CASE WHEN intromelody = 0 THEN 4 ELSE 0 END) + "
          "(CASE WHEN introbeats = 0 THEN 8 ELSE 0 END) + (CASE WHEN 1" +
-         filters + " THEN 16 ELSE 0 END) FROM music WHERE typeof(bpm) IN ('integer', 'real') ORDER BY bpm";
+         filters + " THEN 16 ELSE 0 END) FROM music WHERE bpm >= -9e999 AND bpm <= 9e999 ORDER BY bpm";
 }
 
 // Rebuild: fills `t` from the database for `filters` and `stamp`.
@@ -103,14 +109,13 @@ void Rebuild(CandidateTable& t, const std::string& filters, const SongDataStamp&
   t.filters = filters;
   bool exact = true;
   const bool ran = ForEachSongRow(BuildQuery(filters), {}, [&](const os::SqliteStatement& row) {
-    const double bpm = row.ColumnDouble(1);
-    if (row.ColumnText(2) == "integer") {
+    if (row.ColumnStorageOf(1) == os::ColumnStorage::kInteger) {
       const int64_t v = row.ColumnInt64(1);
       if (v > kExactIntegerMax || v < -kExactIntegerMax) exact = false;
     }
     t.id.push_back(row.ColumnInt64(0));
-    t.bpm.push_back(bpm);
-    t.flags.push_back(static_cast<uint8_t>(row.ColumnInt64(3)));
+    t.bpm.push_back(row.ColumnDouble(1));
+    t.flags.push_back(static_cast<uint8_t>(row.ColumnInt64(2)));
   });
   t.usable = ran && exact;
   if (!t.usable) return;
@@ -140,15 +145,14 @@ std::optional<Window> PrepareWindow(const PickRules& rules) {
   // text-to-number conversion is not always the nearest double, and the
   // stored bpms went through that same conversion, so only SQLite's reading
   // of the bound decides a song that sits on it.
-  double low = 0, high = 0;
-  bool parsed = false;
-  ForEachSongRow("SELECT CAST(?1 AS REAL), CAST(?2 AS REAL)", {rules.lowText, rules.highText},
-                 [&](const os::SqliteStatement& row) {
-                   low = row.ColumnDouble(0);
-                   high = row.ColumnDouble(1);
-                   parsed = true;
-                 });
-  if (!parsed) return std::nullopt;
+  if (!t.bounds || t.lowText != rules.lowText || t.highText != rules.highText) {
+    t.bounds = SongBoundsAsReal(rules.lowText, rules.highText);
+    t.lowText = rules.lowText;
+    t.highText = rules.highText;
+  }
+  if (!t.bounds) return std::nullopt;
+  const double low = t.bounds->low;
+  const double high = t.bounds->high;
 
   const auto first = t.bpm.begin();
   const auto begin = rules.Inclusive() ? std::lower_bound(first, t.bpm.end(), low)
@@ -249,7 +253,7 @@ std::optional<bool> PickFromSongCandidates(int deck, const SongIdSet& extraExclu
         ClearDeckLikeAnEmptyQuery(deck);
         break;
       }
-      const SongLoad load = LoadSong(deck, SongQueryById(*id), 1, 1);
+      const SongLoad load = LoadSongById(deck, *id, 1, 1);
       if (load.outcome == LoadOutcome::kLoaded) return true;
       if (load.outcome != LoadOutcome::kSkipped) break;
       NoteUnplayableSong(*id);

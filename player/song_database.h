@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,25 @@ void CloseSongDatabase();
 // interleave their rows. A query that cannot run gives no row.
 SongRow QueryFirstSongRow(std::string_view sql);
 
+// SongQueryById: "SELECT * FROM music WHERE id='<id>' LIMIT 1", the query of
+// one song's row.
+std::string SongQueryById(int64_t id);
+
+// QuerySongRowById: the row of SongQueryById(id), read through a statement
+// the connection keeps compiled with the id bound (the trace gets the text
+// above). Every load of a song known by its id reads its row this way.
+SongRow QuerySongRowById(int64_t id);
+
+// SongBoundsAsReal: `low` and `high` as SQLite reads the texts of numbers
+// (CAST ... AS REAL), through a statement kept compiled; the trace gets
+// "SELECT CAST(?1 AS REAL), CAST(?2 AS REAL)". nullopt while the connection is
+// closed.
+struct SongBounds {
+  double low = 0;
+  double high = 0;
+};
+std::optional<SongBounds> SongBoundsAsReal(std::string_view low, std::string_view high);
+
 // QuerySongIntegers: column 0 of every row of `sql`, with `bound` integers and
 // `bound_numbers` bound in order to the parameters ?1, ?2, ... (integers
 // first). A query that cannot run gives an empty list.
@@ -64,8 +84,29 @@ struct SongDataStamp {
   bool operator==(const SongDataStamp&) const = default;
 };
 // CurrentSongDataStamp: the stamp now. Its probe is not a query of the music
-// table and is not passed to the query trace.
+// table and is not passed to the query trace. Inside a SongReadTransaction it
+// is the stamp read when that began, which holds until it ends.
 SongDataStamp CurrentSongDataStamp();
+
+// SongReadTransaction: while one lives, the connection reads one state of
+// the collection: it holds SQLite's shared lock (taken once instead of at
+// every statement) and reads the data version once. The collection editor's
+// writes wait (up to their busy time-out) until it ends, so it must cover
+// only a run of queries: never a wait for another thread, an event or a file.
+// Every thread's statements on the connection join it. It does not nest (an
+// inner one does nothing), and one whose connection was closed or reopened
+// meanwhile ends nothing on the new connection. Any thread.
+class SongReadTransaction {
+ public:
+  SongReadTransaction();
+  ~SongReadTransaction();
+  SongReadTransaction(const SongReadTransaction&) = delete;
+  SongReadTransaction& operator=(const SongReadTransaction&) = delete;
+
+ private:
+  bool began_ = false;
+  uint64_t connection_ = 0;  // the opening of the connection it began on
+};
 
 // QuerySongTexts: column 0 of every row of `sql` as text (a NULL gives "").
 // A query that cannot run gives an empty list.

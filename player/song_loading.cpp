@@ -66,10 +66,6 @@ void FreeStreamUnlessMixing(uint32_t channel) {
 
 }  // namespace
 
-std::string SongQueryById(int64_t id) {
-  return "SELECT * FROM music WHERE id='" + std::to_string(id) + "' LIMIT 1";
-}
-
 std::string SongNameFromFileName(std::string_view fileName) {
   size_t slash = fileName.find_last_of("\\/");
   std::string_view name = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
@@ -132,11 +128,12 @@ std::string BuildBeatGrid(std::string_view beatList, double begin, double end, i
   return BuildBeatGridFor(beatList, begin, end, loops, isIntro);
 }
 
-SongLoad LoadSong(int deck, std::string_view query, uint8_t adding, uint8_t openStream) {
+namespace {
+
+// LoadFromRow: LoadSong with the song's row already read; `deck` is 0 or 1.
+SongLoad LoadFromRow(int deck, const SongRow& row, uint8_t adding, uint8_t openStream) {
   SongLoad result;
-  if (deck < 0 || deck >= kDeckCount) return result;
   const size_t d = static_cast<size_t>(deck);
-  SongRow row = QueryFirstSongRow(query);
 
   SongRecord rec;
   {
@@ -263,6 +260,22 @@ SongLoad LoadSong(int deck, std::string_view query, uint8_t adding, uint8_t open
   return result;
 }
 
+}  // namespace
+
+SongLoad LoadSong(int deck, std::string_view query, uint8_t adding, uint8_t openStream) {
+  if (deck < 0 || deck >= kDeckCount) return {};
+  return LoadFromRow(deck, QueryFirstSongRow(query), adding, openStream);
+}
+
+SongLoad LoadSongById(int deck, int64_t id, uint8_t adding, uint8_t openStream) {
+  if (deck < 0 || deck >= kDeckCount) return {};
+  return LoadFromRow(deck, QuerySongRowById(id), adding, openStream);
+}
+
 bool LoadSongRecord(int deck, std::string_view query, uint8_t adding, uint8_t openStream) {
   return LoadSong(deck, query, adding, openStream).outcome == LoadOutcome::kLoaded;
+}
+
+bool LoadSongRecordById(int deck, int64_t id, uint8_t adding, uint8_t openStream) {
+  return LoadSongById(deck, id, adding, openStream).outcome == LoadOutcome::kLoaded;
 }

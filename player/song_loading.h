@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "player/song_database.h"
 #include "player/song_record.h"
 
 // LoadSongRecord: runs `query` (a complete SELECT of all music columns whose
@@ -41,8 +42,11 @@ struct SongLoad {
 // the editor's ranges are clamped (song_check.h) before anything uses them.
 SongLoad LoadSong(int deck, std::string_view query, uint8_t adding, uint8_t openStream);
 
-// SongQueryById: "SELECT * FROM music WHERE id='<id>' LIMIT 1".
-std::string SongQueryById(int64_t id);
+// LoadSongById, LoadSongRecordById: the same for the query SongQueryById(id)
+// (song_database.h), whose statement the connection keeps compiled; the way
+// every load of a known song goes.
+SongLoad LoadSongById(int deck, int64_t id, uint8_t adding, uint8_t openStream);
+bool LoadSongRecordById(int deck, int64_t id, uint8_t adding, uint8_t openStream);
 
 // BuildBeatGrid: the 32-entry grid of one section of deck `deck`: entry k is
 // field k of `beatList` read as a time, or begin + interval x (k - 1) when the

@@ -3,7 +3,8 @@
 // the next deck; and the regeneration of an endless mix, which builds the next
 // 998 rows from the reserved row. The audio engine is replaced by entries that
 // open nothing, so only the selection, loading and row building are measured.
-// Target: 1 s for each.
+// Aims, at 100,000 songs with the candidate table: 80 ms for a new playlist,
+// 20 ms for a regeneration.
 //
 // Each is measured twice: picking from the mix's in-memory candidate table (as
 // the player does) and by the selection queries alone (the table left out),
@@ -184,7 +185,7 @@ void Regenerate() {
     auto lock = LockEngine();
     PlaylistRowCount = 0;
   }
-  LoadSongRecord(deck, SongQueryById(reserved), 1, 1);
+  LoadSongRecordById(deck, reserved, 1, 1);
   BuildPlaylist(rate, 0, 1);
 }
 

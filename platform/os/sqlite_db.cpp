@@ -194,6 +194,17 @@ bool SqliteStatement::ColumnIsNull(int index) const {
   return !ValidColumn(index) || sqlite3_column_type(stmt_, index) == SQLITE_NULL;
 }
 
+ColumnStorage SqliteStatement::ColumnStorageOf(int index) const {
+  if (!ValidColumn(index)) return ColumnStorage::kNull;
+  switch (sqlite3_column_type(stmt_, index)) {
+    case SQLITE_INTEGER: return ColumnStorage::kInteger;
+    case SQLITE_FLOAT: return ColumnStorage::kReal;
+    case SQLITE_TEXT: return ColumnStorage::kText;
+    case SQLITE_BLOB: return ColumnStorage::kBlob;
+    default: return ColumnStorage::kNull;
+  }
+}
+
 void SqliteStatement::Finish() {
   if (stmt_) sqlite3_finalize(stmt_);
   stmt_ = nullptr;

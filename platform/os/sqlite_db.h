@@ -71,6 +71,9 @@ enum class StepResult {
   kError,  // the statement failed; see SqliteDb::ErrorText
 };
 
+// How SQLite holds a value: its storage class.
+enum class ColumnStorage { kInteger, kReal, kText, kBlob, kNull };
+
 class SqliteStatement {
  public:
   SqliteStatement() = default;
@@ -114,6 +117,10 @@ class SqliteStatement {
   int64_t ColumnInt64(int index) const;
   double ColumnDouble(int index) const;
   bool ColumnIsNull(int index) const;
+  // ColumnStorageOf: the storage class of column `index` of the current row
+  // (kNull out of range or without a row). Read it before any Column* call
+  // on that column, which may convert the value.
+  ColumnStorage ColumnStorageOf(int index) const;
 
   // Finish: releases the statement; the object can be prepared again.
   void Finish();

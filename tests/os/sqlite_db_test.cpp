@@ -94,7 +94,7 @@ TEST(SqliteStatement, ColumnsByIndexAndType) {
   ASSERT_TRUE(db.Open(dir + "t.sqlite", os::DbOpenMode::kCreate));
   ASSERT_TRUE(db.Exec("CREATE TABLE m (id INTEGER PRIMARY KEY, name TEXT, bpm NUMERIC, n)"));
   ASSERT_TRUE(db.Exec("INSERT INTO m (name, bpm, n) VALUES ('caf\xC3\xA9', 128.5, NULL)"));
-  ASSERT_TRUE(db.Exec("INSERT INTO m (name, bpm, n) VALUES ('b', '124', 9007199254740993)"));
+  ASSERT_TRUE(db.Exec("INSERT INTO m (name, bpm, n) VALUES (x'62', '124', 9007199254740993)"));
 
   os::SqliteStatement st;
   ASSERT_TRUE(st.Prepare(db, "SELECT * FROM m ORDER BY id"));
@@ -103,7 +103,14 @@ TEST(SqliteStatement, ColumnsByIndexAndType) {
   EXPECT_EQ(st.ColumnName(4), "");
   EXPECT_EQ(st.ColumnText(0), "");  // no current row yet
 
+  EXPECT_EQ(st.ColumnStorageOf(0), os::ColumnStorage::kNull);  // no current row yet
+
   ASSERT_EQ(st.Step(), os::StepResult::kRow);
+  EXPECT_EQ(st.ColumnStorageOf(0), os::ColumnStorage::kInteger);
+  EXPECT_EQ(st.ColumnStorageOf(1), os::ColumnStorage::kText);
+  EXPECT_EQ(st.ColumnStorageOf(2), os::ColumnStorage::kReal);
+  EXPECT_EQ(st.ColumnStorageOf(3), os::ColumnStorage::kNull);
+  EXPECT_EQ(st.ColumnStorageOf(4), os::ColumnStorage::kNull);
   EXPECT_EQ(st.ColumnInt64(0), 1);
   EXPECT_EQ(st.ColumnText(1), "caf\xC3\xA9");
   EXPECT_DOUBLE_EQ(st.ColumnDouble(2), 128.5);
@@ -115,6 +122,8 @@ TEST(SqliteStatement, ColumnsByIndexAndType) {
   EXPECT_EQ(st.ColumnText(4), "");
 
   ASSERT_EQ(st.Step(), os::StepResult::kRow);
+  EXPECT_EQ(st.ColumnStorageOf(2), os::ColumnStorage::kInteger);
+  EXPECT_EQ(st.ColumnStorageOf(1), os::ColumnStorage::kBlob);
   EXPECT_EQ(st.ColumnInt64(2), 124);  // NUMERIC affinity turned the text into a number
   EXPECT_EQ(st.ColumnInt64(3), 9007199254740993);
   EXPECT_EQ(st.ColumnText(3), "9007199254740993");

@@ -6,9 +6,12 @@
 
 #include "common/config_file.h"
 #include "fake_audio.h"
+#include "platform/os/sqlite_db.h"
 #include "player/mix_settings.h"
 #include "player/player_state.h"
 #include "player/playlist_building.h"
+#include "player/song_candidates.h"
+#include "player/song_database.h"
 #include "player/song_loading.h"
 #include "player_fixture.h"
 
@@ -283,6 +286,49 @@ TEST_F(BuildPlaylistTest, VocalBreakDefersTheJingle) {
   MixSettings.MixSequence = s(0) + "," + s(0) + "," + s(0) + "," + s(1) + "," + s(0) + "," + s(0);
   Build(ids[0]);
   EXPECT_EQ(ColumnTexts(kColJingle), (std::vector<std::string>{" ", " ", " ", " ", "7", " "}));
+}
+
+TEST_F(BuildPlaylistTest, ThePicksReadOneStateOfTheCollectionAndLeaveNoLockBehind) {
+  // The collection editor deletes the songs while the playlist is built: its
+  // write waits until every pick is done, so no pick meets a collection that
+  // changed under it, and goes through at once afterwards.
+  enum class Picks { kCandidateTable, kQueryTexts, kIdList };
+  for (const Picks picks : {Picks::kCandidateTable, Picks::kQueryTexts, Picks::kIdList}) {
+    SCOPED_TRACE(static_cast<int>(picks));
+    MixSettings.LastSongsToIgnore = 0;
+    const std::vector<int64_t> ids = AddSongs(SpreadSongs(6));
+    MixSettings.MixSequence.clear();
+    if (picks == Picks::kIdList) {
+      for (int i = 0; i < 40; ++i) MixSettings.MixSequence += std::to_string(ids[static_cast<size_t>(i % 6)]) + ",";
+      MixSettings.MixSequence.pop_back();
+    }
+    if (picks == Picks::kCandidateTable) {
+      StartSongCandidates();
+    } else {
+      ResetSongCandidates();
+    }
+    os::SqliteDb writer;
+    ASSERT_TRUE(writer.Open(databasePath_, os::DbOpenMode::kReadWrite));
+    ASSERT_TRUE(writer.Exec("PRAGMA busy_timeout=0"));
+    const std::string deleteOthers = "DELETE FROM music WHERE id <> " + std::to_string(ids[0]);
+    ASSERT_TRUE(LoadSongRecordById(0, ids[0], 1, 1));
+    int statements = 0;
+    bool tried = false, deleted = false;
+    SetSongQueryTrace([&](std::string_view) {
+      if (++statements != 10) return;
+      tried = true;
+      deleted = writer.Exec(deleteOthers);
+    });
+    BuildPlaylist(44100, 1, 1);
+    SetSongQueryTrace({});
+    EXPECT_TRUE(tried);
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(PlaylistTableRowCount(), picks == Picks::kIdList ? 40 : 999);
+    EXPECT_TRUE(writer.Exec(deleteOthers));
+    ClearPlaylistRows();
+    auto lock = LockEngine();
+    PlaylistRowCount = 0;
+  }
 }
 
 }  // namespace

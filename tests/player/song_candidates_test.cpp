@@ -380,14 +380,25 @@ TEST_F(CandidatePickTest, ReadsOnlyTheChosenRowWhenTheTableAnswers) {
   PrepareMix(ids[0]);
   StartSongCandidates();
   TakeQueries();
-  for (int i = 0; i < 5; ++i) {
+  // The first pick reads the table, the window's bounds as SQLite reads them
+  // and the row; a pick in the same window only the row; a moved window its
+  // bounds again.
+  struct Pick {
+    double mixBpm;
+    size_t queries;
+  };
+  const std::vector<Pick> picks = {{124, 3}, {124, 1}, {124, 1}, {124.5, 2}, {124.5, 1}, {124, 2}};
+  for (const Pick& p : picks) {
+    {
+      auto lock = LockEngine();
+      MixBpm = p.mixBpm;
+    }
     const int64_t id = PickOnce();
     ASSERT_NE(id, 0);
     const std::vector<std::string> q = TakeQueries();
-    // The table, the window's bounds as SQLite reads them, then the row.
     EXPECT_EQ(std::count(q.begin(), q.end(), SongQueryById(id)), 1);
     for (const std::string& text : q) EXPECT_EQ(text.find("RANDOM()"), std::string::npos) << text;
-    EXPECT_EQ(q.size(), i == 0 ? 3u : 2u);
+    EXPECT_EQ(q.size(), p.queries) << p.mixBpm;
   }
 }
 
