@@ -41,9 +41,6 @@ constexpr int kHiddenFields[] = {kIntroStartField,    kIntroEndField,       kBre
 constexpr int kTimeLabels[] = {kCursorTimeLabel,   kSelectionLengthLabel, kViewLengthLabel, kSelectionEndLabel,
                                kViewEndLabel,      kSelectionBeginLabel,  kViewBeginLabel};
 
-constexpr std::string_view kRecordUnreadable = "The record could not be read.";
-constexpr std::string_view kRecordIdUnusable = "This record cannot be shown: its id is not a whole number.";
-
 // BeatListOfForm: the editor text of a stored beat list, or, for a list of
 // more beats than a section has, none and the reason in `refused`: such a
 // list was never written by the editor, and every beat of it would be drawn.
@@ -146,19 +143,10 @@ bool ShowRecord() {
     return true;
   }
 
-  // The row is read before the form changes. A record deleted meanwhile (or
-  // an id that is no number) shows empty values; a read that fails (the
-  // table locked by another writer, a damaged file) must not, since a Save
-  // would then write those empty values over the stored record.
-  // An id that no statement can name (the table's ids are 64-bit integers)
-  // is said so and changes nothing, like a row that cannot be read.
+  // The row is read before the form changes. A record deleted meanwhile
+  // shows empty values; one that cannot be read changes nothing.
   os::SqliteStatement st;
-  const std::optional<int64_t> value = RecordIdValue(id);
-  if (!value || !st.Prepare(EditorDb(), "SELECT * FROM music WHERE id=?1 LIMIT 1") || !st.BindInt64(1, *value) ||
-      st.Step() == os::StepResult::kError) {
-    gui::MessageBox("Error", value ? editor::FailureText(EditorDb(), kRecordUnreadable) : std::string(kRecordIdUnusable),
-                    gui::kMessageOk | gui::kIconError);
-    st.Finish();
+  if (!editor::ReadRecord(EditorDb(), "SELECT * FROM music WHERE id=?1 LIMIT 1", id, st)) {
     SelectFormRecordRow();
     RecordLoading = false;
     return false;

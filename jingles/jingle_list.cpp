@@ -28,8 +28,6 @@ void ResetTimeLabels() {
   for (int g : kTimeLabels) gui::SetGadgetText(g, FormatTime(0));
 }
 
-constexpr std::string_view kJingleUnreadable = "The record could not be read.";
-constexpr std::string_view kJingleIdUnusable = "This record cannot be shown: its id is not a whole number.";
 
 std::string IdOfCell(const std::string& cell) { return cell.substr(0, cell.find_first_of("\r\n")); }
 
@@ -105,17 +103,10 @@ bool ShowJingle() {
   const std::string id = SelectedJingleId();
   if (id == "ID") return true;
 
-  // The row is read before the form changes. A jingle deleted meanwhile (or
-  // an id that is no number) shows empty values; a read that fails (the
-  // table locked by another writer, a damaged file) must not, since a Save
-  // would then write those values over the stored jingle.
+  // The row is read before the form changes. A jingle deleted meanwhile
+  // shows empty values; one that cannot be read changes nothing.
   os::SqliteStatement st;
-  const std::optional<int64_t> value = RecordIdValue(id);
-  if (!value || !st.Prepare(JinglesDb(), "SELECT * FROM jingles WHERE id=?1 LIMIT 1") || !st.BindInt64(1, *value) ||
-      st.Step() == os::StepResult::kError) {
-    gui::MessageBox("Error", value ? editor::FailureText(JinglesDb(), kJingleUnreadable) : std::string(kJingleIdUnusable),
-                    gui::kMessageOk | gui::kIconError);
-    st.Finish();
+  if (!editor::ReadRecord(JinglesDb(), "SELECT * FROM jingles WHERE id=?1 LIMIT 1", id, st)) {
     SelectFormJingleRow();
     return false;
   }

@@ -27,4 +27,11 @@ bool OpenEditorDatabase(os::SqliteDb& db, std::string_view path);
 // program made it fail.
 std::string FailureText(const os::SqliteDb& db, std::string_view text);
 
+// ReadRecord: `st` prepared from `sql` (whose one parameter is the id) on
+// `db` for the record `id` and stepped to its row (a record that is gone
+// leaves no row). False, after an "Error" box that says why, when `id` is no
+// record id or the row cannot be read (a lock, a damaged file): the caller
+// then keeps its form, so that no save writes empty values over the record.
+bool ReadRecord(const os::SqliteDb& db, std::string_view sql, std::string_view id, os::SqliteStatement& st);
+
 }  // namespace editor
