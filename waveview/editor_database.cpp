@@ -8,8 +8,12 @@ namespace editor {
 
 bool OpenEditorDatabase(os::SqliteDb& db, std::string_view path) {
   if (!db.Open(path, os::DbOpenMode::kReadWrite)) return false;
-  db.SetBusyTimeout(EditorBusyWait);
+  // Setting the cache reads the schema, which a lock held elsewhere blocks:
+  // it is not waited for (the start-up's first statement waits and says so),
+  // and the connection then keeps SQLite's default cache.
+  db.SetBusyTimeout(std::chrono::milliseconds(0));
   db.Exec(kSongPageCachePragma);
+  db.SetBusyTimeout(EditorBusyWait);
   return true;
 }
 

@@ -19,7 +19,8 @@ inline constexpr std::string_view kDatabaseLockedText = "The database is locked 
 
 // OpenEditorDatabase: opens the existing database file at `path` for reading
 // and writing as `db`, waiting EditorBusyWait for locks and with the song
-// database's page cache. False when it does not open.
+// database's page cache (unless another program holds a lock right then).
+// False when it does not open.
 bool OpenEditorDatabase(os::SqliteDb& db, std::string_view path);
 
 // FailureText: `text`, the box text of a statement of `db` that just failed,
