@@ -1,0 +1,287 @@
+// The collection editor against hostile files, rows and a locked database,
+// one case a row, each through the program's own start-up, event loop and
+// dialog hook: every action answers within a second, with an honest box where
+// something is refused, and the table holds what it held unless the case saves.
+#include <QAbstractScrollArea>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "collection/collection_startup.h"
+#include "collection/collection_state.h"
+#include "collection/collection_window.h"
+#include "collection/record_form.h"
+#include "collection_fixture.h"
+#include "common/app_folder.h"
+#include "common/audio_library.h"
+#include "platform/gui/gui.h"
+#include "platform/os/native_path.h"
+#include "tests/support/editor_fixture.h"
+#include "tests/support/hostile_files.h"
+#include "tests/support/hostile_input.h"
+
+namespace fs = std::filesystem;
+using namespace collection;
+
+namespace {
+
+constexpr double kMostHeldMs = 1000;
+const std::string kLocked = "\\rThe database is locked by another program.";
+constexpr std::string_view kLostName =
+    "The name of this file is not UTF-8 text: the file cannot be opened by the name the dialog gave. "
+    "Rename the file to use it.";
+
+class HostileCollectionTest : public CollectionTest {
+ protected:
+  void SetUp() override {
+    CollectionTest::SetUp();
+    // The engine in this process, with the tags and tempo libraries an
+    // accepted import reads through.
+    static const bool engine = [] {
+      if (!test_support::CoreEngineReady(LibraryProgram::Collection)) return false;
+      const std::string lib = os::SystemPath(ORVELLO_BIN_DIR) + "\\un4seen\\";
+      return LoadTagsLibrary(lib + "tags.dll") == 1 && LoadBassFxLibrary(lib + "bass_fx.dll") == 1;
+    }();
+    ASSERT_TRUE(engine) << "the audio engine did not start";
+  }
+
+  // Fresh: the editor closed and everything of the previous case gone but
+  // the roots, with `songs` as the table.
+  void Fresh(const std::vector<Song>& songs) {
+    CloseCollection(AudioStart::kSkip);
+    test_support::CloseWindowsAndDialogHook();
+    rescue_.reset();
+    for (const fs::path& p : {fs::path(database_), dir_ / "dialogs.log", dir_ / "data" / "settings.txt"}) fs::remove(p);
+    fs::remove_all(music_);
+    fs::create_directories(music_ / "House");
+    test_support::LogDialogsTo(dir_ / "dialogs.log");
+    Answers({});
+    AddSongs(songs);
+    events_.Reset();
+  }
+
+  void StartEditor() {
+    events_.Held([this] { ASSERT_TRUE(Start()); });
+  }
+  void Press(int gadget) { events_.Event(gadget, gui::kTypeLeftClick); }
+  void Select(int row) {
+    gui::SetGadgetState(kRecordList, row);
+    events_.Event(kRecordList, gui::kTypeChange);
+  }
+  void Order(int item) {
+    gui::SetGadgetState(kOrderCombo, item);
+    events_.Event(kOrderCombo, gui::kTypeChange);
+  }
+  // Import: "..." beside File pressed, the dialog answered with `file`, a box
+  // that follows answered OK.
+  void Import(const fs::path& file) {
+    Answers({ToBackslashes(file.string()), "ok"});
+    Press(kChooseFileButton);
+  }
+  void PaintList() {
+    events_.Held([] { reinterpret_cast<QAbstractScrollArea*>(gui::GadgetHandle(kRecordList))->viewport()->repaint(); });
+  }
+  // Markers: the four section markers set, as the marker tools set them.
+  void Markers() {
+    for (auto [g, t] : {std::pair{kIntroStartField, "00:00.1000"}, {kIntroEndField, "00:00.2000"},
+                        {kBreakStartField, "00:00.5000"}, {kBreakEndField, "00:00.6000"}})
+      gui::SetGadgetText(g, t);
+  }
+  fs::path Wav(const std::string& name) { return test_support::SoundFile(music_ / "House" / name); }
+
+  test_support::EditorEvents events_{kCollectionWindow, HandleCollectionEvent};
+  std::unique_ptr<test_support::PipeRescue> rescue_;
+};
+
+Song WithColumns(Song song, const std::vector<std::pair<std::string, std::string>>& columns) {
+  for (const auto& [name, value] : columns) song[name] = value;
+  return song;
+}
+
+TEST_F(HostileCollectionTest, EveryCaseAnswersWithinASecondWithAnHonestBoxAndKeepsTheTable) {
+  const Song stored = SongOf("Stored", "Song", "House\\\\stored.wav");
+  // A new record's import: the form and the table stay as they were.
+  auto refusedImport = [this](std::function<fs::path()> make) {
+    return [this, make] {
+      StartEditor();
+      Press(kAddRecordButton);
+      const std::string form = RecordSnapshot();
+      Import(make());
+      EXPECT_EQ(RecordSnapshot(), form);
+    };
+  };
+  struct Case {
+    std::string name;
+    std::vector<Song> songs;
+    std::function<void()> run;
+    std::vector<std::string> boxes;
+    bool saves = false;
+  };
+  std::vector<Case> cases;
+  for (const auto& import : test_support::HostileImports(musicRoot_, rescue_))
+    cases.push_back({import.name, {stored}, refusedImport([this, make = import.make] { return make(music_ / "House"); }),
+                     {import.box}});
+  const Case more[] = {
+      {"a name that is not UTF-8, imported and saved",
+       {stored},
+       [this] {
+         StartEditor();
+         Press(kAddRecordButton);
+         Import(Wav("caf\xE9.wav"));
+         Markers();
+         Press(kSaveButton);
+         EXPECT_EQ(StoredRow(2).at("filename"), "text:House\\\\caf\xE9.wav");
+         // The next start shows it from the bytes it stored.
+         CloseCollection(AudioStart::kSkip);
+         StartEditor();
+         Select(1);
+         EXPECT_FALSE(gui::IsGadgetDisabled(kPlayButton)) << "the waveform is loaded";
+       },
+       {},
+       true},
+      {"a stored name that is not UTF-8, saved again",
+       {SongOf("Stored", "Song", "House\\\\d\xE9j\xE0.wav")},
+       [this] {
+         Wav("d\xE9j\xE0.wav");
+         StartEditor();
+         EXPECT_FALSE(gui::IsGadgetDisabled(kPlayButton)) << "the waveform is loaded";
+         gui::SetGadgetText(kTitleField, "Edited");
+         Press(kSaveButton);
+         EXPECT_EQ(StoredRow(1).at("filename"), "text:House\\\\d\xE9j\xE0.wav");
+         EXPECT_EQ(StoredRow(1).at("title"), "text:Edited");
+       },
+       {},
+       true},
+      {"a sleeve whose name is not UTF-8, chosen and saved",
+       {stored},
+       [this] {
+         std::ofstream(sleeves_ / "caf\xE9.jpg").close();
+         StartEditor();
+         Answers({ToBackslashes((sleeves_ / "caf\xE9.jpg").string())});
+         Press(kChooseSleeveButton);
+         Press(kSaveButton);
+         EXPECT_EQ(StoredRow(1).at("sleeve"), "text:caf\xE9.jpg");
+       },
+       {},
+       true},
+      {"names a file dialog could not give as bytes",
+       {stored},
+       [this] {
+         StartEditor();
+         Answers({ToBackslashes((sleeves_ / "caf\xEF\xBF\xBD.jpg").string()), "ok"});
+         Press(kChooseSleeveButton);
+         EXPECT_EQ(gui::GetGadgetText(kSleeveField), "");
+         Press(kAddRecordButton);
+         Import(music_ / "House" / "caf\xEF\xBF\xBD.wav");
+         EXPECT_EQ(gui::GetGadgetText(kFileField), "");
+       },
+       {"warning\tInvalid image file\t" + std::string(kLostName) + "\tok",
+        "warning\tInvalid audio file\t" + std::string(kLostName) + "\tok"}},
+      {"locked at start-up",
+       {stored, SongOf("Other", "Song", "House\\\\other.wav")},
+       [this] {
+         test_support::DatabaseLock lock(database_);
+         StartEditor();
+         EXPECT_TRUE(ListRows().empty());
+       },
+       {"error\tError\tThe records could not be read." + kLocked + "\tcancel"}},
+      {"locked when a row is chosen",
+       {stored, SongOf("Other", "Song", "House\\\\other.wav")},
+       [this] {
+         StartEditor();
+         test_support::DatabaseLock lock(database_);
+         Select(1);
+         EXPECT_EQ(gui::GetGadgetText(kArtistField), "Stored");
+       },
+       {"error\tError\tThe record could not be read." + kLocked + "\tcancel"}},
+      {"locked at save",
+       {stored},
+       [this] {
+         StartEditor();
+         gui::SetGadgetText(kTitleField, "Edited");
+         test_support::DatabaseLock lock(database_);
+         Press(kSaveButton);
+       },
+       {"error\tError\tRecord could not be updated" + kLocked + "\tcancel"}},
+      {"locked at a new record's save",
+       {stored},
+       [this] {
+         StartEditor();
+         Press(kAddRecordButton);
+         gui::SetGadgetText(kFileField, musicRoot_ + "House\\new.wav");
+         Markers();
+         test_support::DatabaseLock lock(database_);
+         Press(kSaveButton);
+       },
+       {"error\tError\tRecord could not be inserted" + kLocked + "\tcancel"}},
+      {"locked at delete",
+       {stored},
+       [this] {
+         StartEditor();
+         test_support::DatabaseLock lock(database_);
+         Press(kDeleteRecordButton);
+         EXPECT_EQ(ListRows().size(), 1u);
+       },
+       {"error\tError\tRecord could not be deleted" + kLocked + "\tcancel"}},
+      {"a title of a megabyte, sorted and shown",
+       {stored, WithColumns(SongOf("Big", "", "House\\\\big.wav"), {{"title", std::string(1 << 20, 't')}})},
+       [this] {
+         StartEditor();
+         for (int item : {2, 1, 0}) {
+           Order(item);
+           PaintList();
+         }
+         EXPECT_EQ(gui::GetGadgetItemText(kRecordList, 1, 2).size(), 512u);
+         Select(1);
+         PaintList();
+       },
+       {}},
+      {"a beat list of 200,000 beats",
+       {WithColumns(stored, {{"introbeatlist", [] {
+                                std::string list;
+                                for (int i = 0; i < 200000; ++i) list += "00.10.0000\\n";
+                                return list;
+                              }()}})},
+       [this] {
+         StartEditor();
+         EXPECT_TRUE(gui::GetGadgetText(kIntroBeatListEditor).empty()) << "the beat list is not loaded";
+         EXPECT_EQ(gui::GetGadgetText(kArtistField), "Stored") << "the rest of the record is shown";
+       },
+       {"warning\tBeat list refused\tThe intro beat list of this record holds 200000 beats, more than the 32 of a "
+        "section: it is not loaded, and saving the record stores the section without beats.\\r\tcancel"}},
+      {"ids of 10^18 and negative ones",
+       {WithColumns(SongOf("Huge", "Song", "House\\\\huge.wav"), {{"id", "1000000000000000000"}}),
+        WithColumns(SongOf("Negative", "Song", "House\\\\negative.wav"), {{"id", "-5"}}),
+        WithColumns(SongOf("Plain", "Song", "House\\\\plain.wav"), {{"id", "7"}})},
+       [this] {
+         const auto negative = StoredRow(-5), plain = StoredRow(7);
+         StartEditor();
+         ASSERT_EQ(ListRows().size(), 3u);
+         EXPECT_EQ(gui::GetGadgetItemText(kRecordList, 2, 0), "1000000000000000000");
+         Select(2);
+         EXPECT_EQ(gui::GetGadgetText(kArtistField), "Huge");
+         gui::SetGadgetText(kTitleField, "Edited");
+         Press(kSaveButton);
+         EXPECT_EQ(StoredRow(1000000000000000000).at("title"), "text:Edited");
+         Select(0);
+         EXPECT_EQ(gui::GetGadgetText(kArtistField), "Negative");
+         EXPECT_EQ(StoredRow(-5), negative);
+         EXPECT_EQ(StoredRow(7), plain);
+       },
+       {},
+       true},
+  };
+  cases.insert(cases.end(), std::begin(more), std::end(more));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh(c.songs);
+    const std::string before = test_support::DatabaseText(database_);
+    c.run();
+    EXPECT_LT(events_.LongestMs(), kMostHeldMs) << "the GUI thread was held too long";
+    EXPECT_EQ(test_support::Boxes(Dialogs()), c.boxes);
+    if (!c.saves) EXPECT_EQ(test_support::DatabaseText(database_), before);
+  }
+}
+
+}  // namespace
