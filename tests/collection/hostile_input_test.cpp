@@ -20,6 +20,7 @@
 #include "tests/support/editor_fixture.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/hostile_input.h"
+#include "tests/support/program_run.h"
 
 namespace fs = std::filesystem;
 using namespace collection;
@@ -132,6 +133,8 @@ TEST_F(HostileCollectionTest, EveryCaseAnswersWithinASecondWithAnHonestBoxAndKee
          Markers();
          Press(kSaveButton);
          EXPECT_EQ(StoredRow(2).at("filename"), "text:House\\\\caf\xE9.wav");
+         EXPECT_EQ(test_support::ReadFile(dir_ / "data" / "settings.txt").find("caf"), std::string::npos)
+             << "the settings file stays UTF-8 text";
          // The next start shows it from the bytes it stored.
          CloseCollection(AudioStart::kSkip);
          StartEditor();
@@ -268,8 +271,11 @@ TEST_F(HostileCollectionTest, EveryCaseAnswersWithinASecondWithAnHonestBoxAndKee
          EXPECT_EQ(gui::GetGadgetText(kArtistField), "Negative");
          EXPECT_EQ(StoredRow(-5), negative);
          EXPECT_EQ(StoredRow(7), plain);
+         // The player's command line has no place for a negative id ("-1"
+         // asks it for a random mix).
+         Press(kTestTransitionsButton);
        },
-       {},
+       {"warning\tWarning\tA record with a negative id cannot be tested: the player takes no such id.\tcancel"},
        true},
   };
   cases.insert(cases.end(), std::begin(more), std::end(more));
