@@ -27,8 +27,6 @@ using namespace collection;
 
 namespace {
 
-constexpr double kMostHeldMs = 1000;
-const std::string kLocked = "\\rThe database is locked by another program.";
 constexpr std::string_view kLostName =
     "The name of this file is not UTF-8 text: the file cannot be opened by the name the dialog gave. "
     "Rename the file to use it.";
@@ -47,38 +45,25 @@ class HostileCollectionTest : public CollectionTest {
     ASSERT_TRUE(engine) << "the audio engine did not start";
   }
 
-  // Fresh: the editor closed and everything of the previous case gone but
-  // the roots, with `songs` as the table.
+  // Fresh: the editor closed and the program folder made anew, with `songs`
+  // as the table.
   void Fresh(const std::vector<Song>& songs) {
     CloseCollection(AudioStart::kSkip);
-    test_support::CloseWindowsAndDialogHook();
     rescue_.reset();
-    for (const fs::path& p : {fs::path(database_), dir_ / "dialogs.log", dir_ / "data" / "settings.txt"}) fs::remove(p);
-    fs::remove_all(music_);
+    test_support::FreshScratch(dir_, database_, music_);
     fs::create_directories(music_ / "House");
-    test_support::LogDialogsTo(dir_ / "dialogs.log");
-    Answers({});
     AddSongs(songs);
-    events_.Reset();
   }
-
   void StartEditor() {
     events_.Held([this] { ASSERT_TRUE(Start()); });
   }
-  void Press(int gadget) { events_.Event(gadget, gui::kTypeLeftClick); }
-  void Select(int row) {
-    gui::SetGadgetState(kRecordList, row);
-    events_.Event(kRecordList, gui::kTypeChange);
-  }
-  void Order(int item) {
-    gui::SetGadgetState(kOrderCombo, item);
-    events_.Event(kOrderCombo, gui::kTypeChange);
-  }
+  void Press(int gadget) { events_.Press(gadget); }
+  void Select(int row) { events_.Select(kRecordList, row); }
+  void Order(int item) { events_.Select(kOrderCombo, item); }
   // Import: "..." beside File pressed, the dialog answered with `file`, a box
   // that follows answered OK.
   void Import(const fs::path& file) {
-    Answers({ToBackslashes(file.string()), "ok"});
-    Press(kChooseFileButton);
+    events_.Choose(kChooseFileButton, {ToBackslashes(file.string()), "ok"}, dir_ / "answers.txt");
   }
   void PaintList() {
     events_.Held([] { reinterpret_cast<QAbstractScrollArea*>(gui::GadgetHandle(kRecordList))->viewport()->repaint(); });
@@ -112,18 +97,11 @@ TEST_F(HostileCollectionTest, EveryCaseAnswersWithinASecondWithAnHonestBoxAndKee
       EXPECT_EQ(RecordSnapshot(), form);
     };
   };
-  struct Case {
-    std::string name;
-    std::vector<Song> songs;
-    std::function<void()> run;
-    std::vector<std::string> boxes;
-    bool saves = false;
-  };
-  std::vector<Case> cases;
+  std::vector<test_support::HostileRow<Song>> rows;
   for (const auto& import : test_support::HostileImports(musicRoot_, rescue_))
-    cases.push_back({import.name, {stored}, refusedImport([this, make = import.make] { return make(music_ / "House"); }),
-                     {import.box}});
-  const Case more[] = {
+    rows.push_back({import.name, {stored},
+                    refusedImport([this, make = import.make] { return make(music_ / "House"); }), {import.box}});
+  const test_support::HostileRow<Song> more[] = {
       {"a name that is not UTF-8, imported and saved",
        {stored},
        [this] {
@@ -181,52 +159,6 @@ TEST_F(HostileCollectionTest, EveryCaseAnswersWithinASecondWithAnHonestBoxAndKee
        },
        {"warning\tInvalid image file\t" + std::string(kLostName) + "\tok",
         "warning\tInvalid audio file\t" + std::string(kLostName) + "\tok"}},
-      {"locked at start-up",
-       {stored, SongOf("Other", "Song", "House\\\\other.wav")},
-       [this] {
-         test_support::DatabaseLock lock(database_);
-         StartEditor();
-         EXPECT_TRUE(ListRows().empty());
-       },
-       {"error\tError\tThe records could not be read." + kLocked + "\tcancel"}},
-      {"locked when a row is chosen",
-       {stored, SongOf("Other", "Song", "House\\\\other.wav")},
-       [this] {
-         StartEditor();
-         test_support::DatabaseLock lock(database_);
-         Select(1);
-         EXPECT_EQ(gui::GetGadgetText(kArtistField), "Stored");
-       },
-       {"error\tError\tThe record could not be read." + kLocked + "\tcancel"}},
-      {"locked at save",
-       {stored},
-       [this] {
-         StartEditor();
-         gui::SetGadgetText(kTitleField, "Edited");
-         test_support::DatabaseLock lock(database_);
-         Press(kSaveButton);
-       },
-       {"error\tError\tRecord could not be updated" + kLocked + "\tcancel"}},
-      {"locked at a new record's save",
-       {stored},
-       [this] {
-         StartEditor();
-         Press(kAddRecordButton);
-         gui::SetGadgetText(kFileField, musicRoot_ + "House\\new.wav");
-         Markers();
-         test_support::DatabaseLock lock(database_);
-         Press(kSaveButton);
-       },
-       {"error\tError\tRecord could not be inserted" + kLocked + "\tcancel"}},
-      {"locked at delete",
-       {stored},
-       [this] {
-         StartEditor();
-         test_support::DatabaseLock lock(database_);
-         Press(kDeleteRecordButton);
-         EXPECT_EQ(ListRows().size(), 1u);
-       },
-       {"error\tError\tRecord could not be deleted" + kLocked + "\tcancel"}},
       {"a title of a megabyte, sorted and shown",
        {stored, WithColumns(SongOf("Big", "", "House\\\\big.wav"), {{"title", std::string(1 << 20, 't')}})},
        [this] {
@@ -278,16 +210,22 @@ TEST_F(HostileCollectionTest, EveryCaseAnswersWithinASecondWithAnHonestBoxAndKee
        {"warning\tWarning\tA record with a negative id cannot be tested: the player takes no such id.\tcancel"},
        true},
   };
-  cases.insert(cases.end(), std::begin(more), std::end(more));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Fresh(c.songs);
-    const std::string before = test_support::DatabaseText(database_);
-    c.run();
-    EXPECT_LT(events_.LongestMs(), kMostHeldMs) << "the GUI thread was held too long";
-    EXPECT_EQ(test_support::Boxes(Dialogs()), c.boxes);
-    if (!c.saves) EXPECT_EQ(test_support::DatabaseText(database_), before);
-  }
+  rows.insert(rows.end(), std::begin(more), std::end(more));
+  const test_support::LockedActions actions{[this] { StartEditor(); },
+                                            [this] { Select(1); },
+                                            [this] { Press(kSaveButton); },
+                                            [this] {
+                                              Press(kAddRecordButton);
+                                              gui::SetGadgetText(kFileField, musicRoot_ + "House\\new.wav");
+                                              Markers();
+                                            },
+                                            [this] { Press(kDeleteRecordButton); },
+                                            [] { return RecordSnapshot(); },
+                                            [this] { return ListRows().size(); }};
+  for (const auto& locked : test_support::LockedDatabaseCases(database_, actions))
+    rows.push_back({locked.name, {stored, SongOf("Other", "Song", "House\\\\other.wav")}, locked.run, {locked.box}});
+  test_support::RunHostileRows<Song>(rows, [this](const std::vector<Song>& table) { Fresh(table); }, events_, database_,
+                                     dir_ / "dialogs.log");
 }
 
 }  // namespace

@@ -22,38 +22,26 @@ using namespace jingles;
 
 namespace {
 
-constexpr double kMostHeldMs = 1000;
-const std::string kLocked = "\\rThe database is locked by another program.";
 
 class HostileJinglesTest : public JinglesTest {
  protected:
-  // Fresh: the editor closed and everything of the previous case gone but
-  // the root, with `rows` as the table.
+  // Fresh: the editor closed and the program folder made anew, with `rows`
+  // as the table.
   void Fresh(const std::vector<Jingle>& rows) {
     CloseJingles(AudioStart::kSkip);
-    test_support::CloseWindowsAndDialogHook();
     rescue_.reset();
-    for (const fs::path& p : {fs::path(database_), dir_ / "dialogs.log", dir_ / "data" / "settings.txt"}) fs::remove(p);
-    fs::remove_all(jingles_);
-    fs::create_directories(jingles_);
-    test_support::LogDialogsTo(dir_ / "dialogs.log");
-    Answers({});
+    test_support::FreshScratch(dir_, database_, jingles_);
     AddJingles(rows);
-    events_.Reset();
   }
   void StartEditor() {
     events_.Held([this] { ASSERT_TRUE(Start()); });
   }
-  void Press(int gadget) { events_.Event(gadget, gui::kTypeLeftClick); }
-  void Select(int row) {
-    gui::SetGadgetState(kJingleList, row);
-    events_.Event(kJingleList, gui::kTypeChange);
-  }
+  void Press(int gadget) { events_.Press(gadget); }
+  void Select(int row) { events_.Select(kJingleList, row); }
   // Import: "..." pressed, the dialog answered with `file`, a box that
   // follows answered OK.
   void Import(const fs::path& file) {
-    Answers({ToBackslashes(file.string()), "ok"});
-    Press(kChooseFileButton);
+    events_.Choose(kChooseFileButton, {ToBackslashes(file.string()), "ok"}, dir_ / "answers.txt");
   }
   // InsertWithId: a row under an id of its own choosing.
   void InsertWithId(const std::string& id, const std::string& file) {
@@ -69,25 +57,18 @@ class HostileJinglesTest : public JinglesTest {
 
 TEST_F(HostileJinglesTest, EveryCaseAnswersWithinASecondWithAnHonestBoxAndKeepsTheTable) {
   const Jingle stored{"stored.wav", "00.00.5000"};
-  struct Case {
-    std::string name;
-    std::vector<Jingle> rows;
-    std::function<void()> run;
-    std::vector<std::string> boxes;
-    bool saves = false;
-  };
-  std::vector<Case> cases;
+  std::vector<test_support::HostileRow<Jingle>> rows;
   for (const auto& import : test_support::HostileImports(root_, rescue_)) {
-    cases.push_back({import.name, {stored},
-                     [this, make = import.make] {
-                       StartEditor();
-                       Press(kAddJingleButton);
-                       Import(make(jingles_));
-                       EXPECT_EQ(Text(kFileField), "");
-                     },
-                     {import.box}});
+    rows.push_back({import.name, {stored},
+                    [this, make = import.make] {
+                      StartEditor();
+                      Press(kAddJingleButton);
+                      Import(make(jingles_));
+                      EXPECT_EQ(Text(kFileField), "");
+                    },
+                    {import.box}});
   }
-  const Case more[] = {
+  const test_support::HostileRow<Jingle> more[] = {
       {"a name that is not UTF-8, imported and saved",
        {stored},
        [this] {
@@ -125,50 +106,6 @@ TEST_F(HostileJinglesTest, EveryCaseAnswersWithinASecondWithAnHonestBoxAndKeepsT
        },
        {"warning\tInvalid audio file\tThe name of this file is not UTF-8 text: the file cannot be opened by the "
         "name the dialog gave. Rename the file to use it.\tok"}},
-      {"locked at start-up",
-       {stored, {"other.wav", ""}},
-       [this] {
-         test_support::DatabaseLock lock(database_);
-         StartEditor();
-         EXPECT_TRUE(ListRows().empty());
-       },
-       {"error\tError\tThe records could not be read." + kLocked + "\tcancel"}},
-      {"locked when a row is chosen",
-       {stored, {"other.wav", ""}},
-       [this] {
-         StartEditor();
-         test_support::DatabaseLock lock(database_);
-         Select(1);
-         EXPECT_EQ(Text(kFileField), root_ + "stored.wav");
-       },
-       {"error\tError\tThe record could not be read." + kLocked + "\tcancel"}},
-      {"locked at save",
-       {stored},
-       [this] {
-         StartEditor();
-         test_support::DatabaseLock lock(database_);
-         Press(kSaveButton);
-       },
-       {"error\tError\tRecord could not be updated" + kLocked + "\tcancel"}},
-      {"locked at a new jingle's save",
-       {stored},
-       [this] {
-         StartEditor();
-         Press(kAddJingleButton);
-         gui::SetGadgetText(kFileField, root_ + "new.wav");
-         test_support::DatabaseLock lock(database_);
-         Press(kSaveButton);
-       },
-       {"error\tError\tRecord could not be inserted" + kLocked + "\tcancel"}},
-      {"locked at delete",
-       {stored},
-       [this] {
-         StartEditor();
-         test_support::DatabaseLock lock(database_);
-         Press(kDeleteJingleButton);
-         EXPECT_EQ(ListRows().size(), 1u);
-       },
-       {"error\tError\tRecord could not be deleted" + kLocked + "\tcancel"}},
       {"ids of 10^18 and negative ones",
        {},
        [this] {
@@ -186,16 +123,19 @@ TEST_F(HostileJinglesTest, EveryCaseAnswersWithinASecondWithAnHonestBoxAndKeepsT
        {},
        true},
   };
-  cases.insert(cases.end(), std::begin(more), std::end(more));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Fresh(c.rows);
-    const std::string before = test_support::DatabaseText(database_);
-    c.run();
-    EXPECT_LT(events_.LongestMs(), kMostHeldMs) << "the GUI thread was held too long";
-    EXPECT_EQ(test_support::Boxes(Dialogs()), c.boxes);
-    if (!c.saves) EXPECT_EQ(test_support::DatabaseText(database_), before);
-  }
+  rows.insert(rows.end(), std::begin(more), std::end(more));
+  const test_support::LockedActions actions{
+      [this] { StartEditor(); }, [this] { Select(1); }, [this] { Press(kSaveButton); },
+      [this] {
+        Press(kAddJingleButton);
+        gui::SetGadgetText(kFileField, root_ + "new.wav");
+      },
+      [this] { Press(kDeleteJingleButton); }, [this] { return Text(kFileField) + "|" + Text(kContinueField); },
+      [this] { return ListRows().size(); }};
+  for (const auto& locked : test_support::LockedDatabaseCases(database_, actions))
+    rows.push_back({locked.name, {stored, {"other.wav", ""}}, locked.run, {locked.box}});
+  test_support::RunHostileRows<Jingle>(rows, [this](const std::vector<Jingle>& table) { Fresh(table); }, events_, database_,
+                                     dir_ / "dialogs.log");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gui/gui.h"
+#include "tests/support/editor_fixture.h"
 
 namespace test_support {
 
@@ -27,6 +28,16 @@ void EditorEvents::Event(int gadget, int type) {
     ASSERT_EQ(gui::WaitEvent(1000), gui::kEventGadget);
     ASSERT_TRUE(handle_(gui::kEventGadget));
   });
+}
+
+void EditorEvents::Select(int gadget, int row) {
+  gui::SetGadgetState(gadget, row);
+  Event(gadget, gui::kTypeChange);
+}
+
+void EditorEvents::Choose(int gadget, const std::vector<std::string>& answers, const std::filesystem::path& script) {
+  AnswerDialogs(script, answers);
+  Press(gadget);
 }
 
 std::vector<std::string> Boxes(const std::vector<std::string>& dialogs) {
@@ -80,6 +91,74 @@ std::string DatabaseText(const std::string& path) {
     }
   }
   return text;
+}
+
+std::vector<LockedCase> LockedDatabaseCases(const std::string& database, const LockedActions& a) {
+  const std::string locked = "\\rThe database is locked by another program.\tcancel";
+  return {
+      {"locked at start-up",
+       [database, a] {
+         DatabaseLock lock(database);
+         a.start();
+         EXPECT_EQ(a.listed(), 0u);
+       },
+       "error\tError\tThe records could not be read." + locked},
+      {"locked when a row is chosen",
+       [database, a] {
+         a.start();
+         const std::string form = a.form();
+         DatabaseLock lock(database);
+         a.showSecond();
+         EXPECT_EQ(a.form(), form);
+       },
+       "error\tError\tThe record could not be read." + locked},
+      {"locked at save",
+       [database, a] {
+         a.start();
+         DatabaseLock lock(database);
+         a.save();
+       },
+       "error\tError\tRecord could not be updated" + locked},
+      {"locked at a new record's save",
+       [database, a] {
+         a.start();
+         a.prepareNew();
+         DatabaseLock lock(database);
+         a.save();
+       },
+       "error\tError\tRecord could not be inserted" + locked},
+      {"locked at delete",
+       [database, a] {
+         a.start();
+         DatabaseLock lock(database);
+         a.remove();
+         EXPECT_EQ(a.listed(), 2u);
+       },
+       "error\tError\tRecord could not be deleted" + locked},
+  };
+}
+
+void CheckHostileRow(const std::string& name, const std::function<void()>& fresh, const std::function<void()>& run,
+                     const std::vector<std::string>& boxes, bool saves, EditorEvents& events,
+                     const std::string& database, const std::filesystem::path& log) {
+  SCOPED_TRACE(name);
+  fresh();
+  events.Reset();
+  const std::string before = DatabaseText(database);
+  run();
+  EXPECT_LT(events.LongestMs(), 1000) << "the GUI thread was held a second or more";
+  EXPECT_EQ(Boxes(DialogLogLines(log)), boxes);
+  if (!saves) EXPECT_EQ(DatabaseText(database), before);
+}
+
+void FreshScratch(const std::filesystem::path& dir, const std::string& database, const std::filesystem::path& root) {
+  CloseWindowsAndDialogHook();
+  for (const std::filesystem::path& p : {std::filesystem::path(database), dir / "dialogs.log", dir / "data" / "settings.txt"})
+    std::filesystem::remove(p);
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root);
+  LogDialogsTo(dir / "dialogs.log");
+  AnswerDialogs(dir / "answers.txt", {});
 }
 
 }  // namespace test_support
