@@ -14,6 +14,7 @@
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
 #include "waveview/audio_file_check.h"
+#include "waveview/form_path.h"
 
 namespace collection {
 
@@ -80,7 +81,7 @@ float FoldDetectedBpm(float bpm) {
 }
 
 void ChooseAudioFile(int) {
-  const std::string fileText = gui::GetGadgetText(kFileField);
+  const std::string fileText = FormPath(kFileField);
   const std::string settings = SettingsPath();
   AudioFileChoice choice;
   choice.root = PathConfig.MusicPath;
@@ -94,8 +95,7 @@ void ChooseAudioFile(int) {
   if (chosen.empty()) return;
   const Probe probe(chosen);
 
-  gui::SetGadgetText(kFileField, chosen);
-  gui::SetGadgetToolTip(kFileField, chosen);
+  ShowFormPath(kFileField, chosen);
   for (int label : kTimeLabels) gui::SetGadgetText(label, FormatTime(0));
   gui::SetGadgetText(kMarkerKindCombo, "Intro begin");
   for (int field : kMarkerFields) gui::SetGadgetText(field, "");

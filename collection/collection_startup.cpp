@@ -1,7 +1,9 @@
 // Start-up, event loop and close sequence of the collection editor.
 #include "collection/collection_startup.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "collection/audio_import.h"
 #include "collection/collection_state.h"
@@ -24,6 +26,7 @@
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
 #include "platform/os/prefs_file.h"
+#include "waveview/editor_database.h"
 #include "waveview/editor_startup.h"
 #include "waveview/editor_wave_host.h"
 
@@ -48,11 +51,14 @@ bool LoadAudioEngine(const std::string& app) {
 }
 
 // FillRecordList: every song of the table ordered by id; an empty list when
-// the table cannot be read.
-void FillRecordList() {
-  RecordRows() = LoadRecordRows(EditorDb(), "id", StartupRow).value_or(std::vector<RecordRow>{});
+// the table cannot be read (false then), also when `read` is false.
+bool FillRecordList(bool read) {
+  std::optional<RecordRowList> rows;
+  if (read) rows = LoadRecordRows(EditorDb(), "id");
+  RecordRows() = rows ? std::move(*rows) : RecordRowList{};
   RecordCount = static_cast<int64_t>(RecordRows().size());
   BindRecordList();
+  return rows.has_value();
 }
 
 void SelectLastItem() {
@@ -96,17 +102,23 @@ StartOutcome StartCollection(std::string_view appFolder, AudioStart audio) {
   // 13-14: the song database, created when missing, and its migration.
   const std::string database = app + ToBackslashes("data/database.sqlite");
   if (!os::Exists(database)) CreateMusicDatabase(database);
-  EditorDb().Open(database, os::DbOpenMode::kReadWrite);
-  MigrateMusicTable(EditorDb());
+  editor::OpenEditorDatabase(EditorDb(), database);
+  // A lock that another program holds stops the reading at the first
+  // statement it fails: the window opens after one wait, with an empty list
+  // and a box that says why.
+  bool locked = !MigrateMusicTable(EditorDb()) && EditorDb().IsLocked();
 
   // 15-17: the record list, its controls and the row of the last run.
-  FillRecordList();
+  if (!FillRecordList(!locked) && !locked) locked = EditorDb().IsLocked();
   if (RecordCount > 0) gui::DisableGadget(kFindButton, false);
   gui::SetGadgetText(kRecordCountLabel, std::to_string(RecordCount) + " Records");
   gui::SetGadgetText(kOrderCombo, "ID");
   gui::SetGadgetText(kMarkerKindCombo, "Intro begin");
   ListReady = true;
   if (RecordCount > 0) SelectLastItem();
+  if (locked)
+    gui::MessageBox("Error", std::string("The records could not be read.\r") + std::string(editor::kDatabaseLockedText),
+                    gui::kMessageOk | gui::kIconError);
 
   // 18-20: the sleeve control, the shown record and the save-state timer.
   const auto jpeg = DefaultSleeveJpeg();

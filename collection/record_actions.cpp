@@ -10,10 +10,13 @@
 #include "collection/marker_rules.h"
 #include "collection/record_form.h"
 #include "collection/record_list.h"
+#include "collection/record_list_sort.h"
 #include "collection/song_markers.h"
 #include "common/config_file.h"
 #include "common/sql_text.h"
 #include "platform/gui/gui.h"
+#include "waveview/editor_database.h"
+#include "waveview/form_path.h"
 
 namespace collection {
 
@@ -76,7 +79,8 @@ void DeleteRecord(int) {
   os::SqliteStatement st;
   if (!value || !st.Prepare(EditorDb(), "DELETE FROM music WHERE id=?1") || !st.BindInt64(1, *value) ||
       st.Step() != os::StepResult::kDone) {
-    gui::MessageBox("Error", "Record could not be deleted", gui::kMessageOk | gui::kIconError);
+    const std::string text = "Record could not be deleted";
+    gui::MessageBox("Error", value ? editor::FailureText(EditorDb(), text) : text, gui::kMessageOk | gui::kIconError);
     return;
   }
   st.Finish();
@@ -101,15 +105,11 @@ void SortRecordList(int) {
   const int64_t item = gui::GetGadgetState(kOrderCombo);
   if (item < 0 || item >= static_cast<int64_t>(std::size(kSortColumns))) return;
   const int64_t selected = SelectedRow();
-  // The list takes every row of the query: rows another program added or
-  // removed meanwhile come and go with the sort, and the count follows. A
-  // query that fails leaves the list as it is.
-  auto sorted = LoadRecordRows(EditorDb(), kSortColumns[item], SortedRow);
-  if (!sorted) return;
-  RecordRows() = std::move(*sorted);
+  // The rows the list holds are sorted where they are, in the order the
+  // table's ORDER BY would give (the combo's items are the list's columns):
+  // no query holds the window while it reads a large collection again.
+  SortRecordRows(RecordRows(), static_cast<int>(item));
   RecordListChanged();
-  RecordCount = static_cast<int64_t>(RecordRows().size());
-  gui::SetGadgetText(kRecordCountLabel, std::to_string(RecordCount) + " Records");
   if (selected >= 0 && selected < static_cast<int64_t>(RecordRows().size())) gui::SetGadgetState(kRecordList, selected);
   ShowRecord();
 }
@@ -132,7 +132,7 @@ void FindRecord(int) {
 }
 
 void ChooseSleeve(int) {
-  const std::string current = gui::GetGadgetText(kSleeveField);
+  const std::string current = FormPath(kSleeveField);
   const std::string start = current.empty() ? PathConfig.SleevesPath : current;
   const std::string chosen =
       gui::OpenFileDialog("Select an image file", start, "Image files (*.jpg) |*.jpg");
@@ -145,9 +145,12 @@ void ChooseSleeve(int) {
                     gui::kMessageOk | gui::kIconWarning);
     return;
   }
+  if (LostFileName(chosen)) {
+    gui::MessageBox("Invalid image file", kLostFileNameText, gui::kMessageOk | gui::kIconWarning);
+    return;
+  }
   ShowSleevePicture(chosen);
-  gui::SetGadgetText(kSleeveField, chosen);
-  gui::SetGadgetToolTip(kSleeveField, chosen);
+  ShowFormPath(kSleeveField, chosen);
 }
 
 }  // namespace collection

@@ -13,9 +13,12 @@
 #include "common/config_file.h"
 #include "common/number_text.h"
 #include "common/sql_text.h"
+#include "common/stored_song_limits.h"
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
+#include "waveview/editor_database.h"
+#include "waveview/form_path.h"
 
 namespace collection {
 
@@ -38,8 +41,17 @@ constexpr int kHiddenFields[] = {kIntroStartField,    kIntroEndField,       kBre
 constexpr int kTimeLabels[] = {kCursorTimeLabel,   kSelectionLengthLabel, kViewLengthLabel, kSelectionEndLabel,
                                kViewEndLabel,      kSelectionBeginLabel,  kViewBeginLabel};
 
-constexpr std::string_view kRecordUnreadable =
-    "The record could not be read. The database may be locked by another program.";
+// BeatListOfForm: the editor text of a stored beat list, or, for a list of
+// more beats than a section has, none and the reason in `refused`: such a
+// list was never written by the editor, and every beat of it would be drawn.
+std::string BeatListOfForm(std::string_view stored, std::string_view section, std::string& refused) {
+  const int64_t beats = StoredBeatCount(stored);
+  if (beats <= kMaxStoredBeats) return BeatListToEditor(stored);
+  refused += "The " + std::string(section) + " beat list of this record holds " + std::to_string(beats) +
+             " beats, more than the " + std::to_string(kMaxStoredBeats) +
+             " of a section: it is not loaded, and saving the record stores the section without beats.\r";
+  return {};
+}
 
 // SelectFormRecordRow: selects the list row of the stored record the form
 // holds, or no row when it holds a new record or one no longer listed.
@@ -48,7 +60,7 @@ void SelectFormRecordRow() {
   if (!NewRecordMode && !FormRecordId.empty()) {
     const auto& rows = RecordRows();
     for (size_t r = 0; r < rows.size(); ++r) {
-      const std::string& cell = rows[r][0];
+      const std::string& cell = rows[r]->cells[0];
       if (cell.substr(0, cell.find_first_of("\r\n")) == FormRecordId) {
         row = static_cast<int64_t>(r);
         break;
@@ -65,7 +77,7 @@ std::string SelectedRecordId() {
   const int64_t row = gui::GetGadgetState(kRecordList);
   const auto& rows = RecordRows();
   if (row < 0 || row >= static_cast<int64_t>(rows.size())) return gui::GetListColumnTitle(kRecordList, 0);
-  const std::string& cell = rows[static_cast<size_t>(row)][0];
+  const std::string& cell = rows[static_cast<size_t>(row)]->cells[0];
   return cell.substr(0, cell.find_first_of("\r\n"));
 }
 
@@ -79,8 +91,11 @@ std::string RecordSnapshot() {
   for (int g : {kBreakStartField, kBreakEndField, kBreakLoopStartField, kBreakLoopEndField, kBreakBeatListEditor})
     s += Text(g);
   for (int g : {kBreakBassCheck, kBreakVocalCheck, kBreakMelodyCheck, kBreakBeatsCheck}) s += State(g);
-  for (int g : {kGenreField, kFileField, kSleeveField, kYearField, kRecordLabelField, kCatNoField, kCountryField,
-                kBreakMuteField, kBreakContinueField, kSkipStartField, kSkipEndField})
+  s += Text(kGenreField);
+  s += FormPath(kFileField);
+  s += FormPath(kSleeveField);
+  for (int g : {kYearField, kRecordLabelField, kCatNoField, kCountryField, kBreakMuteField, kBreakContinueField,
+                kSkipStartField, kSkipEndField})
     s += Text(g);
   return s;
 }
@@ -128,20 +143,13 @@ bool ShowRecord() {
     return true;
   }
 
-  // The row is read before the form changes. A record deleted meanwhile (or
-  // an id that is no number) shows empty values; a read that fails (the
-  // table locked by another writer, a damaged file) must not, since a Save
-  // would then write those empty values over the stored record.
+  // The row is read before the form changes. A record deleted meanwhile
+  // shows empty values; one that cannot be read changes nothing.
   os::SqliteStatement st;
-  if (const std::optional<int64_t> value = RecordIdValue(id)) {
-    if (!st.Prepare(EditorDb(), "SELECT * FROM music WHERE id=?1 LIMIT 1") || !st.BindInt64(1, *value) ||
-        st.Step() == os::StepResult::kError) {
-      st.Finish();
-      gui::MessageBox("Error", kRecordUnreadable, gui::kMessageOk | gui::kIconError);
-      SelectFormRecordRow();
-      RecordLoading = false;
-      return false;
-    }
+  if (!editor::ReadRecord(EditorDb(), "SELECT * FROM music WHERE id=?1 LIMIT 1", id, st)) {
+    SelectFormRecordRow();
+    RecordLoading = false;
+    return false;
   }
 
   ClearRecordForm();
@@ -170,20 +178,19 @@ bool ShowRecord() {
   SetCheck(kBreakVocalCheck, st.ColumnInt64(18));
   SetCheck(kBreakMelodyCheck, st.ColumnInt64(19));
   SetCheck(kBreakBeatsCheck, st.ColumnInt64(20));
-  SetText(kIntroBeatListEditor, BeatListToEditor(col(8)));
-  SetText(kBreakBeatListEditor, BeatListToEditor(col(16)));
+  std::string refused;
+  SetText(kIntroBeatListEditor, BeatListOfForm(col(8), "intro", refused));
+  SetText(kBreakBeatListEditor, BeatListOfForm(col(16), "break", refused));
   SetText(kGenreField, text(21));
   const std::string file = text(22);
   const std::string filePath = ToBackslashes(PathConfig.MusicPath + file);
-  SetText(kFileField, filePath);
-  gui::SetGadgetToolTip(kFileField, filePath);
+  ShowFormPath(kFileField, filePath);
   const std::string artist = text(1), title = text(2);
   SetText(kArtistField, (artist == FileNamePart(file) && title.empty()) ? std::string() : artist);
   SetText(kTitleField, title);
   const std::string sleeve = text(23);
   const std::string sleevePath = sleeve.empty() ? std::string() : ToBackslashes(PathConfig.SleevesPath + sleeve);
-  SetText(kSleeveField, sleevePath);
-  gui::SetGadgetToolTip(kSleeveField, sleevePath);
+  ShowFormPath(kSleeveField, sleevePath);
   SetText(kYearField, col(24));
   SetText(kRecordLabelField, text(25));
   SetText(kCatNoField, text(26));
@@ -207,6 +214,7 @@ bool ShowRecord() {
   LoadWaveform(filePath);
   SavedSnapshot = RecordSnapshot();
   RecordLoading = false;
+  if (!refused.empty()) gui::MessageBox("Beat list refused", refused, gui::kMessageOk | gui::kIconWarning);
   return true;
 }
 

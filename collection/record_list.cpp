@@ -6,6 +6,7 @@
 #include "collection/collection_window.h"
 #include "common/number_text.h"
 #include "common/sql_text.h"
+#include "common/stored_song_limits.h"
 #include "platform/gui/text_case.h"
 
 namespace collection {
@@ -51,11 +52,11 @@ bool ContainsLowered(std::string_view cell, std::string_view needle) {
 }  // namespace
 
 std::string RecordListSource::Cell(int row, int column) const {
-  if (row < 0 || row >= RowCount() || column < 0 || column >= 9) return {};
-  return rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
+  if (row < 0 || row >= RowCount() || column < 0 || column >= kListColumns) return {};
+  return rows[static_cast<size_t>(row)]->cells[static_cast<size_t>(column)];
 }
 
-std::vector<RecordRow>& RecordRows() { return Source()->rows; }
+RecordRowList& RecordRows() { return Source()->rows; }
 
 void BindRecordList() { gui::BindListSource(kRecordList, Source()); }
 
@@ -68,46 +69,80 @@ std::string BpmCell(double bpm) {
 }
 
 std::string ArtistCell(std::string_view artist, std::string_view title, std::string_view file) {
-  if (TrimBlanks(artist).empty() && TrimBlanks(title).empty()) return FileNamePart(file);
-  return std::string(artist);
+  if (TrimBlanks(artist).empty() && TrimBlanks(title).empty()) return CutSongText(FileNamePart(file));
+  return CutSongText(artist);
 }
 
 // The text cells show what the user entered: the stored backslash sequences
 // are undone, as the form does, so a list cell reads the same after a save as
 // after the next start.
 RecordRow StartupRow(const os::SqliteStatement& st) {
+  RecordRow row;
+  // The storage classes first: reading a value as text may convert it.
+  for (int c = 0; c < kListColumns; ++c) row.stored[static_cast<size_t>(c)].type = st.ColumnStorageOf(c);
   auto text = [&st](int i) { return UnescapeSqlText(st.ColumnText(i)); };
   const std::string artist = text(1), title = text(2);
-  return {st.ColumnText(0),
-          ArtistCell(artist, title, text(9)),
-          title,
-          text(3),
-          text(4),
-          text(5),
-          std::to_string(ParseInteger(st.ColumnText(6))),
-          text(7),
-          BpmCell(st.ColumnDouble(8))};
-}
-
-RecordRow SortedRow(const os::SqliteStatement& st) {
-  RecordRow row = StartupRow(st);
-  const std::string year = st.ColumnText(6);
-  row[6] = ParseInteger(year) > 1950 ? year : std::string();
+  row.cells = {st.ColumnText(0),
+               ArtistCell(artist, title, text(9)),
+               CutSongText(title),
+               CutSongText(text(3)),
+               CutSongText(text(4)),
+               CutSongText(text(5)),
+               std::to_string(ParseInteger(st.ColumnText(6))),
+               CutSongText(text(7)),
+               BpmCell(st.ColumnDouble(8))};
+  for (int c = 0; c < kListColumns; ++c) {
+    ListValue& value = row.stored[static_cast<size_t>(c)];
+    if (value.type == os::ColumnStorage::kInteger) value.integer = st.ColumnInt64(c);
+    if (value.type == os::ColumnStorage::kReal) value.real = st.ColumnDouble(c);
+    // The stored bytes of a text or blob, unless the cell shows them as they
+    // are; the year cell changes its form after a sort, which shows the
+    // stored text of a year (of a real one too), so a year keeps them.
+    const bool bytes = value.type == os::ColumnStorage::kText || value.type == os::ColumnStorage::kBlob;
+    if (!bytes && !(c == kYearColumn && value.type == os::ColumnStorage::kReal)) continue;
+    std::string stored = st.ColumnText(c);
+    if (c != kYearColumn && stored == row.cells[static_cast<size_t>(c)]) continue;
+    value.text = static_cast<int8_t>(row.texts.size());
+    row.texts.push_back(std::move(stored));
+  }
   return row;
 }
 
-std::optional<std::vector<RecordRow>> LoadRecordRows(const os::SqliteDb& db, std::string_view column,
-                                                     RecordRow (*form)(const os::SqliteStatement&)) {
-  std::vector<RecordRow> rows;
-  os::SqliteStatement st;
-  if (!st.Prepare(db, std::string(kListColumnsSql) + std::string(column))) return std::nullopt;
+std::string SortedYearCell(const RecordRow& row) {
+  const ListValue& year = row.stored[kYearColumn];
+  std::string text;
+  if (year.type == os::ColumnStorage::kInteger) text = std::to_string(year.integer);
+  else if (year.text >= 0) text = row.texts[static_cast<size_t>(year.text)];
+  return ParseInteger(text) > 1950 ? CutSongText(text) : std::string();
+}
+
+namespace {
+
+std::optional<RecordRowList> QueryRows(os::SqliteStatement& st) {
+  RecordRowList rows;
   for (;;) {
     switch (st.Step()) {
-      case os::StepResult::kRow: rows.push_back(form(st)); break;
+      case os::StepResult::kRow: rows.push_back(std::make_unique<RecordRow>(StartupRow(st))); break;
       case os::StepResult::kDone: return rows;
       case os::StepResult::kError: return std::nullopt;
     }
   }
+}
+
+}  // namespace
+
+std::optional<RecordRowList> LoadRecordRows(const os::SqliteDb& db, std::string_view column) {
+  os::SqliteStatement st;
+  if (!st.Prepare(db, std::string(kListColumnsSql) + "ORDER BY " + std::string(column))) return std::nullopt;
+  return QueryRows(st);
+}
+
+std::optional<RecordRow> ReadRecordRow(const os::SqliteDb& db, int64_t id) {
+  os::SqliteStatement st;
+  if (!st.Prepare(db, std::string(kListColumnsSql) + "WHERE id=?1") || !st.BindInt64(1, id)) return std::nullopt;
+  auto rows = QueryRows(st);
+  if (!rows || rows->size() != 1) return std::nullopt;
+  return std::move(*rows->front());
 }
 
 std::string LowerText(std::string_view text) {
@@ -119,12 +154,12 @@ std::string LowerText(std::string_view text) {
   return gui::LowerCaseText(text);
 }
 
-int64_t FindRow(const std::vector<RecordRow>& rows, int64_t start, std::string_view needle) {
+int64_t FindRow(const RecordRowList& rows, int64_t start, std::string_view needle) {
   assert(!needle.empty());
   const auto count = static_cast<int64_t>(rows.size());
   for (int pass = 0; pass < 2; ++pass) {
     for (int64_t r = start; r < count; ++r) {
-      for (const std::string& cell : rows[static_cast<size_t>(r)]) {
+      for (const std::string& cell : rows[static_cast<size_t>(r)]->cells) {
         if (ContainsLowered(cell, needle)) return r;
       }
     }

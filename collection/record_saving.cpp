@@ -15,7 +15,10 @@
 #include "common/config_file.h"
 #include "common/number_text.h"
 #include "common/sql_text.h"
+#include "common/stored_song_limits.h"
 #include "platform/gui/gui.h"
+#include "waveview/editor_database.h"
+#include "waveview/form_path.h"
 
 namespace collection {
 
@@ -60,8 +63,8 @@ std::vector<Value> FormValues(float bpm) {
           F(kBreakFadeCheck),          Q(Text(kBreakStartField)),     Q(Text(kBreakEndField)),
           Q(Text(kBreakBeatListEditor)), F(kBreakBeatsCheck),         F(kBreakBassCheck),
           F(kBreakVocalCheck),         F(kBreakMelodyCheck),          Q(Text(kGenreField)),
-          Q(StripRootPath(PathConfig.MusicPath, Text(kFileField))),
-          Q(StripRootPath(PathConfig.SleevesPath, Text(kSleeveField))),
+          Q(StripRootPath(PathConfig.MusicPath, FormPath(kFileField))),
+          Q(StripRootPath(PathConfig.SleevesPath, FormPath(kSleeveField))),
           I(kYearField),               Q(Text(kRecordLabelField)),    Q(Text(kCatNoField)),
           Q(Text(kCountryField)),      Q(Text(kBreakMuteField)),      Q(Text(kBreakContinueField)),
           Q(Text(kIntroLoopStartField)), Q(Text(kIntroLoopEndField)), Q(Text(kBreakLoopStartField)),
@@ -97,19 +100,39 @@ bool Run(const std::string& sql, const std::vector<Value>& values, std::optional
   return st.Step() == os::StepResult::kDone;
 }
 
-// ListCells: cells 1 to 8 of the saved record's row; `minYear` is the
+// ListCells: the cells of the saved record's row `id`; `minYear` is the
 // smallest year shown.
-RecordRow ListCells(float bpm, int64_t minYear) {
-  RecordRow row;
-  row[1] = ArtistCell(Text(kArtistField), Text(kTitleField), Text(kFileField));
-  row[2] = Text(kTitleField);
-  row[3] = Text(kRecordLabelField);
-  row[4] = Text(kCatNoField);
-  row[5] = Text(kCountryField);
+RecordCells ListCells(int64_t id, float bpm, int64_t minYear) {
+  RecordCells cells;
+  cells[0] = std::to_string(id);
+  cells[1] = ArtistCell(Text(kArtistField), Text(kTitleField), FormPath(kFileField));
+  cells[2] = CutSongText(Text(kTitleField));
+  cells[3] = CutSongText(Text(kRecordLabelField));
+  cells[4] = CutSongText(Text(kCatNoField));
+  cells[5] = CutSongText(Text(kCountryField));
   const std::string year = Text(kYearField);
-  row[6] = ParseInteger(year) >= minYear ? year : std::string();
-  row[7] = Text(kGenreField);
-  row[8] = BpmCell(static_cast<double>(bpm));
+  cells[6] = ParseInteger(year) >= minYear ? CutSongText(year) : std::string();
+  cells[7] = CutSongText(Text(kGenreField));
+  cells[8] = BpmCell(static_cast<double>(bpm));
+  return cells;
+}
+
+// SavedRow: the list row of the record `id` just saved: its cells from the
+// form, and the values a sort orders it by as the table now holds them.
+RecordRow SavedRow(int64_t id, float bpm, int64_t minYear) {
+  const RecordCells cells = ListCells(id, bpm, minYear);
+  RecordRow row;
+  if (std::optional<RecordRow> stored = ReadRecordRow(EditorDb(), id)) {
+    row = std::move(*stored);
+  } else {  // read back failed: order by the cells as texts
+    for (int c = 1; c < kListColumns; ++c) row.stored[static_cast<size_t>(c)].type = os::ColumnStorage::kText;
+    row.stored[kYearColumn].text = 0;
+    row.texts = {cells[kYearColumn]};
+  }
+  row.stored[kIdColumn] = {os::ColumnStorage::kInteger, -1, id, 0};
+  // The cells hold what the start-up form shows for these values but for the
+  // year, whose cell shows the form's text.
+  row.cells = cells;
   return row;
 }
 
@@ -129,7 +152,7 @@ std::string SaveRecord() {
   for (int g : {kArtistField, kTitleField, kRecordLabelField, kCatNoField, kYearField, kGenreField, kCountryField,
                 kIntroBeatListEditor, kBreakBeatListEditor})
     gui::SetGadgetText(g, TrimBlanks(Text(g)));
-  if (Text(kFileField).empty()) errors += "- File is empty\r";
+  if (FormPath(kFileField).empty()) errors += "- File is empty\r";
   errors += ValidateMarkers();
   if (!errors.empty()) {
     gui::MessageBox("Warning", "The following error(s) must be corrected:\r\r" + errors,
@@ -145,13 +168,12 @@ std::string SaveRecord() {
 
   if (NewRecordMode) {
     if (!Run(InsertSql(), values, std::nullopt)) {
-      ErrorBox("Record could not be inserted");
+      ErrorBox(editor::FailureText(EditorDb(), "Record could not be inserted"));
       return errors;
     }
-    RecordRow row = ListCells(bpm, 1950);
-    row[0] = std::to_string(EditorDb().LastInsertId());
-    FormRecordId = row[0];
-    RecordRows().push_back(std::move(row));
+    const int64_t id = EditorDb().LastInsertId();
+    FormRecordId = std::to_string(id);
+    RecordRows().push_back(std::make_unique<RecordRow>(SavedRow(id, bpm, 1950)));
     RecordListChanged();
     RecordCount += 1;
     NewRecordMode = false;
@@ -165,16 +187,18 @@ std::string SaveRecord() {
   // No selected row ("ID") reaches no statement and, like a row deleted by
   // another program, fails: the user must not believe the record was saved.
   const std::optional<int64_t> id = RecordIdValue(SelectedRecordId());
-  if (!id || !Run(UpdateSql(), values, id) || EditorDb().Changes() == 0) {
+  if (!id) {
     ErrorBox("Record could not be updated");
+    return errors;
+  }
+  if (!Run(UpdateSql(), values, id) || EditorDb().Changes() == 0) {
+    ErrorBox(editor::FailureText(EditorDb(), "Record could not be updated"));
     return errors;
   }
   const int64_t selected = gui::GetGadgetState(kRecordList);
   auto& rows = RecordRows();
   if (selected >= 0 && selected < static_cast<int64_t>(rows.size())) {
-    RecordRow cells = ListCells(bpm, 1951);
-    cells[0] = rows[static_cast<size_t>(selected)][0];
-    rows[static_cast<size_t>(selected)] = std::move(cells);
+    *rows[static_cast<size_t>(selected)] = SavedRow(*id, bpm, 1951);
     RecordListChanged();
   }
   SavedSnapshot = RecordSnapshot();

@@ -80,6 +80,12 @@ void TestTransitions() {
   const std::string loText = FormatNumber(lo), hiText = FormatNumber(hi);
   if (gui::GetGadgetText(kPlayButton) == "Stop") StopPreview();
   if (!id) return;
+  // The player takes a song id without a sign: "-1" asks it for a random mix.
+  if (*id < 0) {
+    gui::MessageBox("Warning", "A record with a negative id cannot be tested: the player takes no such id.",
+                    gui::kMessageOk | gui::kIconWarning);
+    return;
+  }
 
   const std::string program = PlayerProgram();
   if (!os::IsFile(program)) {

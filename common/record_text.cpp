@@ -1,6 +1,7 @@
 #include "common/record_text.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "common/number_text.h"
 
@@ -19,9 +20,13 @@ std::string FileNamePart(std::string_view path) {
 }
 
 std::optional<int64_t> RecordIdValue(std::string_view id) {
-  if (id.empty() || id.size() > 18) return std::nullopt;
-  if (!std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-  return ParseInteger(id);
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), value);
+  if (error != std::errc() || end != id.data() + id.size()) return std::nullopt;
+  // Only the text SQLite writes for that integer: no sign, zero or blank that
+  // would make two texts name one record.
+  if (std::to_string(value) != id) return std::nullopt;
+  return value;
 }
 
 std::string PadTime(std::string_view stored, bool padEmpty) {

@@ -15,8 +15,10 @@ std::string TrimBlanks(std::string_view text);
 // its extension (from its last '.').
 std::string FileNamePart(std::string_view path);
 
-// RecordIdValue: `id` as a record id when it is a decimal integer, else none
-// (the "ID" of no selection): only such a value ever reaches a statement.
+// RecordIdValue: `id` as a record id when it is the decimal text of a 64-bit
+// integer as the table gives it (negative ones and those of 19 digits too),
+// else none (the "ID" of no selection): only such a value ever reaches a
+// statement.
 std::optional<int64_t> RecordIdValue(std::string_view id);
 
 // PadTime: a marker text with ':' turned into '.', padded on the left with

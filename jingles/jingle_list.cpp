@@ -12,6 +12,8 @@
 #include "jingles/jingles_window.h"
 #include "platform/gui/gui.h"
 #include "waveview/audio_file_check.h"
+#include "waveview/editor_database.h"
+#include "waveview/form_path.h"
 #include "waveview/wave_view.h"
 
 namespace jingles {
@@ -26,8 +28,6 @@ void ResetTimeLabels() {
   for (int g : kTimeLabels) gui::SetGadgetText(g, FormatTime(0));
 }
 
-constexpr std::string_view kJingleUnreadable =
-    "The record could not be read. The database may be locked by another program.";
 
 std::string IdOfCell(const std::string& cell) { return cell.substr(0, cell.find_first_of("\r\n")); }
 
@@ -58,15 +58,24 @@ void AddJingleRow(int64_t id, std::string_view file) {
 
 void ShowRecordCount() { gui::SetGadgetText(kRecordCountLabel, std::to_string(RecordCount) + " Records"); }
 
-void FillJingleList() {
+bool FillJingleList() {
   gui::ClearGadgetItems(kJingleList);
   RecordCount = 0;
   os::SqliteStatement st;
-  if (!st.Prepare(JinglesDb(), "SELECT id, filename FROM jingles ORDER BY id")) return;
-  while (st.Step() == os::StepResult::kRow) {
-    // The list shows the name as chosen, not its stored escaped form.
-    AddJingleRow(st.ColumnInt64(0), UnescapeSqlText(st.ColumnText(1)));
-    RecordCount += 1;
+  if (!st.Prepare(JinglesDb(), "SELECT id, filename FROM jingles ORDER BY id")) return false;
+  for (;;) {
+    switch (st.Step()) {
+      case os::StepResult::kRow:
+        // The list shows the name as chosen, not its stored escaped form.
+        AddJingleRow(st.ColumnInt64(0), UnescapeSqlText(st.ColumnText(1)));
+        RecordCount += 1;
+        break;
+      case os::StepResult::kDone: return true;
+      case os::StepResult::kError:
+        gui::ClearGadgetItems(kJingleList);
+        RecordCount = 0;
+        return false;
+    }
   }
 }
 
@@ -94,19 +103,12 @@ bool ShowJingle() {
   const std::string id = SelectedJingleId();
   if (id == "ID") return true;
 
-  // The row is read before the form changes. A jingle deleted meanwhile (or
-  // an id that is no number) shows empty values; a read that fails (the
-  // table locked by another writer, a damaged file) must not, since a Save
-  // would then write those values over the stored jingle.
+  // The row is read before the form changes. A jingle deleted meanwhile
+  // shows empty values; one that cannot be read changes nothing.
   os::SqliteStatement st;
-  if (const std::optional<int64_t> value = RecordIdValue(id)) {
-    if (!st.Prepare(JinglesDb(), "SELECT * FROM jingles WHERE id=?1 LIMIT 1") || !st.BindInt64(1, *value) ||
-        st.Step() == os::StepResult::kError) {
-      st.Finish();
-      gui::MessageBox("Error", kJingleUnreadable, gui::kMessageOk | gui::kIconError);
-      SelectFormJingleRow();
-      return false;
-    }
+  if (!editor::ReadRecord(JinglesDb(), "SELECT * FROM jingles WHERE id=?1 LIMIT 1", id, st)) {
+    SelectFormJingleRow();
+    return false;
   }
 
   ClearJingleForm();
@@ -116,9 +118,7 @@ bool ShowJingle() {
   NewRecordMode = false;
   FormJingleId = id;
 
-  const std::string file = ToBackslashes(PathConfig.JinglesPath + UnescapeSqlText(st.ColumnText(1)));
-  gui::SetGadgetText(kFileField, file);
-  gui::SetGadgetToolTip(kFileField, file);
+  ShowFormPath(kFileField, ToBackslashes(PathConfig.JinglesPath + UnescapeSqlText(st.ColumnText(1))));
   const std::string cont = st.ColumnText(2);
   if (!TrimBlanks(cont).empty()) gui::SetGadgetText(kContinueField, PadTime(cont, false));
   st.Finish();
@@ -155,7 +155,8 @@ void DeleteJingle(int) {
   os::SqliteStatement st;
   if (!value || !st.Prepare(JinglesDb(), "DELETE FROM jingles WHERE id=?1") || !st.BindInt64(1, *value) ||
       st.Step() != os::StepResult::kDone) {
-    gui::MessageBox("Error", "Record could not be deleted", gui::kMessageOk | gui::kIconError);
+    const std::string text = "Record could not be deleted";
+    gui::MessageBox("Error", value ? editor::FailureText(JinglesDb(), text) : text, gui::kMessageOk | gui::kIconError);
     return;
   }
   st.Finish();
@@ -175,7 +176,7 @@ void DeleteJingle(int) {
 }
 
 void ChooseJingleFile(int) {
-  const std::string field = gui::GetGadgetText(kFileField);
+  const std::string field = FormPath(kFileField);
   AudioFileChoice choice;
   choice.root = PathConfig.JinglesPath;
   choice.fileField = field;
@@ -185,8 +186,7 @@ void ChooseJingleFile(int) {
   choice.askReplace = !NewRecordMode;
   const std::string chosen = ChooseCheckedAudioFile(choice);
   if (chosen.empty()) return;
-  gui::SetGadgetText(kFileField, chosen);
-  gui::SetGadgetToolTip(kFileField, chosen);
+  ShowFormPath(kFileField, chosen);
   ResetTimeLabels();
   gui::SetGadgetText(kMarkerCombo, kContinueMarker);
   gui::SetGadgetText(kContinueField, "");

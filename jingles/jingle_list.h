@@ -18,8 +18,8 @@ void AddJingleRow(int64_t id, std::string_view file);
 // ShowRecordCount: the count label from RecordCount ("0 Records").
 void ShowRecordCount();
 // FillJingleList: every jingle of the table ordered by id into the list;
-// RecordCount follows. A table that cannot be read lists nothing.
-void FillJingleList();
+// RecordCount follows. A table that cannot be read lists nothing (false).
+bool FillJingleList();
 
 // ClearJingleForm: the seven time labels "00:00.0000", the marker combo on
 // "Continue", the Continue value and the File field empty, the cursor at

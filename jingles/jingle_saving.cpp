@@ -10,6 +10,8 @@
 #include "jingles/jingles_state.h"
 #include "jingles/jingles_window.h"
 #include "platform/gui/gui.h"
+#include "waveview/editor_database.h"
+#include "waveview/form_path.h"
 
 namespace jingles {
 
@@ -38,7 +40,7 @@ std::string SaveJingle() {
   std::replace(cont.begin(), cont.end(), ':', '.');
   gui::SetGadgetText(kContinueField, cont);
 
-  const std::string fileField = gui::GetGadgetText(kFileField);
+  const std::string fileField = FormPath(kFileField);
   std::string errors;
   if (fileField.empty()) errors += "- File is empty\r";
   if (!errors.empty()) {
@@ -53,7 +55,7 @@ std::string SaveJingle() {
   const std::string stored = Stored(cont);
   if (NewRecordMode) {
     if (!Run("INSERT INTO jingles (filename, continue) VALUES (?1, ?2)", file, stored, std::nullopt, 1, 2)) {
-      ErrorBox("Record could not be inserted");
+      ErrorBox(editor::FailureText(JinglesDb(), "Record could not be inserted"));
       return errors;
     }
     // The new row's own id, whatever other programs inserted meanwhile.
@@ -70,9 +72,13 @@ std::string SaveJingle() {
   // No selected row ("ID") reaches no statement and, like a row deleted by
   // another program, fails: the user must not believe the jingle was saved.
   const std::optional<int64_t> id = RecordIdValue(SelectedJingleId());
-  if (!id || !Run("UPDATE jingles SET continue=?2, filename=?1 WHERE id=?3", file, stored, id, 1, 2) ||
-      JinglesDb().Changes() == 0) {
+  if (!id) {
     ErrorBox("Record could not be updated");
+    return errors;
+  }
+  if (!Run("UPDATE jingles SET continue=?2, filename=?1 WHERE id=?3", file, stored, id, 1, 2) ||
+      JinglesDb().Changes() == 0) {
+    ErrorBox(editor::FailureText(JinglesDb(), "Record could not be updated"));
     return errors;
   }
   const int64_t row = gui::GetGadgetState(kJingleList);

@@ -17,6 +17,7 @@
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
 #include "platform/os/prefs_file.h"
+#include "waveview/editor_database.h"
 #include "waveview/editor_startup.h"
 #include "waveview/editor_wave_host.h"
 #include "waveview/wave_view.h"
@@ -56,13 +57,18 @@ StartOutcome StartJingles(std::string_view appFolder, AudioStart audio) {
 
   const std::string database = app + ToBackslashes("data/jingles.sqlite");
   if (!os::Exists(database)) CreateJinglesDatabase(database);
-  JinglesDb().Open(database, os::DbOpenMode::kReadWrite);
+  editor::OpenEditorDatabase(JinglesDb(), database);
 
-  FillJingleList();
+  // A list that a lock held by another program keeps from being read stays
+  // empty, and a box says why.
+  const bool locked = !FillJingleList() && JinglesDb().IsLocked();
   ShowRecordCount();
   gui::SetGadgetText(kMarkerCombo, kContinueMarker);
   ListReady = true;
   if (RecordCount > 0) gui::SetGadgetState(kJingleList, 0);
+  if (locked)
+    gui::MessageBox("Error", std::string("The records could not be read.\r") + std::string(editor::kDatabaseLockedText),
+                    gui::kMessageOk | gui::kIconError);
   DrawWaveformPlaceholder();
   ShowJingle();
   RedrawWaveformView();

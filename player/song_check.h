@@ -6,17 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/stored_song_limits.h"
 #include "player/song_record.h"
 
 // Editor ranges that every loaded value keeps.
 inline constexpr int32_t kMaxLoopRepeat = 31;
 inline constexpr double kMinSongBpm = 1;
 inline constexpr double kMaxSongBpm = 1000;
-inline constexpr int kMaxStoredBeats = 32;
-// Texts longer than this (in bytes, cut at a character boundary) are cut: no
-// display row or title needs more, and a megabyte of title must not reach a
-// list or a window label.
-inline constexpr size_t kMaxSongTextBytes = 512;
 
 // The stored texts of a row that the record keeps only as numbers: a section
 // marker that is not set reads 0 there, so the check needs the text.
@@ -24,14 +20,6 @@ struct StoredSectionTexts {
   std::string introstart, introend, breakstart, breakend;
   std::string introbeatlist, breakbeatlist;
 };
-
-// CutSongText: `text` cut to kMaxSongTextBytes bytes, never inside a UTF-8
-// character.
-std::string CutSongText(std::string_view text);
-
-// StoredBeatCount: the number of beat times in a stored beat list: non-empty
-// fields between line feeds, carriage returns and the "\n" and "\r" sequences.
-int64_t StoredBeatCount(std::string_view list);
 
 // ClampSongValues: the record's numbers kept in the editor's ranges before
 // any arithmetic uses them: loop repeats 0-31, BPM 1-1000 (a value that is no

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/song_page_cache.h"
 #include "platform/os/sqlite_db.h"
 
 namespace {
@@ -142,10 +143,9 @@ bool OpenSongDatabase(std::string_view path) {
   CloseConnection();
   if (!g_db.Open(path, os::DbOpenMode::kQueryOnly)) return false;
   // Every playlist row runs a random draw over a BPM window, which visits
-  // rows all over the table; a page cache that holds a large collection
-  // whole keeps those draws from re-reading the file. No memory map: a file
-  // shrunk or replaced under the player must fail a query, not fault a read.
-  g_db.Exec("PRAGMA cache_size=-131072");
+  // rows all over the table. No memory map: a file shrunk or replaced under
+  // the player must fail a query, not fault a read.
+  g_db.Exec(kSongPageCachePragma);
   return true;
 }
 

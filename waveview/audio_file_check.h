@@ -1,7 +1,8 @@
 // Choosing an audio file for an editor's form: the replace question, the
 // dialog's start folder from the remembered file, the root check and the
-// format checks (44100 Hz, stereo), with their boxes, and the remembered
-// choice. Both editors take their files through it.
+// file and format checks (a regular file, audio, 44100 Hz, stereo), with
+// their boxes, and the remembered choice. Both editors take their files
+// through it.
 #pragma once
 #include <string>
 #include <string_view>
@@ -27,15 +28,20 @@ std::string DialogStartPath(const AudioFileChoice& choice);
 // path is then `path` without it); an empty root holds nothing.
 bool IsBelowRoot(std::string_view root, std::string_view path);
 
-// CheckAudioFormat: opens `path` as a probe and refuses, with its warning
-// box, a rate other than 44100 Hz ("This file is not 44.10 Hz", also for a
-// file that does not open) or a channel count other than 2 ("This file is
-// not stereo"). The probe is freed before it returns.
-bool CheckAudioFormat(std::string_view path);
+// CheckAudioFile: refuses, with a warning box that says what is wrong, a
+// `path` below `root` that cannot be an editor's audio file: a name holding a
+// backslash (the root-path warning, with the reason), a path too long for the
+// system, nothing there, a name that lost its bytes on the way from the
+// dialog, anything but a regular file (a named pipe would hold the check for
+// ever), a file that does not open as audio, a rate other than 44100 Hz
+// ("This file is not 44.10 Hz") or a channel count other than 2 ("This file is
+// not stereo"). The probe stream is freed before it returns.
+bool CheckAudioFile(std::string_view root, std::string_view path);
 
 // ChooseCheckedAudioFile: asks (when `askReplace`), shows the open-file
 // dialog, and checks the choice: below the root (else "Music path not found"
-// naming the root), then the format. A passed choice is remembered as
-// LastOpenedFile of the group and returned; "" when the user declined,
-// cancelled or a check refused it, with nothing remembered.
+// naming the root), then CheckAudioFile. A passed choice is returned byte
+// for byte as the dialog gave it, and remembered as LastOpenedFile of the
+// group when it is UTF-8 text (the settings file is); "" when the user
+// declined, cancelled or a check refused it, with nothing remembered.
 std::string ChooseCheckedAudioFile(const AudioFileChoice& choice);

@@ -12,6 +12,7 @@
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
+#include "waveview/form_path.h"
 #include "waveview/wave_columns.h"
 #include "waveview/wave_cursor.h"
 #include "waveview/wave_drawing.h"
@@ -119,13 +120,15 @@ void ShowViewRange(std::int64_t b) {
 }
 
 void LoadWaveform() {
-  const std::string path = gui::GetGadgetText(WaveHost.fileField);
+  const std::string path = FormPath(WaveHost.fileField);
   if (!os::Exists(path)) {
     gui::MessageBox("File not found", path + " does not exist.", gui::kIconError);
     return;
   }
   if (IsPreviewing()) StopPreview();
-  if (BASS_StreamCreateFile == nullptr) {  // no audio engine in this process
+  // No audio engine in this process; or not a regular file: opening a named
+  // pipe or a device waits until something writes to it, perhaps for ever.
+  if (BASS_StreamCreateFile == nullptr || !os::IsFile(path)) {
     DropFile();
     return;
   }

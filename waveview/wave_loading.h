@@ -7,9 +7,10 @@
 extern std::int64_t WaveDecodeLimitBytes;
 
 // LoadWaveform: loads the file named in the File field and shows all of it; the editor
-// has reset the seven labels. A missing path shows "File not found" and changes nothing.
-// A file that does not open, holds fewer frames than the canvas has columns, or is too
-// long to keep decoded shows the placeholder with the view's controls disabled.
+// has reset the seven labels (the path is the one the field shows, FormPath). A missing
+// path shows "File not found" and changes nothing. Anything but a regular file, a file
+// that does not open, holds fewer frames than the canvas has columns, or is too long to
+// keep decoded shows the placeholder with the view's controls disabled.
 void LoadWaveform();
 
 // ShowViewRange: the view decode: the viewBytes bytes from byte position b, taken from

@@ -4,21 +4,36 @@
 //   pending window event handled (target 1 s);
 // - "Find" with a text that matches no cell, over all nine cells of every
 //   row, up to its "Nothing found" box (answered at once) (target 50 ms);
-// - a sort by each column of the Order combo, the list refilled and the
-//   record at the selected row shown.
-// ORVELLO_BENCH_BRIEF=1 runs each once.
+// - a sort by a column, from the user's choice in the Order combo to the
+//   sorted list on screen (the event handled, the record at the selected row
+//   shown, the list's visible rows painted), before and after in one run and
+//   in turns: before, the list read again from the table by its ORDER BY
+//   through a connection with SQLite's default page cache; after, the rows
+//   the list holds sorted in memory. Everything runs on the GUI thread with
+//   no pause between, so the time on screen is also the longest stall of the
+//   GUI thread (target 100 ms to the screen, no stall over 50 ms).
+// ORVELLO_BENCH_BRIEF=1 runs each once (the sort by three columns).
 #include <benchmark/benchmark.h>
 
+#include <QAbstractScrollArea>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "collection/collection_startup.h"
 #include "collection/collection_state.h"
 #include "collection/collection_window.h"
 #include "collection/music_table.h"
 #include "collection/record_actions.h"
+#include "collection/record_form.h"
+#include "collection/record_list.h"
+#include "collection/record_list_sort.h"
+#include "collection/record_list_sort.h"
 #include "common/app_folder.h"
 #include "common/number_text.h"
 #include "platform/gui/gui.h"
@@ -128,14 +143,82 @@ void BM_FindWithoutMatch(benchmark::State& state) {
   for (auto _ : state) collection::FindRecord();
 }
 
-void BM_SortByColumn(benchmark::State& state) {
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// UserChoosesOrder: the Order combo set to `item` and its change event queued,
+// as the user's choice leaves them; the event is fetched by the caller.
+void UserChoosesOrder(int64_t item) {
+  gui::SetGadgetState(collection::kOrderCombo, item);
+  gui::PostEvent(gui::kEventGadget, collection::kCollectionWindow, collection::kOrderCombo, gui::kTypeChange);
+}
+
+// PaintList: the list's visible rows painted now, as the screen shows them.
+void PaintList() {
+  auto* list = reinterpret_cast<QAbstractScrollArea*>(gui::GadgetHandle(collection::kRecordList));
+  list->viewport()->repaint();
+}
+
+// SortByQuery: the sort as it was: every row read again from the table by
+// its ORDER BY (through `db`), the list refilled, the record at the selected
+// row shown.
+void SortByQuery(const os::SqliteDb& db, int64_t item) {
+  const int64_t selected = gui::GetGadgetState(collection::kRecordList);
+  auto rows = collection::LoadRecordRows(db, collection::kSortColumns[item]);
+  if (!rows) return;
+  for (auto& row : *rows) row->cells[collection::kYearColumn] = collection::SortedYearCell(*row);
+  collection::RecordRows() = std::move(*rows);
+  collection::RecordListChanged();
+  if (selected >= 0) gui::SetGadgetState(collection::kRecordList, selected);
+  collection::ShowRecord();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_SortToScreen(benchmark::State& state) {
   StartedEditor();
   const auto item = state.range(0);
-  for (auto _ : state) {
-    gui::SetGadgetState(collection::kOrderCombo, item);
-    collection::SortRecordList();
+  auto* list = reinterpret_cast<QWidget*>(gui::GadgetHandle(collection::kRecordList));
+  if (!list->isVisible()) {
+    state.SkipWithError("the list is not shown");
+    return;
   }
-  state.SetLabel(collection::kOrderItems[item]);
+  // Before: a connection as the editor had it, with SQLite's default cache.
+  os::SqliteDb before;
+  before.Open(Folder() + "data\\database.sqlite", os::DbOpenMode::kReadWrite);
+  std::vector<double> beforeMs, afterMs;
+  for (auto _ : state) {
+    // From another order each time, as a user goes from column to column.
+    collection::SortRecordRows(collection::RecordRows(), item == 0 ? 1 : 0);
+    collection::RecordListChanged();
+    UserChoosesOrder(item);
+    Clock::time_point start = Clock::now();
+    if (gui::WaitEvent() != gui::kEventGadget) state.SkipWithError("no event");
+    SortByQuery(before, item);
+    PaintList();
+    beforeMs.push_back(MsSince(start));
+
+    collection::SortRecordRows(collection::RecordRows(), item == 0 ? 1 : 0);
+    collection::RecordListChanged();
+    UserChoosesOrder(item);
+    start = Clock::now();
+    if (gui::WaitEvent() != gui::kEventGadget) state.SkipWithError("no event");
+    collection::HandleCollectionEvent(gui::kEventGadget);
+    PaintList();
+    const double ms = MsSince(start);
+    afterMs.push_back(ms);
+    state.SetIterationTime(ms / 1000);
+  }
+  state.counters["before_ms"] = Median(beforeMs);
+  state.counters["after_ms"] = Median(afterMs);
+  state.counters["after_max_ms"] = *std::max_element(afterMs.begin(), afterMs.end());
+  state.SetLabel(std::string(collection::kOrderItems[item]) + " (medians; time = after)");
 }
 
 }  // namespace
@@ -150,10 +233,15 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("CollectionFindWithoutMatch/100000", BM_FindWithoutMatch)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(brief ? 1 : 10);
-  benchmark::RegisterBenchmark("CollectionSortByColumn/100000", BM_SortByColumn)
-      ->DenseRange(0, 8)
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(brief ? 1 : 3);
+  auto* sort = benchmark::RegisterBenchmark("CollectionSortToScreen/100000", BM_SortToScreen)
+                   ->Unit(benchmark::kMillisecond)
+                   ->UseManualTime()
+                   ->Iterations(brief ? 1 : 9);
+  if (brief) {
+    for (int item : {0, 1, 8}) sort->Arg(item);  // ID, Artist, BPM
+  } else {
+    sort->DenseRange(0, 8);
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

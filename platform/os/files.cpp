@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/os/native_path.h"
 #include "platform/os/random.h"
@@ -88,6 +89,57 @@ bool IsFolder(std::string_view path) {
 bool IsFile(std::string_view path) {
   struct stat st;
   return StatPath(NativePath(path), &st) && S_ISREG(st.st_mode);
+}
+
+EntryKind KindOfEntry(std::string_view path) {
+  const std::string native = NativePath(path);
+  struct stat st;
+  if (!native.empty() && ::stat(native.c_str(), &st) == 0) {
+    if (S_ISREG(st.st_mode)) return EntryKind::kRegularFile;
+    return S_ISDIR(st.st_mode) ? EntryKind::kFolder : EntryKind::kOther;
+  }
+  switch (native.empty() ? ENOENT : errno) {
+    case ENAMETOOLONG: return EntryKind::kNameTooLong;
+    case ELOOP: return EntryKind::kLinkLoop;
+    case EACCES: return EntryKind::kNoAccess;
+    default: return EntryKind::kMissing;
+  }
+}
+
+namespace {
+
+// ReachedJoiningNames: whether names[i..] lead from the native folder `at` to
+// an existing entry, each step taking one name or several joined by '\';
+// `joined` tells whether a step so far joined names.
+bool ReachedJoiningNames(const std::string& at, const std::vector<std::string>& names, size_t i, bool joined) {
+  if (i == names.size()) return joined;
+  std::string name;
+  for (size_t j = i; j < names.size(); ++j) {
+    if (j > i) name += '\\';
+    name += names[j];
+    const std::string next = at == "/" ? "/" + name : at + "/" + name;
+    struct stat st;
+    if (::lstat(next.c_str(), &st) == 0 && ReachedJoiningNames(next, names, j + 1, joined || j > i)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool BackslashInName(std::string_view path) {
+  std::vector<std::string> names;
+  std::string name;
+  for (char c : path) {
+    if (c == '\\' || c == '/') {
+      if (!name.empty()) names.push_back(std::move(name));
+      name.clear();
+    } else {
+      name.push_back(c);
+    }
+  }
+  if (!name.empty()) names.push_back(std::move(name));
+  const bool absolute = !path.empty() && (path.front() == '\\' || path.front() == '/');
+  return ReachedJoiningNames(absolute ? "/" : ".", names, 0, false);
 }
 
 bool CreateFolder(std::string_view path) {

@@ -16,6 +16,25 @@ bool IsFolder(std::string_view path);
 // IsFile: true when `path` names a regular file (following links).
 bool IsFile(std::string_view path);
 
+// What a path leads to (links followed), as far as a program choosing a file
+// to open must tell it apart.
+enum class EntryKind {
+  kRegularFile,
+  kFolder,
+  kOther,        // a named pipe, device or socket: opening one may wait for ever
+  kMissing,      // nothing there, or a link that leads nowhere
+  kNameTooLong,  // the path, or one name in it, is longer than the system allows
+  kLinkLoop,     // links that lead round in a circle
+  kNoAccess,     // a folder on the way may not be searched
+};
+EntryKind KindOfEntry(std::string_view path);
+
+// BackslashInName: whether `path`, which leads nowhere as a system path,
+// leads to an existing entry once some of its backslashes are read as part
+// of a file or folder name. The system's paths cannot name such an entry
+// (each backslash is a separator), so it can never be opened through them.
+bool BackslashInName(std::string_view path);
+
 // CreateFolder: creates the folder and any missing parents. Returns true when
 // the folder exists afterwards (also when it existed before), false otherwise,
 // e.g. when a file of that name is in the way or permission is denied.

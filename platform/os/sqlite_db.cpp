@@ -102,6 +102,16 @@ std::string SqliteDb::ErrorText() const {
   return error_;
 }
 
+void SqliteDb::SetBusyTimeout(std::chrono::milliseconds wait) {
+  if (db_) sqlite3_busy_timeout(db_, static_cast<int>(wait.count()));
+}
+
+bool SqliteDb::IsLocked() const {
+  if (!db_) return false;
+  const int code = sqlite3_errcode(db_) & 0xff;
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 int64_t SqliteDb::LastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 
 int SqliteDb::Changes() const { return db_ ? sqlite3_changes(db_) : 0; }

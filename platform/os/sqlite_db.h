@@ -1,9 +1,11 @@
 // SQLite connections and statements as owned handles. A connection waits up to
-// 20 s for a lock another program holds before a statement fails as busy.
+// 20 s (or the wait its owner sets) for a lock another program holds before a
+// statement fails as busy.
 // SQLite runs in serialized mode, so single calls on one connection from
 // several threads are safe; a sequence of calls (prepare, step, columns,
 // finish) is not atomic, and a Statement object is used by one thread at a time.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,6 +45,15 @@ class SqliteDb {
 
   bool IsOpen() const { return db_ != nullptr; }
 
+  // SetBusyTimeout: how long each statement from now on waits for a lock
+  // another connection holds before it fails (20 s from Open).
+  void SetBusyTimeout(std::chrono::milliseconds wait);
+
+  // IsLocked: the most recent failure on this connection came from a lock
+  // that another connection held past the wait. Ask right after the failed
+  // call: the next statement prepared on the connection forgets it.
+  bool IsLocked() const;
+
   // Exec: runs one statement, discarding any rows it returns. True when it ran
   // to completion. Text after the first statement other than blanks and ';' is
   // refused (false, nothing run), so one call can never run two statements.
@@ -65,14 +76,15 @@ class SqliteDb {
   std::string error_;  // failures SQLite does not report itself (open, refused text)
 };
 
+// The storage class of a value, as SQLite orders them: NULL first, then the
+// numbers (integers and reals compared by value), then texts, then blobs.
+enum class ColumnStorage { kNull, kInteger, kReal, kText, kBlob };
+
 enum class StepResult {
   kRow,    // a row is available through the Column* calls
   kDone,   // the statement has finished; no (more) rows
   kError,  // the statement failed; see SqliteDb::ErrorText
 };
-
-// How SQLite holds a value: its storage class.
-enum class ColumnStorage { kInteger, kReal, kText, kBlob, kNull };
 
 class SqliteStatement {
  public:

@@ -161,8 +161,8 @@ TEST_F(ImportTest, RefusedFilesShowTheirBoxAndChangeNeitherTheFormNorTheSettings
   } cases[] = {
       {fast, "warning\tInvalid audio format\tThis file is not 44.10 Hz\tok"},
       {mono, "warning\tInvalid audio format\tThis file is not stereo\tok"},
-      {text, "warning\tInvalid audio format\tThis file is not 44.10 Hz\tok"},
-      {music_ / "House" / "missing.wav", "warning\tInvalid audio format\tThis file is not 44.10 Hz\tok"},
+      {text, "warning\tInvalid audio format\tThis file cannot be read as audio\tok"},
+      {music_ / "House" / "missing.wav", "warning\tInvalid audio file\tThis file does not exist\tok"},
       {outside, "warning\tMusic path not found\tPlease select a file from your music root path " + musicRoot_ + "\tok"},
       {nested, "warning\tMusic path not found\tPlease select a file from your music root path " + musicRoot_ + "\tok"},
   };

@@ -144,7 +144,7 @@ TEST_F(ActionsTest, ARecordThatCannotBeReadKeepsTheFormAndNoSaveOverwritesIt) {
     }
     ASSERT_FALSE(Dialogs().empty());
     EXPECT_EQ(Dialogs().back(),
-              "error\tError\tThe record could not be read. The database may be locked by another program.\tcancel");
+              "error\tError\tThe record could not be read.\\rThe database is locked by another program.\tcancel");
     EXPECT_EQ(RecordSnapshot(), form);
     EXPECT_EQ(SavedSnapshot, saved);
     EXPECT_EQ(NewRecordMode, newMode);
@@ -326,12 +326,13 @@ TEST_F(ActionsTest, SortByEachColumn) {
   EXPECT_EQ(ListRows(), (std::vector<std::string>{"3|Bravo|Three||A-3||2001|Deep house|095.00",
                                                   "2|Charlie|Two||C-1|||House|128.50",
                                                   "1|Alpha|One||B-2||1951|Techno|130.00"}));
-  // Rows another program added meanwhile come in with the sort.
+  // A sort orders the rows the list holds: it reads nothing, so a row that
+  // another program added meanwhile comes at the next start.
   AddSongs({SongOf("Delta", "Four", "d.mp3")});
   gui::SetGadgetState(kOrderCombo, 0);
   SortRecordList();
-  EXPECT_EQ(ListRows().size(), 4u);
-  EXPECT_EQ(Text(kRecordCountLabel), "4 Records");
+  EXPECT_EQ(ListRows().size(), 3u);
+  EXPECT_EQ(Text(kRecordCountLabel), "3 Records");
   EXPECT_TRUE(Dialogs().empty());
 }
 

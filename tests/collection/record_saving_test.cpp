@@ -281,6 +281,7 @@ TEST_F(SavingTest, UpdateWithoutItsRowSaysSoAndStaysUnsaved) {
 }
 
 TEST_F(SavingTest, LockedDatabaseChangesNothing) {
+  const std::string kLocked = "\\rThe database is locked by another program.\tcancel";
   // Two rows that a sort by artist would swap.
   AddSongs({SongOf("B", "T", "a.mp3"), SongOf("A", "T", "b.mp3")});
   ASSERT_TRUE(Start());
@@ -294,11 +295,11 @@ TEST_F(SavingTest, LockedDatabaseChangesNothing) {
 
   Set(kTitleField, "Changed");
   EXPECT_EQ(SaveRecord(), "");
-  EXPECT_EQ(Dialogs().back(), "error\tError\tRecord could not be updated\tcancel");
+  EXPECT_EQ(Dialogs().back(), "error\tError\tRecord could not be updated" + kLocked);
   EXPECT_TRUE(FormIsUnsaved());
 
   DeleteRecord();
-  EXPECT_EQ(Dialogs().back(), "error\tError\tRecord could not be deleted\tcancel");
+  EXPECT_EQ(Dialogs().back(), "error\tError\tRecord could not be deleted" + kLocked);
   EXPECT_EQ(ListRows(), list);
   EXPECT_EQ(gui::GetGadgetText(kRecordCountLabel), "2 Records");
   EXPECT_EQ(gui::GetGadgetState(kRecordList), 0);
@@ -307,18 +308,23 @@ TEST_F(SavingTest, LockedDatabaseChangesNothing) {
   NewRecord();
   FillNewRecord();
   EXPECT_EQ(SaveRecord(), "");
-  EXPECT_EQ(Dialogs().back(), "error\tError\tRecord could not be inserted\tcancel");
+  EXPECT_EQ(Dialogs().back(), "error\tError\tRecord could not be inserted" + kLocked);
   EXPECT_TRUE(NewRecordMode);
   EXPECT_EQ(ListRows(), list);
   EXPECT_EQ(RecordCount, 2);
 
-  // A sort that cannot read the table keeps the list it shows.
+  // A sort reads nothing: the list is sorted; the record now at the selected
+  // row cannot be read, which its box says, and the form keeps what it holds.
   ASSERT_TRUE(other.Exec("ROLLBACK"));
   ASSERT_TRUE(other.Exec("BEGIN EXCLUSIVE"));
   Answers({"yes"});
+  gui::SetGadgetState(kRecordList, 0);
   gui::SetGadgetState(kOrderCombo, 1);
+  const std::string form = RecordSnapshot();
   SortRecordList();
-  EXPECT_EQ(ListRows(), list);
+  EXPECT_EQ(ListRows(), (std::vector<std::string>{"2|A|T||||||124.00", "1|B|T||||||124.00"}));
+  EXPECT_EQ(Dialogs().back(), "error\tError\tThe record could not be read." + kLocked);
+  EXPECT_EQ(RecordSnapshot(), form);
   EXPECT_EQ(RecordCount, 2);
 
   ASSERT_TRUE(other.Exec("ROLLBACK"));

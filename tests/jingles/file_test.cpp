@@ -76,7 +76,7 @@ TEST_F(JingleFileTest, RefusedFilesChangeNothing) {
     std::string title, text;
   } cases[] = {{rate48, "Invalid audio format", "This file is not 44.10 Hz"},
                {mono, "Invalid audio format", "This file is not stereo"},
-               {notAudio, "Invalid audio format", "This file is not 44.10 Hz"},
+               {notAudio, "Invalid audio format", "This file cannot be read as audio"},
                {outside, "Music path not found", "Please select a file from your music root path " + root_},
                {middle + "x.wav", "Music path not found", "Please select a file from your music root path " + root_},
                {sibling, "Music path not found", "Please select a file from your music root path " + root_}};

@@ -180,7 +180,7 @@ TEST_F(JingleListTest, AJingleThatCannotBeReadKeepsTheFormAndNoSaveOverwritesIt)
     }
     ASSERT_FALSE(Dialogs().empty());
     EXPECT_EQ(Dialogs().back(),
-              "error\tError\tThe record could not be read. The database may be locked by another program.\tcancel");
+              "error\tError\tThe record could not be read.\\rThe database is locked by another program.\tcancel");
     EXPECT_EQ(Text(kFileField), file);
     EXPECT_EQ(Text(kContinueField), cont);
     EXPECT_EQ(NewRecordMode, newMode);

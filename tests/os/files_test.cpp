@@ -71,6 +71,57 @@ TEST(Files, DanglingLinkExistsButIsNeitherKind) {
   EXPECT_FALSE(os::IsFolder(dir + "link"));
 }
 
+TEST(Files, WhatAPathLeadsTo) {
+  const std::string dir = TestFolder();
+  WriteRaw(dir + "f.wav", "x");
+  fs::create_directory(dir + "sub");
+  ASSERT_EQ(::mkfifo((dir + "pipe.wav").c_str(), 0600), 0);
+  fs::create_symlink(dir + "f.wav", dir + "to-file.wav");
+  fs::create_symlink(dir + "loop-b", dir + "loop-a");
+  fs::create_symlink(dir + "loop-a", dir + "loop-b");
+  fs::create_symlink(dir + "nowhere", dir + "dangling");
+  const std::string sys = os::SystemPath(dir);
+  const struct {
+    std::string path;
+    os::EntryKind kind;
+  } cases[] = {
+      {sys + "f.wav", os::EntryKind::kRegularFile},
+      {sys + "to-file.wav", os::EntryKind::kRegularFile},
+      {sys + "sub", os::EntryKind::kFolder},
+      {sys + "pipe.wav", os::EntryKind::kOther},
+      {"\\dev\\null", os::EntryKind::kOther},
+      {sys + "loop-a", os::EntryKind::kLinkLoop},
+      {sys + "dangling", os::EntryKind::kMissing},
+      {sys + "missing.wav", os::EntryKind::kMissing},
+      {sys + "f.wav\\under-a-file", os::EntryKind::kMissing},
+      {"", os::EntryKind::kMissing},
+      {sys + std::string(300, 'n') + ".wav", os::EntryKind::kNameTooLong},
+      {sys + std::string(5000, 'p'), os::EntryKind::kNameTooLong},
+  };
+  for (const auto& c : cases) EXPECT_EQ(os::KindOfEntry(c.path), c.kind) << c.path;
+}
+
+TEST(Files, ABackslashInsideANameIsFoundOnlyByJoiningNames) {
+  const std::string dir = TestFolder();
+  fs::create_directories(dir + "House");
+  WriteRaw(dir + "House/a\\b.wav", "x");
+  fs::create_directories(dir + "Disco\\Funk");
+  WriteRaw(dir + "Disco\\Funk/c.wav", "x");
+  WriteRaw(dir + "House/plain.wav", "x");
+  const std::string sys = os::SystemPath(dir);
+  const struct {
+    std::string path;
+    bool heldBackslash;
+  } cases[] = {
+      {sys + "House\\a\\b.wav", true},     // the file's own name
+      {sys + "Disco\\Funk\\c.wav", true},  // a folder's name
+      {sys + "House\\plain.wav", false},   // reachable as it is
+      {sys + "House\\a\\c.wav", false},    // nothing there in either reading
+      {sys + "House\\missing.wav", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(os::BackslashInName(c.path), c.heldBackslash) << c.path;
+}
+
 TEST(Files, CreateFolderMakesParentsAndAcceptsExisting) {
   const std::string dir = TestFolder();
   EXPECT_TRUE(os::CreateFolder(os::SystemPath(dir) + "a\\b\\\\c\\"));

@@ -72,6 +72,32 @@ TEST(SqliteDb, BusyTimeoutIsTwentySeconds) {
   EXPECT_EQ(QueryText(db, "PRAGMA busy_timeout"), "20000");
 }
 
+TEST(SqliteDb, ALockHeldElsewhereFailsAfterTheSetWaitAndSaysSo) {
+  const std::string dir = TestFolder();
+  os::SqliteDb holder, db;
+  ASSERT_TRUE(holder.Open(dir + "t.sqlite", os::DbOpenMode::kCreate));
+  ASSERT_TRUE(holder.Exec("CREATE TABLE t (x)"));
+  ASSERT_TRUE(db.Open(dir + "t.sqlite", os::DbOpenMode::kReadWrite));
+  db.SetBusyTimeout(std::chrono::milliseconds(300));
+  EXPECT_EQ(QueryText(db, "PRAGMA busy_timeout"), "300");
+  EXPECT_FALSE(db.Exec("INSERT INTO nowhere VALUES (1)"));
+  EXPECT_FALSE(db.IsLocked()) << "a failure of another kind";
+
+  ASSERT_TRUE(holder.Exec("BEGIN EXCLUSIVE"));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(db.Exec("INSERT INTO t VALUES (1)"));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(db.IsLocked());
+  EXPECT_GE(waited, std::chrono::milliseconds(250));
+  os::SqliteStatement st;
+  EXPECT_FALSE(st.Prepare(db, "SELECT x FROM t") && st.Step() != os::StepResult::kError);
+  EXPECT_TRUE(db.IsLocked()) << "a read fails the same way";
+  st.Finish();
+  ASSERT_TRUE(holder.Exec("COMMIT"));
+  EXPECT_TRUE(db.Exec("INSERT INTO t VALUES (1)"));
+  EXPECT_FALSE(db.IsLocked());
+}
+
 TEST(SqliteDb, ExecRunsExactlyOneStatement) {
   const std::string dir = TestFolder();
   os::SqliteDb db;
@@ -131,6 +157,23 @@ TEST(SqliteStatement, ColumnsByIndexAndType) {
   EXPECT_EQ(st.ColumnText(1), "");
   st.Finish();
   EXPECT_EQ(st.Step(), os::StepResult::kError);
+}
+
+TEST(SqliteStatement, StorageClassOfEachValue) {
+  const std::string dir = TestFolder();
+  os::SqliteDb db;
+  ASSERT_TRUE(db.Open(dir + "t.sqlite", os::DbOpenMode::kCreate));
+  ASSERT_TRUE(db.Exec("CREATE TABLE v (x)"));
+  ASSERT_TRUE(db.Exec("INSERT INTO v VALUES (NULL), (7), (7.5), ('7'), (x'07')"));
+  os::SqliteStatement st;
+  ASSERT_TRUE(st.Prepare(db, "SELECT x FROM v ORDER BY rowid"));
+  for (os::ColumnStorage type : {os::ColumnStorage::kNull, os::ColumnStorage::kInteger, os::ColumnStorage::kReal,
+                              os::ColumnStorage::kText, os::ColumnStorage::kBlob}) {
+    ASSERT_EQ(st.Step(), os::StepResult::kRow);
+    EXPECT_EQ(st.ColumnStorageOf(0), type);
+  }
+  EXPECT_EQ(st.Step(), os::StepResult::kDone);
+  EXPECT_EQ(st.ColumnStorageOf(0), os::ColumnStorage::kNull) << "no row";
 }
 
 TEST(SqliteStatement, ColumnCountIsKnownWithoutARow) {

@@ -1,0 +1,169 @@
+#include "collection/record_list_sort.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace collection {
+
+namespace {
+
+// Rank: the place of a storage class in the order.
+int Rank(os::ColumnStorage type) {
+  switch (type) {
+    case os::ColumnStorage::kNull: return 0;
+    case os::ColumnStorage::kInteger:
+    case os::ColumnStorage::kReal: return 1;
+    case os::ColumnStorage::kText: return 2;
+    case os::ColumnStorage::kBlob: return 3;
+  }
+  return 0;
+}
+
+template <typename T>
+int Order(T a, T b) {
+  return (a > b) - (a < b);
+}
+
+// CompareIntegerReal: an integer against a real by their exact values, as
+// SQLite does (a double above 2^53 cannot hold every integer).
+int CompareIntegerReal(int64_t i, double r) {
+  if (r < -9223372036854775808.0) return 1;
+  if (r >= 9223372036854775808.0) return -1;
+  const auto whole = static_cast<int64_t>(r);
+  if (i != whole) return Order(i, whole);
+  return Order(static_cast<double>(i), r);
+}
+
+int CompareNumbers(const ListValue& a, const ListValue& b) {
+  const bool ai = a.type == os::ColumnStorage::kInteger, bi = b.type == os::ColumnStorage::kInteger;
+  if (ai && bi) return Order(a.integer, b.integer);
+  if (ai) return CompareIntegerReal(a.integer, b.real);
+  if (bi) return -CompareIntegerReal(b.integer, a.real);
+  return Order(a.real, b.real);
+}
+
+std::string_view Bytes(const RecordRow& row, int column) {
+  const ListValue& value = row.stored[static_cast<size_t>(column)];
+  if (value.text >= 0) return row.texts[static_cast<size_t>(value.text)];
+  return row.cells[static_cast<size_t>(column)];
+}
+
+int CompareBytes(std::string_view a, std::string_view b) {
+  const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+  return c != 0 ? Order(c, 0) : Order(a.size(), b.size());
+}
+
+// SortEntry: a row's place in a sort by one column, with what orders most
+// pairs without reaching into the rows: the storage class, a 64-bit key
+// that never contradicts the full order (the first eight bytes of a text, a
+// number's value as ordered bits), the bytes of a text or blob copied into
+// one block beside the entries, and the id.
+struct SortEntry {
+  uint64_t key;
+  int64_t id;
+  uint32_t offset, length;  // of the bytes in the block
+  uint32_t row;
+  uint8_t rank;
+  bool exactKey;  // equal keys mean equal values (no text, no integer beyond 2^53)
+  bool integerId;
+};
+
+// OrderedBits: a double's bits as an unsigned number in the double's order
+// (-0 as +0, since the two are equal values).
+uint64_t OrderedBits(double d) {
+  if (d == 0) d = 0;
+  const auto bits = std::bit_cast<uint64_t>(d);
+  return (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
+}
+
+uint64_t PrefixKey(std::string_view bytes) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) key = (key << 8) | (i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u);
+  return key;
+}
+
+SortEntry EntryOf(const RecordRow& row, int column, uint32_t index, std::string& block) {
+  const ListValue& value = row.stored[static_cast<size_t>(column)];
+  const ListValue& id = row.stored[kIdColumn];
+  SortEntry e{0, id.integer, 0, 0, index, static_cast<uint8_t>(Rank(value.type)), true,
+              id.type == os::ColumnStorage::kInteger};
+  constexpr int64_t kExact = int64_t{1} << 53;
+  switch (value.type) {
+    case os::ColumnStorage::kNull: break;
+    // Rounding to a double keeps the integers' order (never reverses it).
+    case os::ColumnStorage::kInteger:
+      e.key = OrderedBits(static_cast<double>(value.integer));
+      e.exactKey = value.integer >= -kExact && value.integer <= kExact;
+      break;
+    case os::ColumnStorage::kReal: e.key = OrderedBits(value.real); break;
+    case os::ColumnStorage::kText:
+    case os::ColumnStorage::kBlob: {
+      const std::string_view bytes = Bytes(row, column);
+      e.key = PrefixKey(bytes);
+      e.offset = static_cast<uint32_t>(block.size());
+      e.length = static_cast<uint32_t>(bytes.size());
+      block.append(bytes);
+      break;
+    }
+  }
+  return e;
+}
+
+}  // namespace
+
+int CompareStored(const RecordRow& a, const RecordRow& b, int column) {
+  const ListValue& va = a.stored[static_cast<size_t>(column)];
+  const ListValue& vb = b.stored[static_cast<size_t>(column)];
+  const int ra = Rank(va.type), rb = Rank(vb.type);
+  if (ra != rb) return Order(ra, rb);
+  switch (ra) {
+    case 0: return 0;
+    case 1: return CompareNumbers(va, vb);
+    default: return CompareBytes(Bytes(a, column), Bytes(b, column));
+  }
+}
+
+void SortRecordRows(RecordRowList& rows, int column) {
+  assert(column >= 0 && column < kListColumns);
+  assert(rows.size() <= UINT32_MAX);
+  // One pass over the rows: their entries, and the year cells of rows that
+  // do not have the form a sort shows yet (the first sort, new rows).
+  std::vector<SortEntry> entries;
+  entries.reserve(rows.size());
+  std::string block;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    RecordRow& row = *rows[r];
+    if (!row.sortedYearCell) {
+      row.cells[kYearColumn] = SortedYearCell(row);
+      row.sortedYearCell = true;
+    }
+    entries.push_back(EntryOf(row, column, static_cast<uint32_t>(r), block));
+  }
+  assert(block.size() <= UINT32_MAX);
+  const char* bytes = block.data();
+  std::sort(entries.begin(), entries.end(), [&rows, column, bytes](const SortEntry& a, const SortEntry& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.key != b.key) return a.key < b.key;
+    int c = 0;
+    if (a.rank >= 2) {  // texts and blobs: their bytes, then their lengths
+      c = std::memcmp(bytes + a.offset, bytes + b.offset, std::min(a.length, b.length));
+      if (c == 0) c = Order(a.length, b.length);
+    } else if (!a.exactKey || !b.exactKey) {
+      c = CompareStored(*rows[a.row], *rows[b.row], column);
+    }
+    if (c != 0) return c < 0;
+    if (a.integerId && b.integerId) return a.id != b.id ? a.id < b.id : a.row < b.row;
+    c = CompareStored(*rows[a.row], *rows[b.row], kIdColumn);
+    return c != 0 ? c < 0 : a.row < b.row;
+  });
+  RecordRowList sorted;
+  sorted.reserve(rows.size());
+  for (const SortEntry& e : entries) sorted.push_back(std::move(rows[e.row]));
+  rows = std::move(sorted);
+}
+
+}  // namespace collection

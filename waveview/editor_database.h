@@ -1,0 +1,38 @@
+// The editors' connection to their database, and what they tell the user
+// when one of its statements fails.
+#pragma once
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "platform/os/sqlite_db.h"
+
+namespace editor {
+
+// EditorBusyWait: how long a statement of an editor waits for a lock that
+// another program holds. The editor waits on its GUI thread and an action
+// gives up at the first statement that a lock stops, so the window never
+// stops answering for long; other programs hold their locks for milliseconds.
+inline constexpr std::chrono::milliseconds EditorBusyWait{500};
+
+inline constexpr std::string_view kDatabaseLockedText = "The database is locked by another program.";
+
+// OpenEditorDatabase: opens the existing database file at `path` for reading
+// and writing as `db`, waiting EditorBusyWait for locks and with the song
+// database's page cache (unless another program holds a lock right then).
+// False when it does not open.
+bool OpenEditorDatabase(os::SqliteDb& db, std::string_view path);
+
+// FailureText: `text`, the box text of a statement of `db` that just failed,
+// followed by the line kDatabaseLockedText when a lock held by another
+// program made it fail.
+std::string FailureText(const os::SqliteDb& db, std::string_view text);
+
+// ReadRecord: `st` prepared from `sql` (whose one parameter is the id) on
+// `db` for the record `id` and stepped to its row (a record that is gone
+// leaves no row). False, after an "Error" box that says why, when `id` is no
+// record id or the row cannot be read (a lock, a damaged file): the caller
+// then keeps its form, so that no save writes empty values over the record.
+bool ReadRecord(const os::SqliteDb& db, std::string_view sql, std::string_view id, os::SqliteStatement& st);
+
+}  // namespace editor
