@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +45,7 @@
 #include "tests/player/live_player.h"
 #include "tests/player/mix_collection.h"
 #include "tests/support/process_census.h"
+#include "tests/support/program_run.h"
 
 namespace gui::detail {
 void ResetDialogScript();
@@ -135,11 +135,6 @@ uint32_t Encoder() {
 int32_t Connected() {
   auto lock = LockEngine();
   return CastConnected;
-}
-
-uint32_t Mixer() {
-  auto lock = LockEngine();
-  return MixerHandle;
 }
 
 // Settled: the broadcast worker has ended its attempt and the GUI thread has
@@ -281,13 +276,7 @@ class BroadcastTest : public ::testing::Test {
     setenv("ORVELLO_UI_SCRIPT", path.c_str(), 1);
     gui::detail::ResetDialogScript();
   }
-  std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::string DialogLog() { return ReadText(logPath_); }
+  std::string DialogLog() { return test_support::ReadFile(logPath_); }
 
   std::filesystem::path dir_;
   demo::DemoCollection collection_;
@@ -548,7 +537,7 @@ TEST_F(BroadcastTest, AWrongPasswordAtANewMixLeavesNoEncoderRunning) {
   EXPECT_EQ(CountChildPrograms("lame"), 0);
   EXPECT_EQ(Encoder(), 0u);
   EXPECT_EQ(MixSettings.Broadcast, 0);
-  EXPECT_NE(ReadText(settingsPath_).find("Broadcast = 0\r\n"), std::string::npos);
+  EXPECT_NE(test_support::ReadFile(settingsPath_).find("Broadcast = 0\r\n"), std::string::npos);
 }
 
 // A server that takes the connection and never answers delays neither
@@ -573,7 +562,7 @@ TEST_F(BroadcastTest, ApplyDoesNotWaitForAServerThatNeverAnswers) {
             "error\tBroadcasting error\tBroadcasting failed. Please check your broadcasting settings.\tcancel\n");
   EXPECT_EQ(CountChildPrograms("lame"), 0);
   EXPECT_EQ(MixSettings.Broadcast, 0);
-  EXPECT_NE(ReadText(settingsPath_).find("Broadcast = 0\r\n"), std::string::npos);
+  EXPECT_NE(test_support::ReadFile(settingsPath_).find("Broadcast = 0\r\n"), std::string::npos);
 }
 
 // A server that stalls while a title request waits for it: the LAME dies,

@@ -8,9 +8,7 @@
 #include <QXmlStreamReader>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "common/audio_library.h"
@@ -27,17 +25,13 @@
 #include "player/transition_hooks.h"
 #include "tests/player/live_player.h"
 #include "tests/player/mix_collection.h"
+#include "tests/support/program_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::ReadFile;
 
 // XmlValues: the elements of now_playing.xml by name, read by an XML parser
 // (the file has no root element, so its lines are read inside one); the
@@ -145,12 +139,7 @@ TEST(PublishedTexts, HostileNamesKeepTheFilesWellFormed) {
   ResetPlayLogs();
   gui::CloseWindow(kMainWindow);
   CloseSongDatabase();
-  uint32_t mixer = 0;
-  {
-    auto lock = LockEngine();
-    mixer = MixerHandle;
-  }
-  BASS_StreamFree(mixer);
+  BASS_StreamFree(LiveMixer());
   BASS_Free();
   fs::remove_all(dir);
 }
