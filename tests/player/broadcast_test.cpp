@@ -429,10 +429,12 @@ TEST_F(BroadcastTest, BroadcastingGoesOnAfterARender) {
   EXPECT_GT(std::filesystem::file_size(dir_ / "render.mp3"), 0u);
 
   OnPlayPauseButton();
-  UpdatePlayerStatus();
-  ASSERT_TRUE(KeepGuiBusy(15000, [] { return !BroadcastRestartPending(); }));
+  // The server may still hold the mount for the source just closed and
+  // refuse the first attempt; the ticks try again.
+  ASSERT_TRUE(RunTicks(20000, [] {
+    return !BroadcastRestartPending() && BASS_Encode_IsActive(Encoder()) == BASS_ACTIVE_PLAYING;
+  }));
   EXPECT_NE(Encoder(), before);
-  EXPECT_EQ(BASS_Encode_IsActive(Encoder()), BASS_ACTIVE_PLAYING);
   EXPECT_EQ(Connected(), 1);
   EXPECT_EQ(MixSettings.Broadcast, 1);
   const std::string title = ExpectedTitle();
@@ -470,10 +472,13 @@ TEST_F(BroadcastTest, SwitchingBroadcastingOffEndsItAtOnceAndLeavesNothingBehind
   const int threads = CountThreads();
   for (int i = 0; i < 10; ++i) {
     SCOPED_TRACE(i);
-    ApplyBroadcast(true, address, audio_test::IcecastServer::kPassword);
+    // A mount of its own each time: the server may take a moment to free
+    // the one just left.
+    const std::string mount = address + std::to_string(i);
+    ApplyBroadcast(true, mount, audio_test::IcecastServer::kPassword);
     ASSERT_TRUE(Settled(15000));
     ASSERT_EQ(Connected(), 1) << DialogLog();
-    ApplyBroadcast(false, address, audio_test::IcecastServer::kPassword);
+    ApplyBroadcast(false, mount, audio_test::IcecastServer::kPassword);
   }
   EXPECT_EQ(CountChildPrograms("lame"), 0);
   EXPECT_EQ(CountSocketsToPort(server.HttpPort()), 0);
