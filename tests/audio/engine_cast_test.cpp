@@ -1,11 +1,6 @@
 // Casting through libshout to a real icecast2 on 127.0.0.1, with the real
 // lame encoding a playing mixer: Icecast's HTTP source protocol and the
 // Shoutcast-compatible ICY protocol, titles, refusals, a server that dies.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
@@ -14,6 +9,7 @@
 #include "tests/audio/engine_fixture.h"
 #include "tests/audio/icecast_server.h"
 #include "tests/support/process_census.h"
+#include "tests/support/silent_port.h"
 
 namespace audio_test {
 namespace {
@@ -220,19 +216,13 @@ TEST_F(CastTest, StoppingWhileATitleWaitsForAStalledServerReturnsAtOnce) {
 // Stopping an encoder whose connection still waits for a server that never
 // answers ends that wait: the connect gives up at once, not after its 10 s.
 TEST_F(CastTest, StoppingTheEncoderEndsAConnectWaitingForItsServer) {
-  const int hole = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(hole, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(::listen(hole, 8), 0);  // the kernel takes connections; nobody answers
-  socklen_t len = sizeof a;
-  ::getsockname(hole, reinterpret_cast<sockaddr*>(&a), &len);
+  const test_support::SilentPort hole;
+  ASSERT_NE(hole.Port(), 0);
   StartPlaying();
   BOOL cast = TRUE;
   int error = 0;
   std::thread connecting([&] {
-    cast = Cast("127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/live", "pw");
+    cast = Cast("127.0.0.1:" + std::to_string(hole.Port()) + "/live", "pw");
     error = ae::ErrorGetCode();
   });
   std::this_thread::sleep_for(500ms);
@@ -242,7 +232,6 @@ TEST_F(CastTest, StoppingTheEncoderEndsAConnectWaitingForItsServer) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
   EXPECT_FALSE(cast);
   EXPECT_EQ(error, BASS_ERROR_ENDED);
-  ::close(hole);
 }
 
 }  // namespace

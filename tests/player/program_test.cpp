@@ -1,9 +1,6 @@
 // The player program started in scratch program folders: the start-up checks
 // and their fatal boxes, seen through the dialog log.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +19,7 @@
 #include "platform/os/sqlite_db.h"
 #include "tests/audio/icecast_server.h"
 #include "tests/support/program_run.h"
+#include "tests/support/silent_port.h"
 
 namespace fs = std::filesystem;
 
@@ -330,17 +328,11 @@ TEST_F(PlayerProgramTest, BroadcastConnectsAndShowsTheTitle) {
 TEST_F(PlayerProgramTest, AServerThatNeverAnswersDoesNotHoldUpTheStart) {
   if (!WithAudioEngine()) GTEST_SKIP() << "the audio engine is not built";
   ASSERT_NO_FATAL_FAILURE(WithLame());
-  const int hole = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(hole, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(::listen(hole, 8), 0);  // the kernel takes connections; nobody answers
-  socklen_t len = sizeof a;
-  ::getsockname(hole, reinterpret_cast<sockaddr*>(&a), &len);
+  const test_support::SilentPort hole;
+  ASSERT_NE(hole.Port(), 0);
   WriteConfig((dir_ / "music").string());
   WriteSongs({120, 121, 122});
-  WriteBroadcastSettings("127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/live", "pw");
+  WriteBroadcastSettings("127.0.0.1:" + std::to_string(hole.Port()) + "/live", "pw");
   const test_support::ProgramEnvironment env(dir_ / "dialogs.log");
   os::ChildProcess child;
   ASSERT_TRUE(child.Start({program_.string()}));
@@ -360,7 +352,6 @@ TEST_F(PlayerProgramTest, AServerThatNeverAnswersDoesNotHoldUpTheStart) {
   EXPECT_TRUE(child.Running());
   child.Kill();
   child.Wait();
-  ::close(hole);
   EXPECT_NE(DialogLog().find(box), std::string::npos) << DialogLog();
   EXPECT_NE(Settings().find("Broadcast = 0\r\n"), std::string::npos) << Settings();
 }
