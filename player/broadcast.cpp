@@ -5,15 +5,10 @@
 #include "common/audio_library.h"
 #include "common/number_text.h"
 #include "player/mix_settings.h"
-#include "player/player_state.h"
-
-uint32_t StartBroadcastEncoder(uint32_t mixer) { return StartBroadcastEncoderWith(mixer, BroadcastCommand); }
 
 uint32_t StartBroadcastEncoderWith(uint32_t mixer, const std::string& command) {
   return BASS_Encode_Start(mixer, command.c_str(), kBroadcastEncodeFlags, nullptr, nullptr);
 }
-
-int32_t ConnectBroadcast(uint32_t encoder) { return ConnectBroadcastWith(encoder, MixSettings); }
 
 int32_t ConnectBroadcastWith(uint32_t encoder, const MixSettingsRecord& s) {
   const auto bitrate = static_cast<uint32_t>(ParseInteger(s.RadioBitrate));

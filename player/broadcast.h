@@ -10,22 +10,17 @@ struct MixSettingsRecord;
 // raw 16-bit PCM without a header.
 inline constexpr uint32_t kBroadcastEncodeFlags = 0x80040003;
 
-// StartBroadcastEncoder: BASS_Encode_Start on `mixer` with BroadcastCommand;
-// the encoder handle, 0 when LAME cannot be started. GUI thread.
-uint32_t StartBroadcastEncoder(uint32_t mixer);
-
-// StartBroadcastEncoderWith: the same with the given command line; safe on
-// any thread (it reads no player state).
+// StartBroadcastEncoderWith: BASS_Encode_Start on `mixer` with the broadcast
+// command line `command`; the encoder handle, 0 when LAME cannot be started.
+// Safe on any thread (it reads no player state).
 uint32_t StartBroadcastEncoderWith(uint32_t mixer, const std::string& command);
 
-// ConnectBroadcast: BASS_Encode_CastInit of `encoder` with the broadcasting
-// fields of MixSettings (texts as UTF-8, the bitrate read as an integer);
-// TRUE or FALSE. Waits at most the engine's connect time-out. GUI thread.
-int32_t ConnectBroadcast(uint32_t encoder);
-
-// ConnectBroadcastWith: the same with the broadcasting fields of `settings`;
-// safe on any thread given a copy the GUI thread does not change.
+// ConnectBroadcastWith: BASS_Encode_CastInit of `encoder` with the
+// broadcasting fields of `settings` (texts as UTF-8, the bitrate read as an
+// integer); TRUE or FALSE. Waits at most the engine's connect time-out, less
+// when the encoder is stopped meanwhile. Safe on any thread given a copy the
+// GUI thread does not change.
 int32_t ConnectBroadcastWith(uint32_t encoder, const MixSettingsRecord& settings);
 
-// StartBroadcastQuietly is declared in player/broadcast_restart.h.
+// The broadcast worker (new mix, quiet restarts) is in player/broadcast_restart.h.
 // SwitchBroadcastOff is declared in player/mix_settings.h.

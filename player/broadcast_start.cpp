@@ -1,35 +1,41 @@
-// The broadcast start of a new mix.
-#include "platform/gui/dialogs.h"
-#include "player/broadcast.h"
+// The broadcast start of a new mix: the attempt runs on the broadcast worker,
+// and its boxes come when it ends.
+#include "platform/gui/gui.h"
+#include "player/broadcast_restart.h"
+#include "player/main_window.h"
 #include "player/mix_settings.h"
 #include "player/new_mix.h"
 #include "player/player_state.h"
+#include "player/settings_window.h"
+
+namespace {
+
+// Posted to the main window when the attempt for a new mix has ended.
+constexpr int kEventBroadcastOutcome = gui::kEventFirstCustom + 0x203;
+
+// OnBroadcastOutcome: the boxes of a failed start, and broadcasting off.
+void OnBroadcastOutcome() {
+  const std::optional<BroadcastOutcome> outcome = TakeBroadcastOutcome();
+  if (!outcome || *outcome == BroadcastOutcome::kOnAir) return;
+  if (*outcome == BroadcastOutcome::kEncoderFailed) {
+    gui::MessageBox("Encoding error", "Encoding failed. Please check if Lame is installed.",
+                    gui::kMessageOk | gui::kIconError);
+  } else {
+    gui::MessageBox("Broadcasting error", "Broadcasting failed. Please check your broadcasting settings.",
+                    gui::kMessageOk | gui::kIconError);
+  }
+  SwitchBroadcastOff(SettingsWindowFile());
+}
+
+}  // namespace
 
 void StartBroadcastForNewMix() {
+  static const int binding = gui::BindEvent(kEventBroadcastOutcome, OnBroadcastOutcome);
+  (void)binding;
   uint32_t mixer = 0;
   {
     auto lock = LockEngine();
     mixer = MixerHandle;
   }
-  const uint32_t encoder = StartBroadcastEncoder(mixer);
-  {
-    auto lock = LockEngine();
-    EncoderHandle = encoder;
-  }
-  if (encoder == 0) {
-    gui::MessageBox("Encoding error", "Encoding failed. Please check if Lame is installed.",
-                    gui::kMessageOk | gui::kIconError);
-    SwitchBroadcastOff();
-    return;
-  }
-  const int32_t connected = ConnectBroadcast(encoder);
-  {
-    auto lock = LockEngine();
-    CastConnected = connected;
-  }
-  if (!connected) {
-    gui::MessageBox("Broadcasting error", "Broadcasting failed. Please check your broadcasting settings.",
-                    gui::kMessageOk | gui::kIconError);
-    SwitchBroadcastOff();
-  }
+  StartBroadcastForOutcome(mixer, [] { gui::PostEvent(kEventBroadcastOutcome, kMainWindow); });
 }

@@ -14,6 +14,7 @@
 #include "common/maker_line.h"
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
+#include "player/broadcast_restart.h"
 #include "player/command_line.h"
 #include "player/deck_preparation.h"
 #include "player/default_sleeve.h"
@@ -200,6 +201,14 @@ void OnPlayPauseButton() {
     BASS_ChannelPlay(mixer, FALSE);
     gui::SetGadgetText(kGadgetPlayPauseButton, "Pause");
     gui::DisableGadget(kGadgetSaveButton, true);
+    // A stream found down (a pause can outlast the server's source time-out)
+    // is started again now rather than at a later tick.
+    uint32_t encoder = 0;
+    {
+      auto lock = LockEngine();
+      encoder = EncoderHandle;
+    }
+    RestartBroadcastIfDown(mixer, encoder, RestartPace::kNow);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "common/audio_library.h"
 #include "common/number_text.h"
@@ -141,14 +142,16 @@ void StartNewMix() {
     nextStream = Decks[static_cast<size_t>(NextDeck)].channel;
     jingle = JingleStream;
   }
-  if (MixSettings.Broadcast != 0 && !withParameters) {
-    uint32_t encoder = 0;
-    {
-      auto lock = LockEngine();
-      encoder = EncoderHandle;
-    }
-    if (encoder != 0) BASS_Encode_Stop(encoder);
+  // The old mix's broadcast ends with it, also when the settings just read
+  // switched broadcasting off: its connection closes and its program and
+  // threads end now.
+  uint32_t encoder = 0;
+  {
+    auto lock = LockEngine();
+    encoder = std::exchange(EncoderHandle, 0);
+    CastConnected = 0;
   }
+  if (encoder != 0) BASS_Encode_Stop(encoder);
   if (currentStream != 0) BASS_Mixer_ChannelRemove(currentStream);
   if (nextStream != 0) BASS_Mixer_ChannelRemove(nextStream);
   if (jingle != 0) BASS_Mixer_ChannelRemove(jingle);

@@ -18,9 +18,11 @@ std::string FirstSongQuery();
 std::string FirstSongQueryWithoutFilters();
 
 // StartBroadcastForNewMix: starts the broadcast encoder on the new mixer and
-// connects it to the streaming server; called by StartNewMix when
-// broadcasting is on and no program parameter was given. A failed encoder
-// start shows the "Encoding error" box, a failed connection the
-// "Broadcasting error" box; either switches broadcasting off in MixSettings
-// and in the settings file, and the mix stays prepared. GUI thread.
+// connects it to the streaming server on the broadcast worker, and returns at
+// once; called by StartNewMix when broadcasting is on and no program
+// parameter was given. When the attempt ends, the GUI thread (as it fetches
+// events) shows the "Encoding error" box for a failed encoder start or the
+// "Broadcasting error" box for a failed connection, whose encoder is then
+// already stopped; either switches broadcasting off in MixSettings and in
+// the settings file, and the mix stays prepared. GUI thread.
 void StartBroadcastForNewMix();

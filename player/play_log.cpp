@@ -111,8 +111,24 @@ std::string ReplaceChar(std::string text, char from, char to) {
   return text;
 }
 
+// OneLine: `text` with each line break (CR LF, CR or LF) turned into a blank,
+// so that a name holding one cannot write a false line into a log.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      out.push_back(' ');
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
 // TrackText: a name as the track list writes it: "-" as a blank, lower case.
-std::string TrackText(const std::string& name) { return LowerCaseText(ReplaceChar(name, '-', ' ')); }
+std::string TrackText(const std::string& name) { return LowerCaseText(ReplaceChar(OneLine(name), '-', ' ')); }
 
 }  // namespace
 
@@ -191,8 +207,8 @@ void LogPlayedSong(int deck, uint8_t newLog) {
   }
 
   const std::string logLineTail = "    ID " + PlayLogPadded(std::to_string(song.id)) + "    " +
-                                  PlayLogPadded(FormatFixed(song.bpm, 2)) + " BPM    " + song.artist + " - " +
-                                  song.title + "\r\n";
+                                  PlayLogPadded(FormatFixed(song.bpm, 2)) + " BPM    " + OneLine(song.artist) +
+                                  " - " + OneLine(song.title) + "\r\n";
   const std::string trackLine =
       TrackText(song.artist) + " - " + TrackText(song.title) + "\t" + PlayLogStartText(startTime) + "\r\n";
 

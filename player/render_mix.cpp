@@ -26,9 +26,13 @@
 
 namespace {
 
-// Handles that only the GUI thread uses, between StartRender and FinishRender.
-HENCODE g_renderEncoder = 0;
-uint32_t g_asideMixer = 0;  // the paused playback mixer, freed after the render
+// Set by StartRender and taken by FinishRender on the GUI thread; the render
+// thread reads it in between to see that the encoder is still alive.
+std::atomic<HENCODE> g_renderEncoder{0};
+uint32_t g_asideMixer = 0;  // the paused playback mixer, freed after the render; GUI thread
+
+// How many pulls of the render mixer pass between two looks at the encoder.
+constexpr int kPullsPerEncoderCheck = 64;
 
 std::atomic<int> g_progress{-1};
 
@@ -114,6 +118,30 @@ bool HasMp3Extension(std::string_view file) {
   return ext == "mp3";
 }
 
+std::string RenderTargetProblem(const std::string& file) {
+  // The box names the places as this machine writes them.
+  const std::string path = os::NativePath(file);
+  const size_t cut = path.rfind('/');
+  const std::string folder = cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1);
+  switch (os::CheckFileTarget(file)) {
+    case os::FileTargetProblem::kNone: return {};
+    case os::FileTargetProblem::kFolderMissing: return "The folder " + folder + " does not exist.";
+    case os::FileTargetProblem::kFolderNotWritable:
+      return "No file can be written in the folder " + folder + ". Please choose another folder.";
+    case os::FileTargetProblem::kNameTooLong: return "The file name is too long. Please choose a shorter name.";
+    case os::FileTargetProblem::kIsFolder: return path + " is a folder. Please choose a file name.";
+    case os::FileTargetProblem::kNotAFile: return path + " is not a file that can be written.";
+    case os::FileTargetProblem::kNotWritable: return "The file " + path + " cannot be written.";
+    case os::FileTargetProblem::kDiskFull: return "The disk of the folder " + folder + " is full.";
+  }
+  return {};
+}
+
+std::string RenderIncompleteText(const std::string& file) {
+  return "Encoding failed before the end of the mix: the file " + os::NativePath(file) +
+         " is incomplete. Please check that the disk has enough free space.";
+}
+
 std::string RenderProgressText(int percent) {
   return "\xE2\x96\xA0 Saving (" + std::to_string(percent) + "%), please wait..";
 }
@@ -121,7 +149,7 @@ std::string RenderProgressText(int percent) {
 int RenderProgress() { return g_progress.load(); }
 
 bool StartRender(const std::string& file, int waitMs) {
-  assert(g_renderEncoder == 0 && g_asideMixer == 0);
+  assert(g_renderEncoder.load() == 0 && g_asideMixer == 0);
   const std::string command = RenderCommandLine(file);
   // The render mixer and its encoder stay apart from the mix until the
   // encoder is known to run, so a failed start changes nothing.
@@ -156,8 +184,13 @@ void RenderMixThread() {
     auto lock = LockEngine();
     mixer = MixerHandle;
   }
+  const HENCODE encoder = g_renderEncoder.load();
   std::array<char, 1024> scratch{};
-  while (BASS_ChannelIsActive(mixer) != BASS_ACTIVE_STOPPED) {
+  for (int pulls = 0; BASS_ChannelIsActive(mixer) != BASS_ACTIVE_STOPPED; ++pulls) {
+    // An encoder that has died (a full disk ends LAME) takes nothing more:
+    // rendering the rest would only take time.
+    if (pulls % kPullsPerEncoderCheck == 0 && (encoder == 0 || BASS_Encode_IsActive(encoder) == BASS_ACTIVE_STOPPED))
+      break;
     {
       auto lock = LockEngine();
       if (PlaylistRowCount > 0) g_progress = static_cast<int>(PlaylistPos * 100 / PlaylistRowCount);
@@ -169,9 +202,12 @@ void RenderMixThread() {
   }
 }
 
-void FinishRender() {
-  if (g_renderEncoder != 0) BASS_Encode_Stop(g_renderEncoder);
-  g_renderEncoder = 0;
+bool FinishRender() {
+  const HENCODE encoder = g_renderEncoder.exchange(0);
+  // The file is whole only when the encoder lived to the end of the mix and
+  // its program ended well after its input did.
+  bool complete = encoder != 0 && BASS_Encode_IsActive(encoder) == BASS_ACTIVE_PLAYING;
+  if (encoder != 0) complete = BASS_Encode_Stop(encoder) != FALSE && complete;
   g_progress = -1;
   // The render may have passed the reserved row; its regeneration belongs to
   // the rendered copy, not to the mix that now starts again at row 0.
@@ -206,4 +242,5 @@ void FinishRender() {
   // Listeners keep their stream: the broadcast moves to the new mixer without
   // a box, as the status tick restarts a dropped one.
   if (broadcasting) StartBroadcastQuietly(mixer);
+  return complete;
 }

@@ -45,8 +45,8 @@ bool HasMp3Extension(std::string_view file);
 bool StartRender(const std::string& file, int waitMs = 500);
 
 // RenderMixThread: pulls the render mixer until it has stopped (the song end
-// of the playlist's last song left it without sources). The body of the
-// render thread.
+// of the playlist's last song left it without sources), or until the
+// encoder has died. The body of the render thread.
 void RenderMixThread();
 
 // RenderProgress: the percentage the render has reached (the playing row
@@ -57,7 +57,19 @@ int RenderProgress();
 std::string RenderProgressText(int percent);
 
 // FinishRender: after the render thread has ended: stops the encoder (the
-// file is complete when this returns), frees the render mixer and the
+// file is written when this returns), frees the render mixer and the
 // playback mixer put aside, and prepares the mix again at row 0 on a new
-// paused playback mixer, broadcasting on it when broadcasting is on.
-void FinishRender();
+// paused playback mixer, broadcasting on it when broadcasting is on. True
+// when the file is complete; false when the encoder died before the end of
+// the mix or its program failed (a full disk, say).
+bool FinishRender();
+
+// RenderTargetProblem: what keeps the encoder from writing `file` (a
+// missing or unwritable folder, a name too long, a folder or another
+// non-file in its place, a full disk), as the text of a box; "" when
+// nothing does.
+std::string RenderTargetProblem(const std::string& file);
+
+// RenderIncompleteText: the text of the box for a render whose file is
+// incomplete.
+std::string RenderIncompleteText(const std::string& file);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <ctime>
 #include <thread>
+#include <utility>
 
 #include "common/app_folder.h"
 #include "platform/gui/gui.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr std::string_view kSaveTitle = "Please choose file to save";
 constexpr std::string_view kSavePattern = "MP3 (*.mp3)";
 constexpr std::string_view kFinishedText = "\xE2\x96\xA0 Saving, please wait..)";
+constexpr std::string_view kTargetTitle = "Cannot save mix";
 // How often the waiting GUI thread looks at the render thread and its progress.
 constexpr int64_t kWaitPassMs = 20;
 
@@ -51,6 +53,13 @@ void OnSaveMixButton() {
   if (file.find('"') != std::string::npos) {
     gui::MessageBox("Invalid file type", "File name must not contain a double quote.",
                     gui::kMessageOk | gui::kIconError);
+    return;
+  }
+  // What keeps LAME from writing the file is said before it starts: once
+  // started it can only fail.
+  const std::string problem = RenderTargetProblem(file);
+  if (!problem.empty()) {
+    gui::MessageBox(kTargetTitle, problem, gui::kMessageOk | gui::kIconError);
     return;
   }
   if (!StartRender(file)) {
@@ -92,10 +101,10 @@ void RunRenderBlock() {
   }
   render.join();
 
-  FinishRender();
+  const bool complete = FinishRender();
   gui::SetGadgetText(kGadgetRecordLabel, kFinishedText);
   gui::HideGadget(kGadgetRecordLabel, true);
-  RenderFileName.clear();
+  const std::string file = std::exchange(RenderFileName, std::string());
   gui::SetGadgetText(kGadgetPlayPauseButton, "Play");
   for (int gadget : kLockedControls) gui::DisableGadget(gadget, false);
   gui::DisableGadget(kGadgetPlaylist, false);
@@ -103,4 +112,7 @@ void RunRenderBlock() {
   RenderFlag = 0;
   BusyFlag = 0;
   LogPlayedSong(CurrentDeckIndex(), 1);
+  if (!complete) {
+    gui::MessageBox("Encoding error", RenderIncompleteText(file), gui::kMessageOk | gui::kIconError);
+  }
 }

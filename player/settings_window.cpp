@@ -2,6 +2,8 @@
 // its events.
 #include "player/settings_window.h"
 
+#include <cmath>
+
 #include "common/control_kind.h"
 #include "common/number_text.h"
 #include "common/ui_scaling.h"
@@ -127,6 +129,25 @@ void Choose(int list, std::string_view text) {
 
 void SetBox(int box, uint8_t flag) { gui::SetGadgetState(box, flag != 0 ? 1 : 0); }
 
+// ChooseBpmRange: the BPM distance item whose number is `range`. A stored
+// distance that no item holds (10, say, written by hand) gets an item of its
+// own, so that Apply writes it back unchanged instead of 0.
+void ChooseBpmRange(float range) {
+  for (int i = 0; i < gui::CountGadgetItems(kSetBpmRange); ++i) {
+    const std::string item = gui::GetGadgetItemText(kSetBpmRange, i);
+    if (static_cast<float>(ParseDecimal(item)) == range) {
+      Choose(kSetBpmRange, item);
+      return;
+    }
+  }
+  if (!std::isfinite(range)) return;  // no number to show: nothing is chosen
+  // Six decimals, as the file holds it, less the zeros after the first.
+  std::string text = FormatFixed(range, 6);
+  while (text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
+  gui::AddGadgetItem(kSetBpmRange, -1, text);
+  Choose(kSetBpmRange, text);
+}
+
 constexpr std::string_view kShortenTexts[] = {"Always", "Sometimes", "Never"};
 constexpr std::string_view kSortTexts[] = {"Random BPM", "Ascending BPM", "Descending BPM"};
 
@@ -228,7 +249,7 @@ void FillMixSettingsWindow() {
     gui::SetGadgetText(kSetArtists, m.MixArtists);
     gui::SetGadgetText(kSetSongIds, m.MixSequence);
     gui::SetGadgetText(kSetMaxSongs, m.MaxSongs);
-    Choose(kSetBpmRange, FormatFixed(m.BpmRange, 2).substr(0, 3));
+    ChooseBpmRange(m.BpmRange);
     Choose(kSetShorten, ListText(kShortenTexts, m.Shorten));
     Choose(kSetSortBpm, ListText(kSortTexts, m.SortBPM));
     gui::SetGadgetText(kSetFirstBpm, m.FirstSongBpm == 0 ? std::string() : FormatFixed(m.FirstSongBpm, 2));

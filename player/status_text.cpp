@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/number_text.h"
+#include "common/utf8_text.h"
 #include "platform/os/date_format.h"
 #include "platform/os/files.h"
 #include "platform/os/native_path.h"
@@ -14,11 +15,13 @@ constexpr std::string_view kCopyright = "\xC2\xA9";
 bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
 
 // XmlText: `s` fit for XML character data on one line: markup characters
-// escaped, control characters (tabs and line breaks included) dropped.
+// escaped, control characters (tabs and line breaks included) dropped, and
+// bytes that are not UTF-8 and noncharacters, which no XML reader accepts,
+// replaced by U+FFFD.
 std::string XmlText(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (char c : s) {
+  for (char c : WithValidUtf8(s)) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7F) continue;
     switch (c) {

@@ -40,7 +40,8 @@ std::string PlaysText(double mixBpm, std::string_view pitchText, double rateHz);
 // `song` at the given date ("%yyyy-%dd-%mm") and time ("%hh:%ii:%ss") texts.
 // The folder and file name are split at the last "\" or "/" of the path and
 // written, like the sleeve path, as native paths. Every value is escaped for
-// XML text ("&", "<", ">") and loses its control characters.
+// XML text ("&", "<", ">") and loses its control characters; bytes that are
+// not UTF-8 and noncharacters become U+FFFD.
 std::string NowPlayingXml(const SongRecord& song, std::string_view date, std::string_view time);
 
 // WriteNowPlaying: writes now_playing.xml for `song` into `folder` (a system

@@ -114,18 +114,6 @@ void ShowSong(const TickView& v, int64_t played) {
   }
 }
 
-// RestartBroadcastIfStopped: a dead LAME or a dropped server is replaced by
-// a new encoder and connection while the mix plays, made off this thread;
-// failures stay silent and are tried again at a later song. While an attempt
-// is under way no second one starts.
-void RestartBroadcastIfStopped(const TickView& v) {
-  if (MixSettings.Broadcast == 0 || BASS_ChannelIsActive(v.mixer) != BASS_ACTIVE_PLAYING) return;
-  if (BroadcastRestartPending()) return;
-  if (BASS_Encode_IsActive(v.encoder) != BASS_ACTIVE_STOPPED) return;
-  BASS_Encode_Stop(v.encoder);
-  StartBroadcastQuietly(v.mixer);
-}
-
 void ShowSleeve(const SongRecord& current) {
   bool loaded = false;
   if (!current.sleevepath.empty() && os::Exists(current.sleevepath))
@@ -169,7 +157,7 @@ void PublishNewSong(TickView v) {
     DropPreparedJingle();
   }
   if (os::IsFolder(PathConfig.WwwPath)) WriteNowPlaying(PathConfig.WwwPath, v.current);
-  RestartBroadcastIfStopped(v);
+  RestartBroadcastIfDown(v.mixer, v.encoder, RestartPace::kNow);
   v = ReadView();
 
   const std::string info = InfoText(v.current);
@@ -258,8 +246,17 @@ void UpdatePlayerStatus() {
                          gui::GetGadgetAttribute(kGadgetPositionBar, gui::Attribute::kMinimum);
   if (MixingFlag != 0) {
     ShowTransition(v, position, played);
-    return;
+  } else {
+    ShowSong(v, played);
+    if (NewSongFlag != 0) PublishNewSong(v);
   }
-  ShowSong(v, played);
-  if (NewSongFlag != 0) PublishNewSong(v);
+  // A stream dropped while a song plays on (the server's source time-out
+  // after a pause, a dead LAME) comes back within a tick, not at the next song.
+  uint32_t mixer = 0, encoder = 0;
+  {
+    auto lock = LockEngine();
+    mixer = MixerHandle;
+    encoder = EncoderHandle;
+  }
+  RestartBroadcastIfDown(mixer, encoder, RestartPace::kUnlessJustFailed);
 }

@@ -288,7 +288,10 @@ using BASS_Mixer_ChannelSetSync_Proc = HSYNC(DWORD handle, DWORD type, QWORD par
 // A playing channel never waits for the program: when it falls more than two
 // seconds behind, its oldest audio is dropped. A decoding channel's puller
 // waits instead, so a render loses nothing. With BASS_ENCODE_AUTOFREE the
-// encoder stops when the channel is freed. The program's standard output
+// encoder is stopped and freed with the channel (its handle goes stale; its
+// program, connection and threads end by the time the freeing call returns,
+// or, when the mixing thread freed it, at the next free or stop on another
+// thread). The program's standard output
 // goes to the cast connection (Encode_CastInit), else nowhere. `proc` must be
 // null. 0 with BASS_ERROR_FILEOPEN when the program does not start.
 using BASS_Encode_Start_Proc = HENCODE(DWORD channel, const char* cmdline, DWORD flags, ENCODEPROC* proc, void* user);
@@ -300,6 +303,9 @@ using BASS_Encode_IsActive_Proc = DWORD(DWORD handle);
 // Encode_Stop: hands the queued audio over, closes the program's input and
 // waits for the program to end (so the file it writes is complete); the
 // handle is stale afterwards. A channel handle stops all its encoders.
+// FALSE with BASS_ERROR_ENDED when a program stopped had failed: it ended
+// before its input did (a full disk, say), with an exit status other than
+// 0, or had to be terminated; what it wrote is then incomplete.
 using BASS_Encode_Stop_Proc = BOOL(DWORD handle);
 // Encode_Write, Encode_CastSendMeta, Encode_ServerInit, Encode_ServerKick:
 // not offered; they fail with BASS_ERROR_NOTAVAIL.
@@ -308,8 +314,10 @@ using BASS_Encode_Write_Proc = BOOL(DWORD handle, const void* buffer, DWORD leng
 // logs in as a source: `server` "host:port/mount" speaks Icecast's HTTP
 // source protocol, "host:port" Shoutcast's ICY protocol; `content` must be
 // "audio/mpeg"; `headers` are not sent. Texts are UTF-8. Waits at most 10 s
-// for the server; FALSE with BASS_ERROR_CAST_DENIED (login refused),
-// BASS_ERROR_NONET (no connection), BASS_ERROR_TIMEOUT or BASS_ERROR_ILLPARAM.
+// for the server, less when the encoder is stopped meanwhile (from another
+// thread); FALSE with BASS_ERROR_CAST_DENIED (login refused),
+// BASS_ERROR_NONET (no connection), BASS_ERROR_TIMEOUT, BASS_ERROR_ENDED
+// (stopped) or BASS_ERROR_ILLPARAM.
 // Once connected, a server that drops the connection or stops taking data
 // makes the encoder inactive (Encode_IsActive).
 using BASS_Encode_CastInit_Proc = BOOL(HENCODE handle, const char* server, const char* password, const char* content,

@@ -78,7 +78,7 @@ std::optional<CastServer> ParseCastServer(std::string_view text) {
 }
 
 std::shared_ptr<CastConnection> CastConnection::Connect(const CastSettings& settings, int timeout_ms,
-                                                        CastFailure& failure) {
+                                                        CastFailure& failure, const std::function<bool()>& cancelled) {
   InitShoutOnce();
   shout_t* s = shout_new();
   if (!s) {
@@ -109,18 +109,25 @@ std::shared_ptr<CastConnection> CastConnection::Connect(const CastSettings& sett
   }
 
   int rc;
+  bool given_up = false;
   {
     NoSigpipe guard;
     rc = shout_open(s);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (rc == SHOUTERR_BUSY || rc == SHOUTERR_RETRY) {
       if (std::chrono::steady_clock::now() >= deadline) break;
+      if (cancelled && cancelled()) {
+        given_up = true;
+        break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       rc = shout_get_connected(s);
     }
   }
   if (rc != SHOUTERR_SUCCESS && rc != SHOUTERR_CONNECTED) {
-    if (rc == SHOUTERR_BUSY || rc == SHOUTERR_RETRY)
+    if (given_up)
+      failure = {BASS_ERROR_ENDED, "the encoder was stopped while it connected"};
+    else if (rc == SHOUTERR_BUSY || rc == SHOUTERR_RETRY)
       failure = {BASS_ERROR_TIMEOUT, "the server did not answer in time"};
     else if (rc == SHOUTERR_NOLOGIN)
       failure = {BASS_ERROR_CAST_DENIED, ShoutReason(s, "the server refused the login")};
@@ -138,6 +145,7 @@ CastConnection::CastConnection(shout* s, const CastSettings& settings) : shout_(
 }
 
 CastConnection::~CastConnection() {
+  closing_.store(true);
   {
     std::lock_guard<std::mutex> lk(title_mu_);
     quit_ = true;
@@ -187,6 +195,7 @@ void CastConnection::TitleMain() {
   options.connect_timeout_ms = 5000;
   options.total_timeout_ms = 10000;
   options.max_redirects = 0;
+  options.abort = &closing_;
   for (;;) {
     std::string title;
     {
@@ -241,7 +250,10 @@ BOOL EncodeCastInit(HENCODE handle, const char* server, const char* password, co
   settings.bitrate = bitrate;
   settings.is_public = pub != FALSE;
   CastFailure failure;
-  auto connection = CastConnection::Connect(settings, kConnectTimeoutMs, failure);
+  // Stopping the encoder ends a connection attempt still waiting for its
+  // server: nothing is left to cast for.
+  auto connection = CastConnection::Connect(settings, kConnectTimeoutMs, failure,
+                                            [&encoder] { return encoder->Stopping(); });
   if (!connection) return fail(failure.error, failure.reason);
   encoder->SetSink(connection);
   SetError(BASS_OK);

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -56,9 +57,12 @@ struct CastFailure {
 
 class CastConnection final : public EncodedSink {
  public:
-  // Connect: logs in as a source; waits at most `timeout_ms` for the server.
-  // nullptr with `failure` filled when it is refused or cannot be reached.
-  static std::shared_ptr<CastConnection> Connect(const CastSettings& settings, int timeout_ms, CastFailure& failure);
+  // Connect: logs in as a source; waits at most `timeout_ms` for the server,
+  // and gives up as soon as `cancelled` (when given) turns true. nullptr
+  // with `failure` filled when it is refused, cannot be reached or was
+  // cancelled.
+  static std::shared_ptr<CastConnection> Connect(const CastSettings& settings, int timeout_ms, CastFailure& failure,
+                                                 const std::function<bool()>& cancelled = {});
 
   ~CastConnection() override;
   CastConnection(const CastConnection&) = delete;
@@ -87,6 +91,9 @@ class CastConnection final : public EncodedSink {
   std::condition_variable title_cv_;
   std::optional<std::string> pending_title_;
   bool quit_ = false;
+  // Set when the connection closes: a title request still waiting for a
+  // server that does not answer gives up, so closing never waits for it.
+  std::atomic<bool> closing_{false};
   std::thread title_thread_;
 };
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/audio/channel.h"
 #include "platform/audio/engine_state.h"
@@ -42,6 +43,12 @@ std::string WaveHeader() {
 std::unordered_map<HENCODE, std::shared_ptr<Encoder>>& Encoders() {
   static auto* map = new std::unordered_map<HENCODE, std::shared_ptr<Encoder>>;
   return *map;
+}
+
+// Encoders freed with their channel, not finished yet; engine lock.
+std::vector<std::shared_ptr<Encoder>>& Retired() {
+  static auto* list = new std::vector<std::shared_ptr<Encoder>>;
+  return *list;
 }
 
 }  // namespace
@@ -102,8 +109,9 @@ void Encoder::WriterMain() {
       break;
     }
   }
-  process_.Wait();  // closes the input, waits for the program and its output
+  const int code = process_.Wait();  // closes the input, waits for the program and its output
   std::lock_guard<std::mutex> lk(mu_);
+  exit_code_ = code;
   ended_ = true;
   cv_.notify_all();
 }
@@ -156,6 +164,7 @@ void Encoder::Finish() {
   {
     std::unique_lock<std::mutex> lk(mu_);
     if (!cv_.wait_for(lk, kFinishGrace, [&] { return ended_; })) {
+      killed_ = true;
       lk.unlock();
       process_.Kill();
     }
@@ -169,6 +178,16 @@ bool Encoder::Active() {
     if (closing_ || input_failed_ || ended_ || !writer_.joinable()) return false;
   }
   return !sink_failed_.load() && process_.Running();
+}
+
+bool Encoder::Stopping() const {
+  std::lock_guard<std::mutex> lk(mu_);
+  return closing_;
+}
+
+bool Encoder::Succeeded() const {
+  std::lock_guard<std::mutex> lk(mu_);
+  return ended_ && !killed_ && !input_failed_ && exit_code_ == 0;
 }
 
 void Encoder::SetSink(std::shared_ptr<EncodedSink> sink) {
@@ -194,13 +213,26 @@ void FeedEncoders(const std::vector<std::shared_ptr<Encoder>>& encoders, const f
 }
 
 void DetachEncoders(Channel& c) {
-  for (auto& e : c.encoders)
-    if (e->Flags() & BASS_ENCODE_AUTOFREE) e->BeginStop();
+  for (auto& e : c.encoders) {
+    if (!(e->Flags() & BASS_ENCODE_AUTOFREE)) continue;
+    e->BeginStop();
+    // Freed with the channel: kept alive until finished, since the program,
+    // its connection and threads must end, not linger with a stale handle.
+    std::erase_if(Encoders(), [&](const auto& entry) { return entry.second == e; });
+    Retired().push_back(e);
+  }
   c.encoders.clear();
 }
 
+std::vector<std::shared_ptr<Encoder>> TakeRetiredEncoders() { return std::exchange(Retired(), {}); }
+
+void FinishEncoders(std::vector<std::shared_ptr<Encoder>>& encoders) {
+  for (auto& e : encoders) e->Finish();
+  encoders.clear();
+}
+
 std::vector<std::shared_ptr<Encoder>> TakeAllEncoders() {
-  std::vector<std::shared_ptr<Encoder>> all;
+  std::vector<std::shared_ptr<Encoder>> all = TakeRetiredEncoders();
   for (auto& [h, e] : Encoders()) all.push_back(e);
   Encoders().clear();
   return all;
@@ -252,7 +284,7 @@ HENCODE EncodeStart(DWORD channel, const char* cmdline, DWORD flags, ENCODEPROC*
 }
 
 BOOL EncodeStop(DWORD handle) {
-  std::vector<std::shared_ptr<Encoder>> stopping;
+  std::vector<std::shared_ptr<Encoder>> stopping, retired;
   {
     EngineLock lk(EngineMutex());
     auto& map = Encoders();
@@ -275,8 +307,19 @@ BOOL EncodeStop(DWORD handle) {
     }
     for (auto& [h, c] : TheRegistry().channels)
       for (auto& e : stopping) std::erase(c->encoders, e);
+    retired = TakeRetiredEncoders();
   }
-  for (auto& e : stopping) e->Finish();
+  bool complete = true;
+  for (auto& e : stopping) {
+    e->Finish();
+    complete = complete && e->Succeeded();
+  }
+  FinishEncoders(retired);
+  if (!complete) {
+    // Stopped, but the program had failed: its output is incomplete.
+    SetError(BASS_ERROR_ENDED);
+    return FALSE;
+  }
   SetError(BASS_OK);
   return TRUE;
 }

@@ -79,6 +79,14 @@ class Encoder {
   // Active: the program runs, its input is open and the sink (if any) holds.
   bool Active();
 
+  // Stopping: BeginStop has been called (the encoder takes no more audio).
+  bool Stopping() const;
+
+  // Succeeded: after Finish, whether the program took all its input and
+  // ended by itself with exit status 0. False when it ended early (a full
+  // disk, say), failed, or had to be terminated: what it wrote is incomplete.
+  bool Succeeded() const;
+
   void SetSink(std::shared_ptr<EncodedSink> sink);
   std::shared_ptr<EncodedSink> Sink() const;
 
@@ -102,6 +110,8 @@ class Encoder {
   bool closing_ = false;
   bool input_failed_ = false;   // the program's input broke (it ended or closed it)
   bool ended_ = false;          // the program has ended and been waited for
+  int exit_code_ = -1;          // the program's exit status once ended_ (128 + signal)
+  bool killed_ = false;         // Finish had to terminate the program
   std::shared_ptr<EncodedSink> sink_;
   std::atomic<bool> sink_failed_{false};
   std::atomic<std::uint64_t> dropped_{0};
@@ -122,11 +132,23 @@ void FeedEncoders(const std::vector<std::shared_ptr<Encoder>>& encoders, const f
                   std::int64_t frames, bool may_wait);
 
 // DetachEncoders: the channel `c` is being freed: its encoders get no more
-// audio, and those started with BASS_ENCODE_AUTOFREE begin to stop.
+// audio, and those started with BASS_ENCODE_AUTOFREE begin to stop and are
+// freed: their handles are gone, and they wait among the retired encoders
+// until TakeRetiredEncoders hands them to a thread that finishes them.
 void DetachEncoders(Channel& c);
 
-// TakeAllEncoders: removes every encoder from the engine (engine lock held);
-// the caller finishes them after releasing the lock.
+// TakeRetiredEncoders: removes the retired encoders (engine lock held); the
+// caller finishes them after releasing the lock, which ends their programs,
+// closes their connections and ends their threads.
+std::vector<std::shared_ptr<Encoder>> TakeRetiredEncoders();
+
+// FinishEncoders: finishes each of `encoders` and lets them go; no engine
+// lock held. Not on the mixing thread: it waits for the programs to end.
+void FinishEncoders(std::vector<std::shared_ptr<Encoder>>& encoders);
+
+// TakeAllEncoders: removes every encoder from the engine, the retired ones
+// included (engine lock held); the caller finishes them after releasing the
+// lock.
 std::vector<std::shared_ptr<Encoder>> TakeAllEncoders();
 
 // FindEncoder: the encoder of `handle`; nullptr (BASS_ERROR_HANDLE) if none.

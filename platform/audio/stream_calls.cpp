@@ -2,8 +2,10 @@
 #include <cmath>
 
 #include "platform/audio/engine_calls.h"
+#include "platform/audio/encoder.h"
 #include "platform/audio/engine_state.h"
 #include "platform/audio/mixer_render.h"
+#include "platform/audio/output.h"
 #include "platform/audio/source_render.h"
 #include "platform/os/native_path.h"
 
@@ -64,10 +66,17 @@ HSTREAM StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length,
 }
 
 BOOL StreamFree(HSTREAM handle) {
-  EngineLock lk(EngineMutex());
-  auto c = FindChannel(handle);
-  if (!c) return FALSE;
-  FreeChannelLocked(*c);
+  std::vector<std::shared_ptr<Encoder>> retired;
+  {
+    EngineLock lk(EngineMutex());
+    auto c = FindChannel(handle);
+    if (!c) return FALSE;
+    FreeChannelLocked(*c);
+    // The mixing thread never waits for a program; its retired encoders are
+    // finished by the next free or stop on another thread.
+    if (!OnMixingThread()) retired = TakeRetiredEncoders();
+  }
+  FinishEncoders(retired);
   SetError(BASS_OK);
   return TRUE;
 }

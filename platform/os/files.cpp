@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -247,6 +248,39 @@ bool RenameFile(std::string_view from, std::string_view to, bool replace_existin
 bool RemoveFile(std::string_view path) {
   const std::string native = NativePath(path);
   return !native.empty() && ::unlink(native.c_str()) == 0;
+}
+
+FileTargetProblem CheckFileTarget(std::string_view path) {
+  const std::string native = NativePath(path);
+  const auto slash = native.rfind('/');
+  const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+  if (name.empty()) return FileTargetProblem::kIsFolder;
+  if (name.size() > NAME_MAX || native.size() >= PATH_MAX) return FileTargetProblem::kNameTooLong;
+  struct stat st {};
+  if (::stat(native.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return FileTargetProblem::kIsFolder;
+    if (!S_ISREG(st.st_mode)) return FileTargetProblem::kNotAFile;
+    Fd fd(::open(native.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    return fd.get() >= 0 ? FileTargetProblem::kNone : FileTargetProblem::kNotWritable;
+  }
+  if (errno == ENAMETOOLONG) return FileTargetProblem::kNameTooLong;
+  struct stat folder {};
+  if (!StatPath(FolderOf(native), &folder) || !S_ISDIR(folder.st_mode)) {
+    return errno == ENAMETOOLONG ? FileTargetProblem::kNameTooLong : FileTargetProblem::kFolderMissing;
+  }
+  Fd fd(::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+  if (fd.get() < 0) {
+    switch (errno) {
+      case ENAMETOOLONG: return FileTargetProblem::kNameTooLong;
+      case ENOSPC:
+      case EDQUOT: return FileTargetProblem::kDiskFull;
+      case EEXIST: return FileTargetProblem::kNotAFile;  // a dangling link, say
+      default: return FileTargetProblem::kFolderNotWritable;
+    }
+  }
+  fd.Close();
+  ::unlink(native.c_str());
+  return FileTargetProblem::kNone;
 }
 
 }  // namespace os

@@ -77,4 +77,21 @@ bool RenameFile(std::string_view from, std::string_view to, bool replace_existin
 // RemoveFile: removes the file (not a folder) at `path`. True when it was removed.
 bool RemoveFile(std::string_view path);
 
+// Why a program could not write a file at a path.
+enum class FileTargetProblem {
+  kNone,               // a file can be created there, or the existing file written
+  kFolderMissing,      // the folder it would go into does not exist (or is not a folder)
+  kFolderNotWritable,  // no file can be created in that folder (permissions, read-only)
+  kNameTooLong,        // the name, or the whole path, is longer than the system allows
+  kIsFolder,           // a folder is at that path
+  kNotAFile,           // something other than a regular file is there (device, pipe)
+  kNotWritable,        // the existing file cannot be opened for writing
+  kDiskFull,           // the file system has no room for one more file
+};
+
+// CheckFileTarget: whether a regular file could be written at `path` now.
+// A file that does not exist yet is tried by creating it and removing it
+// again; an existing one is opened for writing without being changed.
+FileTargetProblem CheckFileTarget(std::string_view path);
+
 }  // namespace os

@@ -13,6 +13,46 @@ struct CurlDeleter {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
 
+// How long one wait for the network lasts before an abort is looked at.
+constexpr int kAbortPollMs = 50;
+
+// Perform: the transfer of `c`; with `abort`, driven in short waits so that
+// it ends soon after the flag turns true (CURLE_ABORTED_BY_CALLBACK).
+CURLcode Perform(CURL* c, const std::atomic<bool>* abort) {
+  if (abort == nullptr) return curl_easy_perform(c);
+  CURLM* multi = curl_multi_init();
+  if (!multi) return CURLE_OUT_OF_MEMORY;
+  CURLcode rc = CURLE_OK;
+  if (curl_multi_add_handle(multi, c) != CURLM_OK) {
+    curl_multi_cleanup(multi);
+    return CURLE_OUT_OF_MEMORY;
+  }
+  int running = 1;
+  while (running > 0) {
+    if (abort->load()) {
+      rc = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      rc = CURLE_RECV_ERROR;
+      break;
+    }
+    if (running > 0 && curl_multi_poll(multi, nullptr, 0, kAbortPollMs, nullptr) != CURLM_OK) {
+      rc = CURLE_RECV_ERROR;
+      break;
+    }
+  }
+  if (running == 0) {
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) rc = msg->data.result;
+    }
+  }
+  curl_multi_remove_handle(multi, c);
+  curl_multi_cleanup(multi);
+  return rc;
+}
+
 // curl_global_init is not thread-safe in every build; run it exactly once.
 void GlobalInit() {
   static std::once_flag once;
@@ -76,10 +116,14 @@ HttpResult HttpGet(std::string_view url, const HttpOptions& options) {
   curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
   if (!options.user_agent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, options.user_agent.c_str());
 
-  const CURLcode rc = curl_easy_perform(c);
+  const CURLcode rc = Perform(c, options.abort);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
   if (rc != CURLE_OK) {
-    result.error = sink.overflow ? "the response is too large" : curl_easy_strerror(rc);
+    if (rc == CURLE_ABORTED_BY_CALLBACK) {
+      result.error = "the request was aborted";
+    } else {
+      result.error = sink.overflow ? "the response is too large" : curl_easy_strerror(rc);
+    }
     if (sink.overflow) result.body.clear();
     return result;
   }

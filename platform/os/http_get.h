@@ -2,6 +2,7 @@
 // every request has a connect and a total time-out. Call it from a worker
 // thread, never from the GUI or mixing thread: it blocks until done.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ struct HttpOptions {
   long max_redirects = 5;
   size_t max_body_bytes = 16u << 20;  // larger bodies fail the request
   std::string user_agent;             // sent as the User-Agent header when not empty
+  // When set: the request gives up within about 50 ms of this turning true
+  // (the error "the request was aborted"), so the thread that waits for it
+  // can be ended without waiting for a server that does not answer.
+  const std::atomic<bool>* abort = nullptr;
 };
 
 struct HttpResult {

@@ -8,6 +8,8 @@
 #include "platform/audio/output.h"
 #include "tests/audio/engine_fixture.h"
 #include "tests/audio/icecast_server.h"
+#include "tests/support/process_census.h"
+#include "tests/support/silent_port.h"
 
 namespace audio_test {
 namespace {
@@ -171,6 +173,65 @@ TEST_F(CastTest, DeadServerStopsTheEncoderNotThePlayback) {
   ASSERT_TRUE(ae::EncodeCastSetTitle(encoder_, "BACK - AGAIN", ""));
   EXPECT_TRUE(WaitFor([&] { return server_.Title("/live") == "BACK - AGAIN"; }, 10000ms));
   EXPECT_EQ(ae::UnderrunCount(), underruns);
+}
+
+// Freeing the mixer of a broadcast encoder started with AUTOFREE ends the
+// broadcast at once: no program, no socket to the server, none of its
+// threads, and the server lists no mount within 2 s.
+TEST_F(CastTest, FreeingTheMixerEndsItsBroadcastAtOnce) {
+  const int threads = test_support::CountThreads();
+  StartPlaying();
+  ASSERT_TRUE(Cast(IcecastAddress(), IcecastServer::kPassword)) << ae::CastLastFailure() << "\n" << server_.Log();
+  ASSERT_TRUE(ae::EncodeCastSetTitle(encoder_, "ON - AIR", ""));
+  ASSERT_TRUE(WaitFor([&] { return server_.Title("/live") == "ON - AIR"; }, 10000ms));
+  EXPECT_EQ(test_support::CountChildPrograms("lame"), 1);
+  EXPECT_GE(test_support::CountSocketsToPort(server_.HttpPort()), 1);
+
+  ASSERT_TRUE(ae::StreamFree(mixer_));
+  EXPECT_EQ(test_support::CountChildPrograms("lame"), 0);
+  EXPECT_EQ(test_support::CountSocketsToPort(server_.HttpPort()), 0);
+  EXPECT_FALSE(ae::EncodeStop(encoder_));  // freed with its mixer
+  EXPECT_TRUE(WaitFor([&] { return !server_.Title("/live").has_value(); }, 2000ms)) << "the mount stays";
+  EXPECT_TRUE(WaitFor([&] { return test_support::CountThreads() <= threads; }, 2000ms))
+      << test_support::CountThreads() << " threads, " << threads << " before";
+}
+
+// A server that stalls while a title request waits for it holds up neither
+// stopping the encoder nor the thread that stops it: the request gives up.
+TEST_F(CastTest, StoppingWhileATitleWaitsForAStalledServerReturnsAtOnce) {
+  StartPlaying();
+  ASSERT_TRUE(Cast(IcecastAddress(), IcecastServer::kPassword)) << ae::CastLastFailure() << "\n" << server_.Log();
+  ASSERT_TRUE(ae::EncodeCastSetTitle(encoder_, "FIRST", ""));
+  ASSERT_TRUE(WaitFor([&] { return server_.Title("/live") == "FIRST"; }, 10000ms));
+  server_.Freeze();
+  ASSERT_TRUE(ae::EncodeCastSetTitle(encoder_, "SECOND", ""));
+  std::this_thread::sleep_for(500ms);  // the request is sent and waits for an answer
+  const auto started = std::chrono::steady_clock::now();
+  ae::EncodeStop(encoder_);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+  EXPECT_EQ(test_support::CountSocketsToPort(server_.HttpPort()), 0);
+  server_.Thaw();
+}
+
+// Stopping an encoder whose connection still waits for a server that never
+// answers ends that wait: the connect gives up at once, not after its 10 s.
+TEST_F(CastTest, StoppingTheEncoderEndsAConnectWaitingForItsServer) {
+  const test_support::SilentPort hole;
+  ASSERT_NE(hole.Port(), 0);
+  StartPlaying();
+  BOOL cast = TRUE;
+  int error = 0;
+  std::thread connecting([&] {
+    cast = Cast("127.0.0.1:" + std::to_string(hole.Port()) + "/live", "pw");
+    error = ae::ErrorGetCode();
+  });
+  std::this_thread::sleep_for(500ms);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(ae::EncodeStop(encoder_));
+  connecting.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_FALSE(cast);
+  EXPECT_EQ(error, BASS_ERROR_ENDED);
 }
 
 }  // namespace

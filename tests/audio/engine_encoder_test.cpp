@@ -9,11 +9,13 @@
 #include "platform/audio/output.h"
 #include "platform/os/files.h"
 #include "tests/audio/engine_fixture.h"
+#include "tests/support/process_census.h"
 
 namespace audio_test {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::CountChildPrograms;
 
 class EncoderTest : public EngineTest {
  public:
@@ -115,8 +117,9 @@ TEST_F(EncoderTest, PlayingMixerFeedsWhatItPlays) {
   EXPECT_TRUE(FileBytes(out) == AsBytes(ToInt16(tone)));
 }
 
-// Freeing the channel stops an encoder started with AUTOFREE (the program
-// gets the end of its input); another one stays until it is stopped.
+// Freeing the channel stops and frees an encoder started with AUTOFREE (the
+// program gets the end of its input and has ended when the free returns;
+// the handle is gone); another one stays until it is stopped.
 TEST_F(EncoderTest, AutofreeStopsWithTheChannel) {
   const std::string song = Wav("tone.wav", Tone(220.0, 44100, 44100, 0.5f));
   for (bool autofree : {true, false}) {
@@ -127,14 +130,20 @@ TEST_F(EncoderTest, AutofreeStopsWithTheChannel) {
     HENCODE enc = ae::EncodeStart(mixer, Command("stall").c_str(), flags, nullptr, nullptr);
     ASSERT_NE(enc, 0u);
     Pull16(mixer, 4410);
+    const int children = CountChildPrograms("encoder_standin");
+    EXPECT_EQ(children, 1);
     ASSERT_TRUE(ae::StreamFree(mixer));
     if (autofree) {
       EXPECT_EQ(ae::EncodeIsActive(enc), BASS_ACTIVE_STOPPED);
+      EXPECT_EQ(CountChildPrograms("encoder_standin"), 0);
+      EXPECT_FALSE(ae::EncodeStop(enc));
+      EXPECT_EQ(ae::ErrorGetCode(), BASS_ERROR_HANDLE);
     } else {
       std::this_thread::sleep_for(100ms);
       EXPECT_EQ(ae::EncodeIsActive(enc), BASS_ACTIVE_PLAYING);
+      EXPECT_EQ(CountChildPrograms("encoder_standin"), 1);
+      EXPECT_TRUE(ae::EncodeStop(enc));
     }
-    EXPECT_TRUE(ae::EncodeStop(enc));
     EXPECT_EQ(ae::EncodeIsActive(enc), BASS_ACTIVE_STOPPED);
   }
 }
@@ -146,7 +155,9 @@ TEST_F(EncoderTest, EndedOrMissingProgram) {
   HENCODE enc = ae::EncodeStart(mixer, Command("quit").c_str(), BASS_ENCODE_NOHEAD, nullptr, nullptr);
   ASSERT_NE(enc, 0u);
   EXPECT_TRUE(WaitFor([&] { return ae::EncodeIsActive(enc) == BASS_ACTIVE_STOPPED; }, 5000ms));
-  EXPECT_TRUE(ae::EncodeStop(enc));
+  // It failed (exit code 3): stopping says what it wrote is incomplete.
+  EXPECT_FALSE(ae::EncodeStop(enc));
+  EXPECT_EQ(ae::ErrorGetCode(), BASS_ERROR_ENDED);
 
   struct Case {
     DWORD channel;
@@ -182,7 +193,10 @@ TEST_F(EncoderTest, StalledProgramNeverHoldsUpPlayback) {
   EXPECT_EQ(ae::UnderrunCount(), underruns);
   EXPECT_EQ(ae::ChannelIsActive(mixer), BASS_ACTIVE_PLAYING);
   EXPECT_EQ(ae::EncodeIsActive(enc), BASS_ACTIVE_PLAYING);
-  EXPECT_TRUE(ae::EncodeStop(enc));
+  // It ends (terminated, since it never read its input to the end, so what
+  // it wrote is incomplete) and the mixer plays on.
+  EXPECT_FALSE(ae::EncodeStop(enc));
+  EXPECT_EQ(ae::ErrorGetCode(), BASS_ERROR_ENDED);
   EXPECT_EQ(ae::ChannelIsActive(mixer), BASS_ACTIVE_PLAYING);
 }
 

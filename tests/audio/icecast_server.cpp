@@ -4,6 +4,7 @@
 #include <mpg123.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -101,7 +102,7 @@ void IcecastServer::WriteConfig() {
        << "<location>" << dir_ << "</location><admin>test@localhost</admin>\n"
        << "<limits><clients>20</clients><sources>4</sources><queue-size>524288</queue-size>"
        << "<client-timeout>30</client-timeout><header-timeout>15</header-timeout>"
-       << "<source-timeout>10</source-timeout><burst-on-connect>1</burst-on-connect>"
+       << "<source-timeout>" << source_timeout_s_ << "</source-timeout><burst-on-connect>1</burst-on-connect>"
        << "<burst-size>65535</burst-size></limits>\n"
        << "<authentication><source-password>" << kPassword << "</source-password>"
        << "<relay-password>relay-pw</relay-password><admin-user>admin</admin-user>"
@@ -144,8 +145,21 @@ std::string IcecastServer::Log() const {
   return log.size() > 4000 ? log.substr(log.size() - 4000) : log;
 }
 
+void IcecastServer::Freeze() {
+  if (!process_ || frozen_) return;
+  ::kill(process_->Pid(), SIGSTOP);
+  frozen_ = true;
+}
+
+void IcecastServer::Thaw() {
+  if (!process_ || !frozen_) return;
+  ::kill(process_->Pid(), SIGCONT);
+  frozen_ = false;
+}
+
 void IcecastServer::Stop() {
   if (!process_) return;
+  Thaw();  // a stopped process would not see SIGTERM
   process_->Kill();
   process_->Wait();
   process_.reset();

@@ -27,6 +27,14 @@ class IcecastServer {
   bool Start();
   // Stop: ends the server at once (SIGTERM) and waits for it.
   void Stop();
+  // SetSourceTimeout: the seconds after which the server drops a source that
+  // sends nothing (10 unless set); takes effect at the next first Start.
+  void SetSourceTimeout(int seconds) { source_timeout_s_ = seconds; }
+  // Freeze / Thaw: the server stops (SIGSTOP) and goes on (SIGCONT): frozen,
+  // it takes connections into its queue but answers nothing, like a server
+  // that stalls. Stop thaws it first.
+  void Freeze();
+  void Thaw();
   const std::string& Failure() const { return failure_; }
   // Log: the server's error log so far (for failure messages).
   std::string Log() const;
@@ -51,6 +59,8 @@ class IcecastServer {
   std::string dir_;
   int http_port_ = 0;
   int icy_port_ = 0;
+  int source_timeout_s_ = 10;
+  bool frozen_ = false;
   std::unique_ptr<os::ChildProcess> process_;
   std::string failure_;
 };

@@ -285,3 +285,41 @@ TEST(Files, RenameFileWithAndWithoutReplacing) {
   EXPECT_EQ(Names(dir), std::vector<std::string>{"b"});
   EXPECT_FALSE(os::RenameFile(dir + "missing", dir + "x", true));
 }
+
+// Whether a program could write a file at a path, told before it tries: a
+// new file is tried and removed again, an existing one is left as it was.
+TEST(Files, CheckFileTargetSaysWhatStandsInTheWay) {
+  const std::string dir = TestFolder();
+  std::filesystem::create_directories(dir + "folder.mp3");
+  std::ofstream(dir + "old.mp3") << "kept";
+  std::filesystem::create_symlink(dir + "nowhere/x", dir + "dangling.mp3");
+  using P = os::FileTargetProblem;
+  const struct {
+    std::string path;
+    P problem;
+  } cases[] = {
+      {dir + "new.mp3", P::kNone},
+      {dir + "old.mp3", P::kNone},
+      {dir + "missing/new.mp3", P::kFolderMissing},
+      {dir + "old.mp3/new.mp3", P::kFolderMissing},
+      {dir + std::string(256, 'n'), P::kNameTooLong},
+      {dir + std::string(255, 'n'), P::kNone},
+      {dir + "folder.mp3", P::kIsFolder},
+      {dir, P::kIsFolder},
+      {"/dev/null", P::kNotAFile},
+      {dir + "dangling.mp3", P::kNotAFile},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(os::CheckFileTarget(os::SystemPath(c.path)), c.problem) << c.path;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "new.mp3"));
+  EXPECT_EQ(os::ReadWholeFile(dir + "old.mp3").value_or(""), "kept");
+  if (::geteuid() != 0) {  // permissions do not stop the superuser
+    std::filesystem::permissions(dir + "old.mp3", std::filesystem::perms::owner_read);
+    EXPECT_EQ(os::CheckFileTarget(dir + "old.mp3"), P::kNotWritable);
+    std::filesystem::create_directories(dir + "locked");
+    std::filesystem::permissions(dir + "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(os::CheckFileTarget(dir + "locked/new.mp3"), P::kFolderNotWritable);
+    std::filesystem::permissions(dir + "locked", std::filesystem::perms::owner_all);
+  }
+}

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -153,6 +154,35 @@ TEST(HttpGet, TimeOutEndsASilentServer) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.status, 0);
   EXPECT_FALSE(r.error.empty());
+}
+
+// A request waiting for a server that never answers ends soon after its
+// abort flag turns true, long before its time-out; one aborted before it
+// starts does not wait at all.
+TEST(HttpGet, AnAbortEndsTheWaitForASilentServer) {
+  TestServer server;
+  std::atomic<bool> abort{false};
+  os::HttpOptions opt;
+  opt.total_timeout_ms = 60000;
+  opt.abort = &abort;
+  std::thread aborter([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    abort = true;
+  });
+  const auto started = std::chrono::steady_clock::now();
+  const auto r = os::HttpGet(server.Url("/slow"), opt);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  aborter.join();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "the request was aborted");
+  EXPECT_LT(waited, std::chrono::seconds(20));
+
+  const auto again = os::HttpGet(server.Url("/slow"), opt);
+  EXPECT_EQ(again.error, "the request was aborted");
+  abort = false;
+  const auto ok = os::HttpGet(server.Url("/ok"), opt);
+  EXPECT_TRUE(ok.ok) << ok.error;
+  EXPECT_EQ(ok.body, "hello");
 }
 
 TEST(HttpGet, RefusedConnectionIsAnError) {

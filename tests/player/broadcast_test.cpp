@@ -4,14 +4,17 @@
 // the server and to a local song-update server.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,6 +36,7 @@
 #include "player/player_state.h"
 #include "player/playlist_building.h"
 #include "player/render_mix.h"
+#include "player/settings_window.h"
 #include "player/song_database.h"
 #include "player/song_update.h"
 #include "player/status_text.h"
@@ -40,8 +44,19 @@
 #include "tests/audio/icecast_server.h"
 #include "tests/player/live_player.h"
 #include "tests/player/mix_collection.h"
+#include "tests/support/process_census.h"
+#include "tests/support/program_run.h"
+
+namespace gui::detail {
+void ResetDialogScript();
+}
 
 namespace {
+
+using test_support::ChildProgramPids;
+using test_support::CountChildPrograms;
+using test_support::CountSocketsToPort;
+using test_support::CountThreads;
 
 // A local HTTP server that records the request head of each connection and
 // answers "200 OK", or, when `silent`, keeps the connection open unanswered.
@@ -117,6 +132,33 @@ uint32_t Encoder() {
   return EncoderHandle;
 }
 
+int32_t Connected() {
+  auto lock = LockEngine();
+  return CastConnected;
+}
+
+// Settled: the broadcast worker has ended its attempt and the GUI thread has
+// taken its outcome (its box shown), within `ms`.
+bool Settled(int64_t ms) {
+  return KeepGuiBusy(ms, [] { return !BroadcastRestartPending(); });
+}
+
+// RunTicks: the main loop's share for at most `ms`: events, and the status
+// tick every 500 ms while the mix is not paused; until `done()` holds.
+template <typename Done>
+bool RunTicks(int64_t ms, Done done) {
+  const int64_t until = os::SteadyMillis() + ms;
+  int64_t next = 0;
+  while (os::SteadyMillis() < until) {
+    if (os::SteadyMillis() >= next) {
+      if (BusyFlag == 0) UpdatePlayerStatus();
+      next = os::SteadyMillis() + 500;
+    }
+    if (KeepGuiBusy(20, done)) return true;
+  }
+  return done();
+}
+
 // ToSongEnd: moves the current song close to its mix point and then close to
 // its end, so the mixing thread hands over to the next row's song; then the
 // status tick publishes it.
@@ -173,6 +215,12 @@ class BroadcastTest : public ::testing::Test {
     ResetScaleFactors();
     SetWindowScale(1, 1, 1, 1);
     SetGadgetScale(1, 1, 1, 0.9f, 1);
+    logPath_ = (dir_ / "dialogs.log").string();
+    settingsPath_ = (dir_ / "settings.txt").string();
+    setenv("ORVELLO_UI_LOG", logPath_.c_str(), 1);
+    unsetenv("ORVELLO_UI_SCRIPT");
+    gui::detail::ResetDialogScript();
+    SetSettingsWindowFile(os::SystemPath(settingsPath_));
     started_ = true;
   }
   void TearDown() override {
@@ -197,6 +245,10 @@ class BroadcastTest : public ::testing::Test {
     CloseLibrarySlot2();
     CloseLibrarySlot3();
     MixSettings = MixSettingsAtStartup();
+    SetSettingsWindowFile("");
+    unsetenv("ORVELLO_UI_LOG");
+    unsetenv("ORVELLO_UI_SCRIPT");
+    gui::detail::ResetDialogScript();
     std::filesystem::remove_all(dir_);
   }
   void Broadcast(const std::string& server, const std::string& password, const std::string& updateUrl) {
@@ -208,10 +260,28 @@ class BroadcastTest : public ::testing::Test {
     MixSettings.RadioBitrate = "192";
     MixSettings.RadioSongUpdateURL = updateUrl;
   }
+  // ApplyBroadcast: "New", the "Broadcast" box and the server's fields, "Apply".
+  void ApplyBroadcast(bool on, const std::string& server, const std::string& password) {
+    OnNewMixButton();
+    gui::SetGadgetState(kSetBroadcast, on ? 1 : 0);
+    gui::SetGadgetText(kSetServer, server);
+    gui::SetGadgetText(kSetLogin, password);
+    gui::SetGadgetText(kSetStation, "Orvello test radio");
+    ApplyMixSettings();
+  }
+  // Script: the dialogs' answers, in order.
+  void Script(const std::string& lines) {
+    const std::string path = (dir_ / "dialogs.script").string();
+    std::ofstream(path) << lines;
+    setenv("ORVELLO_UI_SCRIPT", path.c_str(), 1);
+    gui::detail::ResetDialogScript();
+  }
+  std::string DialogLog() { return test_support::ReadFile(logPath_); }
 
   std::filesystem::path dir_;
   demo::DemoCollection collection_;
   bool started_ = false;
+  std::string logPath_, settingsPath_;
 };
 
 // On air: the server shows each song's title in its form and a listener
@@ -226,8 +296,9 @@ TEST_F(BroadcastTest, MixOnAirWithTitlesSongUpdatesAndAServerThatComesBack) {
             updates.Url("/update?key=k1"));
   CreateMainWindow();
   StartNewMix();
+  ASSERT_TRUE(Settled(15000));
   ASSERT_NE(Encoder(), 0u);
-  ASSERT_EQ(CastConnected, 1);
+  ASSERT_EQ(Connected(), 1);
   EXPECT_EQ(MixSettings.Broadcast, 1);
   OnPlayPauseButton();
   UpdatePlayerStatus();
@@ -316,7 +387,7 @@ TEST_F(BroadcastTest, RestartToAServerThatNeverAnswersLeavesTheTickRunning) {
   ASSERT_TRUE(KeepGuiBusy(20000, [] { return !BroadcastRestartPending(); }));
   EXPECT_EQ(blackHole.Requests().size(), 1u);
   EXPECT_EQ(BASS_Encode_IsActive(Encoder()), BASS_ACTIVE_STOPPED);
-  EXPECT_EQ(CastConnected, 0);
+  EXPECT_EQ(Connected(), 0);
   EXPECT_EQ(MixSettings.Broadcast, 1);
 }
 
@@ -341,12 +412,14 @@ TEST_F(BroadcastTest, BroadcastingGoesOnAfterARender) {
   MixSettings.MixSequence = "1,2";
   CreateMainWindow();
   StartNewMix();
-  ASSERT_EQ(CastConnected, 1);
+  ASSERT_TRUE(Settled(15000));
+  ASSERT_EQ(Connected(), 1);
   OnPlayPauseButton();
   UpdatePlayerStatus();
   const std::string first = ExpectedTitle();
   ASSERT_TRUE(KeepGuiBusy(10000, [&] { return server.Title("/live") == first; }));
 
+  Script("yes\n");
   OnPlayPauseButton();  // paused
   const uint32_t before = Encoder();
   const std::string mp3 = os::SystemPath((dir_ / "render.mp3").string());
@@ -356,11 +429,13 @@ TEST_F(BroadcastTest, BroadcastingGoesOnAfterARender) {
   EXPECT_GT(std::filesystem::file_size(dir_ / "render.mp3"), 0u);
 
   OnPlayPauseButton();
-  UpdatePlayerStatus();
-  ASSERT_TRUE(KeepGuiBusy(15000, [] { return !BroadcastRestartPending(); }));
+  // The server may still hold the mount for the source just closed and
+  // refuse the first attempt; the ticks try again.
+  ASSERT_TRUE(RunTicks(20000, [] {
+    return !BroadcastRestartPending() && BASS_Encode_IsActive(Encoder()) == BASS_ACTIVE_PLAYING;
+  }));
   EXPECT_NE(Encoder(), before);
-  EXPECT_EQ(BASS_Encode_IsActive(Encoder()), BASS_ACTIVE_PLAYING);
-  EXPECT_EQ(CastConnected, 1);
+  EXPECT_EQ(Connected(), 1);
   EXPECT_EQ(MixSettings.Broadcast, 1);
   const std::string title = ExpectedTitle();
   EXPECT_TRUE(KeepGuiBusy(10000, [&] { return server.Title("/live") == title; }))
@@ -368,6 +443,167 @@ TEST_F(BroadcastTest, BroadcastingGoesOnAfterARender) {
   const std::string heard = server.Listen("/live", 20000, 10000);
   ASSERT_EQ(heard.size(), 20000u);
   EXPECT_GT(audio_test::DecodedPeak(heard), 0.05f);
+}
+
+// "Apply" with "Broadcast" off ends the broadcast at once: no LAME, no socket
+// to the server, the mount gone within 2 s; and ten switches on and off leave
+// no program, socket or thread behind.
+TEST_F(BroadcastTest, SwitchingBroadcastingOffEndsItAtOnceAndLeavesNothingBehind) {
+  audio_test::IcecastServer server;
+  ASSERT_TRUE(server.Start()) << server.Failure();
+  const std::string address = "127.0.0.1:" + std::to_string(server.HttpPort()) + "/live";
+  CreateMainWindow();
+  StartNewMix();
+  ApplyBroadcast(true, address, audio_test::IcecastServer::kPassword);
+  ASSERT_TRUE(Settled(15000));
+  ASSERT_EQ(Connected(), 1) << DialogLog();
+  OnPlayPauseButton();
+  UpdatePlayerStatus();
+  const std::string first = ExpectedTitle();
+  ASSERT_TRUE(KeepGuiBusy(10000, [&] { return server.Title("/live") == first; }));
+  EXPECT_EQ(CountChildPrograms("lame"), 1);
+
+  ApplyBroadcast(false, address, audio_test::IcecastServer::kPassword);
+  EXPECT_EQ(MixSettings.Broadcast, 0);
+  EXPECT_EQ(CountChildPrograms("lame"), 0);
+  EXPECT_EQ(CountSocketsToPort(server.HttpPort()), 0);
+  EXPECT_TRUE(KeepGuiBusy(2000, [&] { return !server.Title("/live").has_value(); })) << "the mount stays";
+
+  const int threads = CountThreads();
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    // A mount of its own each time: the server may take a moment to free
+    // the one just left.
+    const std::string mount = address + std::to_string(i);
+    ApplyBroadcast(true, mount, audio_test::IcecastServer::kPassword);
+    ASSERT_TRUE(Settled(15000));
+    ASSERT_EQ(Connected(), 1) << DialogLog();
+    ApplyBroadcast(false, mount, audio_test::IcecastServer::kPassword);
+  }
+  EXPECT_EQ(CountChildPrograms("lame"), 0);
+  EXPECT_EQ(CountSocketsToPort(server.HttpPort()), 0);
+  EXPECT_TRUE(KeepGuiBusy(2000, [&] { return CountThreads() <= threads; }))
+      << CountThreads() << " threads, " << threads << " before";
+  EXPECT_EQ(DialogLog(), "");
+}
+
+// The server drops a source that sends nothing (here after 3 s): a mix
+// paused for 5 s loses its stream, and Play brings it back on air within 3 s.
+TEST_F(BroadcastTest, APausedMixIsBackOnAirSoonAfterPlay) {
+  audio_test::IcecastServer server;
+  server.SetSourceTimeout(3);
+  ASSERT_TRUE(server.Start()) << server.Failure();
+  Broadcast("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", audio_test::IcecastServer::kPassword, "");
+  CreateMainWindow();
+  StartNewMix();
+  ASSERT_TRUE(Settled(15000));
+  ASSERT_EQ(Connected(), 1);
+  OnPlayPauseButton();
+  const std::string first = ExpectedTitle();
+  ASSERT_TRUE(RunTicks(10000, [&] { return server.Title("/live") == first; }));
+
+  Script("yes\n");
+  OnPlayPauseButton();
+  ASSERT_EQ(gui::GetGadgetText(kGadgetPlayPauseButton), "Play");
+  const int64_t paused = os::SteadyMillis();
+  EXPECT_TRUE(RunTicks(15000, [&] { return !server.Title("/live").has_value(); })) << "the server kept the source";
+  RunTicks(5000 - (os::SteadyMillis() - paused), [] { return false; });
+
+  // A listener keeps asking for the stream while the window runs.
+  std::atomic<int64_t> heardAt{0};
+  std::atomic<bool> stop{false};
+  std::thread listener([&] {
+    while (!stop && heardAt == 0) {
+      if (server.Listen("/live", 2000, 300).size() == 2000) heardAt = os::SteadyMillis();
+    }
+  });
+  const int64_t played = os::SteadyMillis();
+  OnPlayPauseButton();
+  const bool heard = RunTicks(10000, [&] { return heardAt != 0; });
+  stop = true;
+  listener.join();
+  ASSERT_TRUE(heard) << "no audio after Play";
+  EXPECT_LT(heardAt - played, 3000);
+  EXPECT_EQ(MixSettings.Broadcast, 1);
+}
+
+// A wrong password at a new mix: the "Broadcasting error" box, broadcasting
+// off, and the LAME started for it is stopped.
+TEST_F(BroadcastTest, AWrongPasswordAtANewMixLeavesNoEncoderRunning) {
+  audio_test::IcecastServer server;
+  ASSERT_TRUE(server.Start()) << server.Failure();
+  Broadcast("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", "not-the-password", "");
+  std::ofstream(settingsPath_, std::ios::binary) << "\xEF\xBB\xBF\r\n[Player]\r\nBroadcast = 1\r\n";
+  CreateMainWindow();
+  StartNewMix();
+  ASSERT_TRUE(Settled(15000));
+  EXPECT_EQ(DialogLog(),
+            "error\tBroadcasting error\tBroadcasting failed. Please check your broadcasting settings.\tcancel\n");
+  EXPECT_EQ(CountChildPrograms("lame"), 0);
+  EXPECT_EQ(Encoder(), 0u);
+  EXPECT_EQ(MixSettings.Broadcast, 0);
+  EXPECT_NE(test_support::ReadFile(settingsPath_).find("Broadcast = 0\r\n"), std::string::npos);
+}
+
+// A server that takes the connection and never answers delays neither
+// "Apply" nor the window: the new mix stands at once, and the box comes when
+// the attempt has ended, with its LAME stopped and broadcasting off.
+TEST_F(BroadcastTest, ApplyDoesNotWaitForAServerThatNeverAnswers) {
+  SongUpdateServer blackHole(true);
+  const std::string address = "127.0.0.1:" + blackHole.Url("").substr(std::string("http://127.0.0.1:").size());
+  CreateMainWindow();
+  StartNewMix();
+  const int64_t started = os::SteadyMillis();
+  ApplyBroadcast(true, address + "/live", "hackme");
+  EXPECT_LT(os::SteadyMillis() - started, 3000);  // the connect alone would take 10 s
+  EXPECT_EQ(SettingsWindowNumber(), -1);
+  EXPECT_FALSE(gui::IsGadgetDisabled(kGadgetPlayPauseButton));
+  ASSERT_TRUE(KeepGuiBusy(5000, [&] { return blackHole.Requests().size() == 1; }));
+  EXPECT_TRUE(BroadcastRestartPending());
+  EXPECT_EQ(DialogLog(), "");
+
+  ASSERT_TRUE(Settled(20000));
+  EXPECT_EQ(DialogLog(),
+            "error\tBroadcasting error\tBroadcasting failed. Please check your broadcasting settings.\tcancel\n");
+  EXPECT_EQ(CountChildPrograms("lame"), 0);
+  EXPECT_EQ(MixSettings.Broadcast, 0);
+  EXPECT_NE(test_support::ReadFile(settingsPath_).find("Broadcast = 0\r\n"), std::string::npos);
+}
+
+// A server that stalls while a title request waits for it: the LAME dies,
+// and the status tick that replaces the encoder returns at once (the old
+// encoder is stopped off the GUI thread); once the server goes on, the
+// stream is back with the playing song's title.
+TEST_F(BroadcastTest, AStalledServerNeverHoldsUpTheTick) {
+  audio_test::IcecastServer server;
+  ASSERT_TRUE(server.Start()) << server.Failure();
+  Broadcast("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", audio_test::IcecastServer::kPassword, "");
+  CreateMainWindow();
+  StartNewMix();
+  ASSERT_TRUE(Settled(15000));
+  OnPlayPauseButton();
+  UpdatePlayerStatus();
+  const std::string first = ExpectedTitle();
+  ASSERT_TRUE(KeepGuiBusy(10000, [&] { return server.Title("/live") == first; }));
+
+  server.Freeze();
+  ASSERT_NO_FATAL_FAILURE(ToSongEnd());  // its title request now waits for the frozen server
+  KeepGuiBusy(500, [] { return false; });
+  const uint32_t before = Encoder();
+  for (int pid : ChildProgramPids("lame")) ::kill(pid, SIGKILL);
+  ASSERT_TRUE(KeepGuiBusy(5000, [&] { return BASS_Encode_IsActive(before) == BASS_ACTIVE_STOPPED; }));
+  const int64_t started = os::SteadyMillis();
+  UpdatePlayerStatus();
+  EXPECT_LT(os::SteadyMillis() - started, 2000);
+  EXPECT_TRUE(BroadcastRestartPending());
+
+  server.Thaw();
+  ASSERT_TRUE(RunTicks(20000, [&] {
+    return Encoder() != before && BASS_Encode_IsActive(Encoder()) == BASS_ACTIVE_PLAYING;
+  }));
+  const std::string second = ExpectedTitle();
+  EXPECT_TRUE(RunTicks(10000, [&] { return server.Title("/live") == second; }))
+      << server.Title("/live").value_or("(none)");
 }
 
 }  // namespace

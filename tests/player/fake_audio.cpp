@@ -155,6 +155,15 @@ DWORD IsActive(DWORD ch) {
 
 BOOL EncodeStop(DWORD) { return TRUE; }
 
+// No encoder program is ever started: a broadcast fails quietly.
+HENCODE EncodeStart(DWORD, const char*, DWORD, ENCODEPROC*, void*) { return 0; }
+DWORD EncodeIsActive(DWORD) { return BASS_ACTIVE_STOPPED; }
+BOOL EncodeCastInit(HENCODE, const char*, const char*, const char*, const char*, const char*, const char*,
+                    const char*, const char*, DWORD, BOOL) {
+  return FALSE;
+}
+BOOL EncodeCastSetTitle(HENCODE, const char*, const char*) { return FALSE; }
+
 HSYNC SetSync(DWORD ch, DWORD, QWORD, SYNCPROC*, void*) {
   if (!Find(ch)) return 0;
   HSYNC h = g_state.nextHandle++;
@@ -194,6 +203,10 @@ void InstallFakeAudio() {
   BASS_ChannelStop = &Stop;
   BASS_ChannelIsActive = &IsActive;
   BASS_Encode_Stop = &EncodeStop;
+  BASS_Encode_Start = &EncodeStart;
+  BASS_Encode_IsActive = &EncodeIsActive;
+  BASS_Encode_CastInit = &EncodeCastInit;
+  BASS_Encode_CastSetTitle = &EncodeCastSetTitle;
   BASS_Mixer_ChannelSetSync = &SetSync;
   BASS_ChannelSetSync = &SetSync;
   BASS_Mixer_ChannelRemoveSync = &RemoveSync;

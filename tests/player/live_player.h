@@ -44,6 +44,12 @@ inline SongRecord LiveDeck(bool current) {
   return Decks[static_cast<size_t>(current ? CurrentDeck : NextDeck)];
 }
 
+// LiveMixer: MixerHandle, read under the engine lock.
+inline uint32_t LiveMixer() {
+  auto lock = LockEngine();
+  return MixerHandle;
+}
+
 // LivePos: PlaylistPos, read under the engine lock.
 inline int64_t LivePos() {
   auto lock = LockEngine();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "platform/os/sqlite_db.h"
 #include "tests/audio/icecast_server.h"
 #include "tests/support/program_run.h"
+#include "tests/support/silent_port.h"
 
 namespace fs = std::filesystem;
 
@@ -317,6 +319,41 @@ TEST_F(PlayerProgramTest, BroadcastConnectsAndShowsTheTitle) {
   child.Wait();
   EXPECT_EQ(DialogLog(), "");
   EXPECT_NE(Settings().find("Broadcast = 1"), std::string::npos);
+}
+
+// A server that takes the connection and never answers does not hold the
+// start up: the window's first status tick writes now_playing.xml long
+// before the connect could give up (10 s); the box comes when it has, and
+// broadcasting is off.
+TEST_F(PlayerProgramTest, AServerThatNeverAnswersDoesNotHoldUpTheStart) {
+  if (!WithAudioEngine()) GTEST_SKIP() << "the audio engine is not built";
+  ASSERT_NO_FATAL_FAILURE(WithLame());
+  const test_support::SilentPort hole;
+  ASSERT_NE(hole.Port(), 0);
+  WriteConfig((dir_ / "music").string());
+  WriteSongs({120, 121, 122});
+  WriteBroadcastSettings("127.0.0.1:" + std::to_string(hole.Port()) + "/live", "pw");
+  const test_support::ProgramEnvironment env(dir_ / "dialogs.log");
+  os::ChildProcess child;
+  ASSERT_TRUE(child.Start({program_.string()}));
+  const auto started = std::chrono::steady_clock::now();
+  while (child.Running() && !fs::exists(dir_ / "data" / "now_playing.xml") &&
+         std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
+    ::usleep(50 * 1000);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "now_playing.xml"));
+  EXPECT_EQ(DialogLog(), "");
+  const std::string box = "error\tBroadcasting error\tBroadcasting failed. Please check your broadcasting settings.\t";
+  for (int waited = 0; waited < 30000 && child.Running() && DialogLog().find(box) == std::string::npos;
+       waited += 100) {
+    ::usleep(100 * 1000);
+  }
+  EXPECT_TRUE(child.Running());
+  child.Kill();
+  child.Wait();
+  EXPECT_NE(DialogLog().find(box), std::string::npos) << DialogLog();
+  EXPECT_NE(Settings().find("Broadcast = 0\r\n"), std::string::npos) << Settings();
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // lame: the MP3 and its play log, the progress label, the refused file type,
 // a missing encoder, and playback afterwards.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
 #include "platform/os/native_path.h"
+#include "platform/os/process.h"
 #include "player/command_line.h"
 #include "player/deck_preparation.h"
 #include "player/main_window.h"
@@ -30,6 +34,7 @@
 #include "player/transition_hooks.h"
 #include "tests/player/live_player.h"
 #include "tests/player/mix_collection.h"
+#include "tests/support/process_census.h"
 #include "tools/demo_collection/demo_collection.h"
 
 namespace gui::detail {
@@ -50,6 +55,24 @@ std::string ReadFile(const fs::path& p) {
 uint32_t Mixer() {
   auto lock = LockEngine();
   return MixerHandle;
+}
+
+// OwnMountNamespace: from now on the calling thread (the GUI thread, which
+// starts the encoder) has mounts of its own, which nobody else sees and which
+// end with the process; false where this process may not have them.
+bool OwnMountNamespace() {
+  static const bool own = [] {
+    if (::unshare(CLONE_NEWNS) != 0) return false;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) return true;
+    // Nothing may be shared with another namespace, or a mount would show there too.
+    std::ifstream info("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(info, line)) {
+      if (line.find(" shared:") != std::string::npos) return false;
+    }
+    return true;
+  }();
+  return own;
 }
 
 class RenderWindowTest : public ::testing::Test {
@@ -82,6 +105,7 @@ class RenderWindowTest : public ::testing::Test {
     OpenMainWindowWithNewMix();
   }
   void TearDown() override {
+    for (const fs::path& at : mounts_) ::umount2(at.c_str(), MNT_DETACH);
     if (!started_) return;
     setenv("PATH", oldPath_.c_str(), 1);
     unsetenv("ORVELLO_UI_LOG");
@@ -105,7 +129,30 @@ class RenderWindowTest : public ::testing::Test {
   }
   std::string DialogLog() { return ReadFile(logPath_); }
 
+  // SmallFileSystem: a file system of `kilobytes` (read-only with `readOnly`)
+  // at `at`, seen by the GUI thread and the programs it starts; false where
+  // the test cannot make one.
+  bool SmallFileSystem(const fs::path& at, int kilobytes, bool readOnly) {
+    fs::create_directories(at);
+    if (!OwnMountNamespace()) return false;
+    const std::string size = "size=" + std::to_string(kilobytes) + "k";
+    if (::mount("orvello-test", at.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, size.c_str()) != 0) return false;
+    mounts_.push_back(at);
+    return true;
+  }
+  // WriteFailingLame: a "lame" first on PATH whose writes fail beyond a few
+  // kilobytes, as on a full disk.
+  void WriteFailingLame() {
+    const fs::path bin = dir_ / "bin";
+    fs::create_directories(bin);
+    const std::string lame = os::FindProgram("lame").value_or("lame");
+    std::ofstream(bin / "lame") << "#!/bin/sh\ntrap '' XFSZ\nulimit -f 64\nexec '" << lame << "' \"$@\"\n";
+    fs::permissions(bin / "lame", fs::perms::owner_all);
+    setenv("PATH", (bin.string() + ":" + oldPath_).c_str(), 1);
+  }
+
   fs::path dir_;
+  std::vector<fs::path> mounts_;
   demo::DemoCollection collection_;
   bool started_ = false;
   std::string logPath_, scriptPath_, oldPath_;
@@ -210,6 +257,82 @@ TEST_F(RenderWindowTest, TheDialogOffersADatedNameInTheMixesFolder) {
   EXPECT_EQ(rest[10], '_') << rest;
   EXPECT_EQ(rest.substr(19), ".mp3\tcancel\n");
   EXPECT_EQ(RenderFlag.load(), 0);
+}
+
+// What keeps the encoder from writing the chosen file is said before it
+// starts, and nothing changes: a missing folder, a folder that cannot be
+// written, a name too long, a folder in the file's place.
+TEST_F(RenderWindowTest, SaveSaysWhatIsWrongWithTheTarget) {
+  if (std::system("command -v lame >/dev/null 2>&1") != 0) GTEST_SKIP() << "no lame program installed";
+  const fs::path locked = dir_ / "locked";
+  bool lockedMade = false;
+  if (::geteuid() != 0) {
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    lockedMade = true;
+  } else {
+    lockedMade = SmallFileSystem(locked, 64, true);
+  }
+  fs::create_directories(dir_ / "taken.mp3");
+  const std::string native = os::NativePath(os::SystemPath(dir_.string()));
+  struct Case {
+    const char* what;
+    fs::path file;
+    std::string text;
+  } cases[] = {
+      {"missing folder", dir_ / "no such folder" / "mix.mp3",
+       "The folder " + native + "/no such folder/ does not exist."},
+      {"folder that cannot be written", locked / "mix.mp3",
+       "No file can be written in the folder " + native + "/locked/. Please choose another folder."},
+      {"name of 300 bytes", dir_ / (std::string(296, 'n') + ".mp3"),
+       "The file name is too long. Please choose a shorter name."},
+      {"a folder in its place", dir_ / "taken.mp3", native + "/taken.mp3 is a folder. Please choose a file name."},
+  };
+  const uint32_t playback = Mixer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.file.parent_path() == locked && !lockedMade) continue;
+    fs::remove(logPath_);
+    Script(c.file.string() + "\nok\n");
+    OnSaveMixButton();
+    const std::string log = DialogLog();  // the save dialog, then the box
+    EXPECT_EQ(log.substr(log.find('\n') + 1), "error\tCannot save mix\t" + c.text + "\tok\n") << log;
+    EXPECT_EQ(RenderFlag.load(), 0);
+    EXPECT_EQ(Mixer(), playback);
+    EXPECT_EQ(test_support::CountChildPrograms("lame"), 0);
+    std::error_code ec;
+    EXPECT_FALSE(fs::is_regular_file(c.file, ec));
+  }
+  OnPlayPauseButton();
+  EXPECT_EQ(BASS_ChannelIsActive(playback), BASS_ACTIVE_PLAYING);
+  OnPlayPauseButton();
+}
+
+// A disk that fills during the render: the encoder dies before the end of
+// the mix; the render says so and that the file is incomplete, and playback
+// stands prepared again.
+TEST_F(RenderWindowTest, AFullDiskGivesAnEncodingErrorThatSaysTheFileIsIncomplete) {
+  if (std::system("command -v lame >/dev/null 2>&1") != 0) GTEST_SKIP() << "no lame program installed";
+  const fs::path small = dir_ / "small";
+  if (!SmallFileSystem(small, 64, false)) WriteFailingLame();  // else a write that fails
+  const fs::path mp3 = small / "mix.mp3";
+  Script(mp3.string() + "\nok\n");
+  OnSaveMixButton();
+  ASSERT_EQ(RenderFlag.load(), 1) << DialogLog();
+  RunRenderBlock();
+  const std::string log = DialogLog();
+  const std::string box = "error\tEncoding error\tEncoding failed before the end of the mix: the file " +
+                          os::NativePath(os::SystemPath(mp3.string())) +
+                          " is incomplete. Please check that the disk has enough free space.\tok\n";
+  EXPECT_NE(log.find(box), std::string::npos) << log;
+  EXPECT_EQ(RenderFlag.load(), 0);
+  EXPECT_EQ(test_support::CountChildPrograms("lame"), 0);
+  EXPECT_EQ(gui::GetGadgetText(kGadgetPlayPauseButton), "Play");
+  EXPECT_EQ(SelectedPlaylistRow(), 0);
+  const uint32_t after = Mixer();
+  OnPlayPauseButton();
+  EXPECT_EQ(BASS_ChannelIsActive(after), BASS_ACTIVE_PLAYING);
+  OnPlayPauseButton();
 }
 
 }  // namespace

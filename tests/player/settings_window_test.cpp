@@ -288,6 +288,35 @@ TEST_F(SettingsWindowTest, FilledFromTheSettingsAndDefaultsKeepIdsAndBroadcastin
   EXPECT_EQ(MixSettings.BpmRange, 1.5f);
 }
 
+// A stored BPM distance selects the item of its number, whatever its
+// decimals; one that no item holds (10, written by hand) is shown as an item
+// of its own, so that Apply keeps it instead of writing 0.
+TEST_F(SettingsWindowTest, AStoredBpmDistanceSelectsItsItemByNumberAndApplyKeepsIt) {
+  const struct {
+    float stored;
+    const char* shown;
+    int items;
+    const char* written;
+  } cases[] = {
+      {10.0f, "10.0", 7, "BpmRange = 10.000000\r\n"},
+      {2.5f, "2.5", 6, "BpmRange = 2.500000\r\n"},
+      {1.0f, "1.0", 6, "BpmRange = 1.000000\r\n"},
+      {0.75f, "0.75", 7, "BpmRange = 0.750000\r\n"},
+  };
+  std::ofstream(settingsPath_) << "\xEF\xBB\xBF\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    MixSettings.BpmRange = c.stored;
+    OnNewMixButton();
+    EXPECT_EQ(gui::GetGadgetText(kSetBpmRange), c.shown);
+    EXPECT_EQ(gui::CountGadgetItems(kSetBpmRange), c.items);
+    ApplyMixSettings();
+    ASSERT_EQ(SettingsWindowNumber(), -1) << DialogLog();
+    EXPECT_NE(ReadFile(settingsPath_).find(c.written), std::string::npos) << ReadFile(settingsPath_);
+    EXPECT_EQ(MixSettings.BpmRange, c.stored);
+  }
+}
+
 TEST_F(SettingsWindowTest, CancelWritesNothingAndEnablesTheMainWindow) {
   std::ofstream(settingsPath_) << "\xEF\xBB\xBF\r\n[Player]\r\nMixBasses = 1\r\n";
   const MixSettingsRecord before = MixSettings;
