@@ -118,6 +118,16 @@ void ShowViewRange(std::int64_t b) {
   DrawWaveColumns(columns);
 }
 
+bool OpenPreviewStream() {
+  if (WaveView.playStream != 0) return true;
+  if (!WaveViewUsable()) return false;
+  BASS_CHANNELINFO info{};
+  if (!BASS_ChannelGetInfo(WaveView.decodeStream, &info) || info.filename == nullptr) return false;
+  const std::string path = info.filename;
+  WaveView.playStream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, kPlayFlags);
+  return WaveView.playStream != 0;
+}
+
 void LoadWaveform() {
   const std::string path = gui::GetGadgetText(WaveHost.fileField);
   if (!os::Exists(path)) {
@@ -134,12 +144,14 @@ void LoadWaveform() {
   WaveView.pcm.reset();
   WaveView.blocks.clear();
   WaveView.pcmBytes = 0;
-  WaveView.playStream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, kPlayFlags);
+  // The file is opened (and an MP3 scanned) once here; the preview's stream
+  // waits for the first preview (OpenPreviewStream).
+  WaveView.playStream = 0;
   WaveView.decodeStream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, kDecodeFlags);
   DefaultWaveScale();
 
   const QWORD length = WaveView.decodeStream ? BASS_ChannelGetLength(WaveView.decodeStream, BASS_POS_BYTE) : QWORD(-1);
-  if (WaveView.playStream == 0 || length == QWORD(-1) || static_cast<std::int64_t>(length / 4) < WaveView.canvasWidth) {
+  if (length == QWORD(-1) || static_cast<std::int64_t>(length / 4) < WaveView.canvasWidth) {
     DropFile();
     return;
   }

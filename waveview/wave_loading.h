@@ -12,6 +12,11 @@ extern std::int64_t WaveDecodeLimitBytes;
 // long to keep decoded shows the placeholder with the view's controls disabled.
 void LoadWaveform();
 
+// OpenPreviewStream: the preview's playing stream of the loaded file, opened
+// at the first preview after a load (the load itself opens the file once).
+// False when no file is loaded or the file no longer opens.
+bool OpenPreviewStream();
+
 // ShowViewRange: the view decode: the viewBytes bytes from byte position b, taken from
 // the decoded copy (bytes past its end read as silence), computed on the canvas's
 // columns and drawn. Sets bytesPerColumn. Nothing while the view is not usable.

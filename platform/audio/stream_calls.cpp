@@ -35,8 +35,14 @@ HSTREAM StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length,
   }
   std::string name(static_cast<const char*>(file));
   // Decoders open and scan the file without the engine lock: an MP3 scan
-  // reads the whole file and must not hold up the mixing thread.
-  std::unique_ptr<Decoder> dec = OpenDecoder(os::NativePath(name));
+  // reads the whole file and must not hold up the mixing thread. A 16-bit
+  // decoding stream is read as 16-bit data, so its decoder makes that itself
+  // where it can; a stream without the prescan flag (a probe of the file's
+  // format) takes the MP3's length from its header instead of a scan.
+  const DecodeFormat format = (flags & BASS_STREAM_DECODE) && !(flags & BASS_SAMPLE_FLOAT) ? DecodeFormat::kInt16
+                                                                                            : DecodeFormat::kFloat;
+  const LengthCount count = (flags & BASS_STREAM_PRESCAN) ? LengthCount::kExact : LengthCount::kFromHeader;
+  std::unique_ptr<Decoder> dec = OpenDecoder(os::NativePath(name), format, count);
   if (!dec) {
     SetError(BASS_ERROR_FILEFORM);
     return 0;
