@@ -1,6 +1,9 @@
 // Tempo detection on songs made here: a kick on every beat, an off-beat hat
 // and a bass line, at tempi that are no whole number of envelope steps, with
-// stretches where the drums stop; checked after the editor's octave fold.
+// stretches where the drums stop; drum styles whose strongest repetition is
+// not the beat (a backbeat, a shuffle, a waltz, a 3+3+2 bar, breakbeats),
+// drawn here and played by recorded instruments; checked after the editor's
+// octave fold.
 #include <sndfile.h>
 
 #include <cmath>
@@ -8,6 +11,7 @@
 
 #include "platform/audio/bpm_detection.h"
 #include "tests/audio/engine_fixture.h"
+#include "tests/audio/rhythm_songs.h"
 
 namespace audio_test {
 namespace {
@@ -81,6 +85,59 @@ TEST_F(BpmTest, SongsFrom90To180BpmAreDetectedWithinTwentiethOfABpm) {
     ASSERT_NE(s, 0u);
     const float bpm = DetectAsTheEditorDoes(s);
     EXPECT_NEAR(Fold(bpm), Fold(song.bpm), 0.05) << "detected " << bpm;
+    ae::StreamFree(s);
+  }
+}
+
+// The beat level: a comb at a dotted beat (3+3+2), at a bar, or between the
+// beats fits worse than one on the beat.
+TEST_F(BpmTest, DrumStylesAreDetectedAtTheirBeatLevel) {
+  using rhythm::Style;
+  const rhythm::Song songs[] = {
+      {Style::kFourOnTheFloor, 76, 70}, {Style::kFourOnTheFloor, 104, 70}, {Style::kRockBackbeat, 95, 70},
+      {Style::kRockBackbeat, 104, 70},  {Style::kShuffle, 128, 70},        {Style::kWaltz, 174, 70},
+      {Style::kTresillo, 104, 70},      {Style::kTresillo, 122, 70},       {Style::kTresillo, 150, 70},
+      {Style::kTresillo, 170, 70},      {Style::kBreakbeat, 95, 70},       {Style::kBreakbeat, 104, 70},
+  };
+  for (const rhythm::Song& song : songs) {
+    SCOPED_TRACE(testing::Message() << rhythm::StyleName(song.style) << " at " << song.bpm << " BPM");
+    ASSERT_TRUE(WriteAudio(Path("song.wav"), rhythm::SynthSong(song), 44100));
+    const HSTREAM s = Open(Path("song.wav"), kViewFlags);
+    ASSERT_NE(s, 0u);
+    const float bpm = DetectAsTheEditorDoes(s);
+    EXPECT_NEAR(Fold(bpm), Fold(song.bpm), 0.05) << "detected " << bpm;
+    ae::StreamFree(s);
+  }
+}
+
+// The same styles played by recorded instruments (a sampled acoustic kit,
+// bass, piano and strings, with the synthesizer's reverb), one as an MP3.
+TEST_F(BpmTest, RecordedInstrumentsAreDetectedAtTheirBeatLevel) {
+  using rhythm::Style;
+  struct Case {
+    rhythm::Song song;
+    bool mp3;
+  };
+  const Case cases[] = {
+      {{Style::kTresillo, 95, 70}, true},  {{Style::kTresillo, 122, 70}, false},
+      {{Style::kTresillo, 170, 70}, false}, {{Style::kRockBackbeat, 95, 70}, false},
+      {{Style::kShuffle, 104, 70}, false},  {{Style::kWaltz, 150, 70}, false},
+      {{Style::kBreakbeat, 170, 70}, false}, {{Style::kFourOnTheFloor, 128, 70}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << rhythm::StyleName(c.song.style) << " at " << c.song.bpm << " BPM");
+    std::string why;
+    ASSERT_TRUE(rhythm::RenderRecorded(c.song, dir_, Path("song.wav"), why)) << why;
+    std::string file = Path("song.wav");
+    if (c.mp3) {
+      ASSERT_TRUE(MakeMp3(file, Path("song.mp3")));
+      file = Path("song.mp3");
+    }
+    const HSTREAM s = Open(file, kViewFlags);
+    ASSERT_NE(s, 0u);
+    const float bpm = DetectAsTheEditorDoes(s);
+    const double truth = rhythm::MidiBpm(c.song.bpm);
+    EXPECT_NEAR(Fold(bpm), Fold(truth), 0.05) << "detected " << bpm;
     ae::StreamFree(s);
   }
 }
