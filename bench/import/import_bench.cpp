@@ -1,8 +1,9 @@
 // Adding a song's file in the collection editor, a plain program (not a test):
-// the "..." button's whole work on a 5-minute 320 kbit/s MP3 (target 0.5 s),
-// then the same steps one by one: the probe with its format check, the
-// waveform, the four tags and the tempo detection. Wall-clock and CPU times,
-// the best of five runs. ORVELLO_BENCH_BRIEF=1 runs once on a 1-minute MP3.
+// the "..." button's whole work on a 5-minute 320 kbit/s MP3 against the mpg123
+// program decoding the file to nowhere (aim: 1.3 x or less), medians of alternating
+// rounds; then the same steps one by one, the best of five: the probe with its
+// format check, the waveform, the four tags and the tempo detection on the
+// waveform's decoded copy. ORVELLO_BENCH_BRIEF=1 runs once on a 1-minute MP3.
 #include <sndfile.h>
 #include <sys/resource.h>
 
@@ -191,7 +192,9 @@ int main() {
           }));
   const double length = BASS_ChannelBytes2Seconds(probe, BASS_ChannelGetLength(probe, BASS_POS_BYTE));
   Report("  tempo detection (30 s)", Best(runs, [&] {
-            BASS_FX_BPM_DecodeGet(probe, std::max(0.0, length / 2 - 30), length / 2, 0, 0, nullptr, nullptr);
+            const HSTREAM copy = collection::OpenDecodedCopyStream();
+            BASS_FX_BPM_DecodeGet(copy, std::max(0.0, length / 2 - 30), length / 2, 0, 0, nullptr, nullptr);
+            BASS_StreamFree(copy);
           }));
   BASS_StreamFree(probe);
   collection::CloseCollection(collection::AudioStart::kLoad);

@@ -191,8 +191,10 @@ using BASS_Pause_Proc = BOOL();
 // fails and changes nothing. GetVolume: the master volume, -1 without Init.
 using BASS_SetVolume_Proc = BOOL(float volume);
 using BASS_GetVolume_Proc = float();
-// StreamCreateFile: a stream of the file (mem FALSE, offset and length 0;
-// anything else fails): WAV, AIFF, FLAC, Ogg Vorbis, MP3 (gapless). Data is
+// StreamCreateFile: a stream of the file (mem FALSE, offset and length 0), or
+// of a WAV, AIFF or FLAC file held in memory (mem TRUE, `file` its first byte,
+// `length` its size, offset 0; the caller keeps the block while the stream
+// lives); anything else fails. WAV, AIFF, FLAC, Ogg Vorbis, MP3 (gapless). Data is
 // stereo at the file's rate, 32-bit float with BASS_SAMPLE_FLOAT, else
 // 16-bit. Seeking is always sample-exact. The length is exact in every format
 // with BASS_STREAM_PRESCAN; without it an MP3 is not scanned and its length is

@@ -2,6 +2,7 @@
 // rate, with an exact length and sample-exact seeking.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +50,9 @@ std::unique_ptr<Decoder> OpenDecoder(const std::string& path, DecodeFormat forma
                                      LengthCount count = LengthCount::kExact);
 
 std::unique_ptr<Decoder> OpenSndfileDecoder(const std::string& path);
+// OpenMemoryDecoder: a decoder of a WAV, AIFF or FLAC file held in memory
+// (`bytes` from `data`), which the caller keeps while the decoder lives.
+std::unique_ptr<Decoder> OpenMemoryDecoder(const void* data, std::size_t bytes);
 std::unique_ptr<Decoder> OpenVorbisDecoder(const std::string& path);
 std::unique_ptr<Decoder> OpenMpg123Decoder(const std::string& path, DecodeFormat format, LengthCount count);
 

@@ -18,6 +18,43 @@ void Format(const Channel& c, int& rate, int& frame_bytes) {
   rate = c.is_mixer ? static_cast<const Mixer&>(c).rate : static_cast<const Stream&>(c).rate;
   frame_bytes = c.FrameBytes();
 }
+// RegisterStream: the new stream of `dec` with its handle (0 when the engine
+// has been freed meanwhile or the handles are spent).
+HSTREAM RegisterStream(std::shared_ptr<Stream> s, std::unique_ptr<Decoder> dec, DWORD flags) {
+  s->flags = flags & ~BASS_STREAM_AUTOFREE;
+  s->rate = dec->rate;
+  s->file_channels = dec->file_channels;
+  s->bits = dec->bits;
+  s->length = dec->length;
+  s->decoder = std::move(dec);
+  s->freq.Set(float(s->rate));
+  SeekSource(*s, 0);
+  EngineLock lk(EngineMutex());
+  if (!CheckInitialized()) return 0;
+  s->handle = NewHandle();
+  if (s->handle == 0) {
+    SetError(BASS_ERROR_MEM);
+    return 0;
+  }
+  TheRegistry().channels[s->handle] = s;
+  SetError(BASS_OK);
+  return s->handle;
+}
+
+// StreamCreateMemory: a stream of the WAV, AIFF or FLAC file of `length`
+// bytes at `data`, which the caller keeps while the stream lives.
+HSTREAM StreamCreateMemory(const void* data, QWORD length, DWORD flags) {
+  std::unique_ptr<Decoder> dec = OpenMemoryDecoder(data, std::size_t(length));
+  if (!dec) {
+    SetError(BASS_ERROR_FILEFORM);
+    return 0;
+  }
+  auto s = std::make_shared<Stream>();
+  s->memory = data;
+  s->memory_bytes = std::size_t(length);
+  return RegisterStream(std::move(s), std::move(dec), flags);
+}
+
 }  // namespace
 
 HSTREAM StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags) {
@@ -25,7 +62,7 @@ HSTREAM StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length,
     EngineLock lk(EngineMutex());
     if (!CheckInitialized()) return 0;
   }
-  if (mem || offset != 0 || length != 0 || (flags & ~kStreamFlags) != 0) {
+  if (offset != 0 || (!mem && length != 0) || (mem && length == 0) || (flags & ~kStreamFlags) != 0) {
     SetError(BASS_ERROR_NOTAVAIL);
     return 0;
   }
@@ -33,6 +70,7 @@ HSTREAM StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length,
     SetError(BASS_ERROR_FILEOPEN);
     return 0;
   }
+  if (mem) return StreamCreateMemory(file, length, flags);
   std::string name(static_cast<const char*>(file));
   // Decoders open and scan the file without the engine lock: an MP3 scan
   // reads the whole file and must not hold up the mixing thread. A 16-bit
@@ -48,25 +86,8 @@ HSTREAM StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length,
     return 0;
   }
   auto s = std::make_shared<Stream>();
-  s->flags = flags & ~BASS_STREAM_AUTOFREE;
-  s->rate = dec->rate;
-  s->file_channels = dec->file_channels;
-  s->bits = dec->bits;
-  s->length = dec->length;
   s->filename = name;
-  s->decoder = std::move(dec);
-  s->freq.Set(float(s->rate));
-  SeekSource(*s, 0);
-  EngineLock lk(EngineMutex());
-  if (!CheckInitialized()) return 0;
-  s->handle = NewHandle();
-  if (s->handle == 0) {
-    SetError(BASS_ERROR_MEM);
-    return 0;
-  }
-  TheRegistry().channels[s->handle] = s;
-  SetError(BASS_OK);
-  return s->handle;
+  return RegisterStream(std::move(s), std::move(dec), flags);
 }
 
 BOOL StreamFree(HSTREAM handle) {
@@ -92,7 +113,7 @@ BOOL ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info) {
   } else {
     auto& s = static_cast<Stream&>(*c);
     *info = BASS_CHANNELINFO{DWORD(s.rate), DWORD(s.file_channels), s.flags, kChannelTypeStream, DWORD(s.bits),
-                             s.filename.c_str()};
+                             s.memory ? nullptr : s.filename.c_str()};
   }
   SetError(BASS_OK);
   return TRUE;

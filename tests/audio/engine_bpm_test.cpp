@@ -7,6 +7,8 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "platform/audio/bpm_detection.h"
@@ -152,6 +154,26 @@ TEST_F(BpmTest, AnMp3IsDetectedAsItsWavAndTheStreamKeepsItsPosition) {
   EXPECT_NEAR(Fold(DetectAsTheEditorDoes(s)), song.bpm, 0.05);
   EXPECT_EQ(ae::ChannelGetPosition(s, BASS_POS_BYTE), 4000u);
   ae::StreamFree(s);
+}
+
+// A WAV file held in memory is a stream like the file, and its tempo is read
+// from the memory block.
+TEST_F(BpmTest, AWavInMemoryIsDetectedAsTheFile) {
+  const rhythm::Song song{rhythm::Style::kRockBackbeat, 117.3, 50};
+  ASSERT_TRUE(WriteAudio(Path("s.wav"), rhythm::SynthSong(song), 44100));
+  std::ifstream in(Path("s.wav"), std::ios::binary);
+  const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const HSTREAM file = Open(Path("s.wav"), kViewFlags);
+  const HSTREAM memory = ae::StreamCreateFile(TRUE, image.data(), 0, image.size(), BASS_STREAM_DECODE);
+  ASSERT_NE(memory, 0u) << ae::ErrorGetCode();
+  EXPECT_EQ(ae::ChannelGetLength(memory, BASS_POS_BYTE), ae::ChannelGetLength(file, BASS_POS_BYTE));
+  EXPECT_EQ(DetectAsTheEditorDoes(memory), DetectAsTheEditorDoes(file));
+  EXPECT_NEAR(Fold(DetectAsTheEditorDoes(memory)), song.bpm, 0.05);
+  EXPECT_EQ(ae::StreamCreateFile(TRUE, image.data(), 0, 40, BASS_STREAM_DECODE), 0u) << "a cut header";
+  EXPECT_EQ(ae::ErrorGetCode(), BASS_ERROR_FILEFORM);
+  EXPECT_EQ(ae::StreamCreateFile(TRUE, image.data(), 0, 0, BASS_STREAM_DECODE), 0u) << "no length";
+  ae::StreamFree(memory);
+  ae::StreamFree(file);
 }
 
 TEST_F(BpmTest, TheRequestedRangeBoundsTheTempo) {
