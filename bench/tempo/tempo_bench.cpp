@@ -9,8 +9,6 @@
 // 3. the demo collection's 46 full-length songs, WAV and MP3.
 // The engine comes from ORVELLO_BENCH_ENGINE (a program folder's un4seen folder),
 // else from this build. ORVELLO_BENCH_BRIEF=1 takes three tempi and six demo songs.
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +19,7 @@
 
 #include "common/audio_library.h"
 #include "platform/os/native_path.h"
+#include "tests/audio/audio_fixtures.h"
 #include "tests/audio/rhythm_songs.h"
 #include "tools/demo_collection/demo_collection.h"
 
@@ -62,18 +61,6 @@ struct Tally {
   }
 };
 
-bool WriteWav(const std::string& path, const std::vector<float>& stereo) {
-  SF_INFO info{};
-  info.samplerate = 44100;
-  info.channels = 2;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!f) return false;
-  sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-  sf_writef_float(f, stereo.data(), sf_count_t(stereo.size() / 2));
-  return sf_close(f) == 0;
-}
-
 }  // namespace
 
 int main() {
@@ -105,7 +92,8 @@ int main() {
       const std::string name = std::string(rhythm::StyleName(style)) + " " + std::to_string(int(bpm));
       const std::string stem = (dir / (std::to_string(int(style)) + "-" + std::to_string(int(bpm)))).string();
       // Songs are kept between runs: the same files for every engine measured.
-      if (!fs::exists(stem + "-drawn.wav") && !WriteWav(stem + "-drawn.wav", rhythm::SynthSong(song))) return 1;
+      if (!fs::exists(stem + "-drawn.wav") && !audio_test::WriteAudio(stem + "-drawn.wav", rhythm::SynthSong(song), 44100))
+        return 1;
       drawn.Add(name, bpm, DetectAsTheEditor(stem + "-drawn.wav"));
       if (!why.empty()) continue;
       if (!fs::exists(stem + "-recorded.wav") && !rhythm::RenderRecorded(song, dir.string(), stem + "-recorded.wav", why))

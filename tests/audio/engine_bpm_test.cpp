@@ -73,6 +73,16 @@ float DetectAsTheEditorDoes(HSTREAM s) {
   return ae::FxBpmDecodeGet(s, std::max(0.0, length / 2 - 30), length / 2, 0, 0, nullptr, nullptr);
 }
 
+// ExpectTempo: the file's tempo, detected over the editor's range and folded,
+// is the folded `truth` within a twentieth of a BPM.
+void ExpectTempo(const std::string& file, double truth) {
+  const HSTREAM s = EngineTest::Open(file, EngineTest::kViewFlags);
+  ASSERT_NE(s, 0u);
+  const float bpm = DetectAsTheEditorDoes(s);
+  EXPECT_NEAR(Fold(bpm), Fold(truth), 0.05) << "detected " << bpm;
+  ae::StreamFree(s);
+}
+
 TEST_F(BpmTest, SongsFrom90To180BpmAreDetectedWithinTwentiethOfABpm) {
   const SongShape songs[] = {
       {90.0, 40, 0.0},           {97.3, 40, 0.31},  {110.55, 45, 0.12, 8, 16}, {123.45, 40, 0.05},
@@ -83,11 +93,7 @@ TEST_F(BpmTest, SongsFrom90To180BpmAreDetectedWithinTwentiethOfABpm) {
     SCOPED_TRACE(testing::Message() << song.bpm << " BPM, " << song.seconds << " s");
     const std::string p = Path("song.wav");
     ASSERT_TRUE(WriteAudio(p, BeatSong(song), 44100));
-    const HSTREAM s = Open(p, kViewFlags);
-    ASSERT_NE(s, 0u);
-    const float bpm = DetectAsTheEditorDoes(s);
-    EXPECT_NEAR(Fold(bpm), Fold(song.bpm), 0.05) << "detected " << bpm;
-    ae::StreamFree(s);
+    ExpectTempo(p, song.bpm);
   }
 }
 
@@ -104,11 +110,7 @@ TEST_F(BpmTest, DrumStylesAreDetectedAtTheirBeatLevel) {
   for (const rhythm::Song& song : songs) {
     SCOPED_TRACE(testing::Message() << rhythm::StyleName(song.style) << " at " << song.bpm << " BPM");
     ASSERT_TRUE(WriteAudio(Path("song.wav"), rhythm::SynthSong(song), 44100));
-    const HSTREAM s = Open(Path("song.wav"), kViewFlags);
-    ASSERT_NE(s, 0u);
-    const float bpm = DetectAsTheEditorDoes(s);
-    EXPECT_NEAR(Fold(bpm), Fold(song.bpm), 0.05) << "detected " << bpm;
-    ae::StreamFree(s);
+    ExpectTempo(Path("song.wav"), song.bpm);
   }
 }
 
@@ -135,12 +137,7 @@ TEST_F(BpmTest, RecordedInstrumentsAreDetectedAtTheirBeatLevel) {
       ASSERT_TRUE(MakeMp3(file, Path("song.mp3")));
       file = Path("song.mp3");
     }
-    const HSTREAM s = Open(file, kViewFlags);
-    ASSERT_NE(s, 0u);
-    const float bpm = DetectAsTheEditorDoes(s);
-    const double truth = rhythm::MidiBpm(c.song.bpm);
-    EXPECT_NEAR(Fold(bpm), Fold(truth), 0.05) << "detected " << bpm;
-    ae::StreamFree(s);
+    ExpectTempo(file, rhythm::MidiBpm(c.song.bpm));
   }
 }
 
