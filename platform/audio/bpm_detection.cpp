@@ -23,7 +23,7 @@ namespace audio_engine {
 namespace {
 
 constexpr unsigned kWindow = 1024;  // spectrum frame
-constexpr unsigned kHop = 128;      // envelope step: 2.9 ms at 44.1 kHz
+constexpr unsigned kHop = 256;      // envelope step: 5.8 ms at 44.1 kHz
 // Below this, the envelope repeats too little for a tempo: white noise
 // scores about 0.03, songs with a hit on every beat 0.85 and more.
 constexpr double kLeastPeriodicity = 0.2;
