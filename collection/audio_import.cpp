@@ -55,14 +55,19 @@ std::string Tag(HSTREAM probe, const char* format) {
 }
 
 // ShowDetectedBpm: the tempo of the 30 s before the middle of the file (from
-// its start when shorter than a minute), folded into the editor's range. A
-// failed detection leaves the field empty and RecordBpm 0 rather than showing
-// its error value as a tempo.
+// its start when shorter than a minute), folded into the editor's range. It
+// reads the waveform's decoded copy (the same samples, without decoding the
+// file again), the probe only when the waveform holds none. A failed
+// detection leaves the field empty and RecordBpm 0 rather than showing its
+// error value as a tempo.
 void ShowDetectedBpm(HSTREAM probe) {
-  const double length = BASS_ChannelBytes2Seconds(probe, BASS_ChannelGetLength(probe, BASS_POS_BYTE));
+  const HSTREAM copy = OpenDecodedCopyStream();
+  const HSTREAM source = copy != 0 ? copy : probe;
+  const double length = BASS_ChannelBytes2Seconds(source, BASS_ChannelGetLength(source, BASS_POS_BYTE));
   double start = length / 2 - 30;
   if (start < 0) start = 0;
-  const float bpm = BASS_FX_BPM_DecodeGet(probe, start, length / 2, 0, 0, nullptr, nullptr);
+  const float bpm = BASS_FX_BPM_DecodeGet(source, start, length / 2, 0, 0, nullptr, nullptr);
+  if (copy != 0) BASS_StreamFree(copy);
   if (!(bpm > 0)) {
     RecordBpm = 0;
     gui::SetGadgetText(kBpmField, "");

@@ -24,6 +24,7 @@ void AttachCollectionWaveView() {
 }
 
 void LoadWaveform(std::string_view) { ::LoadWaveform(); }
+std::uint32_t OpenDecodedCopyStream() { return ::OpenDecodedCopyStream(); }
 void DrawWaveformPlaceholder() { ::DrawWaveformPlaceholder(); }
 void RedrawWaveformView() { ::RedrawWaveformView(); }
 void OnWindowSizeLive() { ::OnWindowSizeLive(); }

@@ -1,6 +1,7 @@
 // The waveform view in the collection editor: the editor's controls and roles handed to
 // the view, and the editor's names for the view's routines.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 namespace collection {
@@ -12,6 +13,9 @@ void AttachCollectionWaveView();
 // Waveform view: loading, drawing, resizing and preview. LoadWaveform loads the file
 // the File field names (`file`, set there by the caller).
 void LoadWaveform(std::string_view file);
+// OpenDecodedCopyStream: a decoding stream of the loaded file's decoded copy, the same
+// samples without decoding the file again (0 when nothing is loaded); the caller frees it.
+std::uint32_t OpenDecodedCopyStream();
 void DrawWaveformPlaceholder();
 void RedrawWaveformView();
 void OnWindowSizeLive();

@@ -5,7 +5,8 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libsdl2-dev libsndfile1-dev libvorbis-dev libmpg123-dev libshout-dev libaubio-dev
   libtag1-dev libjpeg-dev libcurl4-openssl-dev libsqlite3-dev libgtest-dev libbenchmark-dev
-  lame icecast2 xvfb xdotool sqlite3 sox fonts-liberation fonts-dejavu-core
+  lame mpg123 icecast2 xvfb xdotool sqlite3 sox fonts-liberation fonts-dejavu-core
+  fluidsynth fluid-soundfont-gm
   locales
 )
 missing=()

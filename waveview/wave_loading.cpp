@@ -46,16 +46,46 @@ void DropFile() {
   DisableViewControls();
 }
 
-// DecodeWholeFile: the decode stream from its start into a new copy of `bytes` bytes;
-// bytes the decoder does not deliver stay silent. Each chunk is summarised into blocks
-// while it is still in the cache. False when the copy cannot be had.
+// PutWavHeader: the 44-byte header of a 16-bit stereo WAV file of `dataBytes` bytes of
+// samples at `rate` Hz, little-endian, at `out`.
+void PutWavHeader(unsigned char* out, std::uint32_t rate, std::uint32_t dataBytes) {
+  auto put = [&out](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) *out++ = static_cast<unsigned char>(v >> (8 * i));
+  };
+  auto text = [&out](const char* t) {
+    std::memcpy(out, t, 4);
+    out += 4;
+  };
+  text("RIFF");
+  put(36 + dataBytes, 4);
+  text("WAVE");
+  text("fmt ");
+  put(16, 4);
+  put(1, 2);  // integer PCM
+  put(2, 2);
+  put(rate, 4);
+  put(rate * 4, 4);
+  put(4, 2);
+  put(16, 2);
+  text("data");
+  put(dataBytes, 4);
+}
+
+// DecodeWholeFile: the decode stream from its start into a new copy of `bytes` bytes
+// behind a WAV header; bytes the decoder does not deliver stay silent. Each chunk is
+// summarised into blocks while it is still in the cache. False when the copy cannot be
+// had.
 bool DecodeWholeFile(std::int64_t bytes) {
-  std::unique_ptr<std::int16_t[]> block;
+  std::unique_ptr<std::int16_t[]> file;
   try {
-    block = std::make_unique_for_overwrite<std::int16_t[]>(static_cast<std::size_t>(bytes / 2));
+    file = std::make_unique_for_overwrite<std::int16_t[]>(kWavHeaderSamples + static_cast<std::size_t>(bytes / 2));
   } catch (const std::bad_alloc&) {
     return false;
   }
+  BASS_CHANNELINFO info{};
+  BASS_ChannelGetInfo(WaveView.decodeStream, &info);
+  PutWavHeader(reinterpret_cast<unsigned char*>(file.get()), info.freq, static_cast<std::uint32_t>(bytes));
+  std::int16_t* const block = file.get() + kWavHeaderSamples;
   const std::int64_t frames = bytes / 4;
   std::vector<WaveBlock> blocks;
   blocks.reserve(static_cast<std::size_t>(frames / kWaveBlockFrames));
@@ -63,10 +93,10 @@ bool DecodeWholeFile(std::int64_t bytes) {
     const std::int64_t from = static_cast<std::int64_t>(blocks.size()) * kWaveBlockFrames;
     const std::int64_t whole = (upToFrame - from) / kWaveBlockFrames * kWaveBlockFrames;
     if (whole <= 0) return;
-    const std::vector<WaveBlock> more = BuildWaveBlocks(block.get() + 2 * from, whole);
+    const std::vector<WaveBlock> more = BuildWaveBlocks(block + 2 * from, whole);
     blocks.insert(blocks.end(), more.begin(), more.end());
   };
-  auto* out = reinterpret_cast<unsigned char*>(block.get());
+  auto* out = reinterpret_cast<unsigned char*>(block);
   std::int64_t done = 0;
   while (done < bytes) {
     const DWORD want = static_cast<DWORD>(std::min(kDecodeChunkBytes, bytes - done));
@@ -79,7 +109,7 @@ bool DecodeWholeFile(std::int64_t bytes) {
   std::memset(out + done, 0, static_cast<std::size_t>(bytes - done));
   summarise(frames);
   WaveView.blocks = std::move(blocks);
-  WaveView.pcm = std::move(block);
+  WaveView.pcm = std::move(file);
   WaveView.pcmBytes = bytes;
   return true;
 }
@@ -108,15 +138,33 @@ void ShowViewRange(std::int64_t b) {
   std::vector<WaveColumn> columns(static_cast<std::size_t>(ColumnCountFor(frames, framesPerColumn)));
   if (b + frames * 4 <= WaveView.pcmBytes) {
     if (WaveHost.scaleTrackBar >= 0) gui::SetGadgetState(WaveHost.scaleTrackBar, WaveView.scale);
-    ComputeColumnValuesFrom(columns, framesPerColumn, WaveView.pcm.get(), WaveView.blocks, b / 4, frames,
+    ComputeColumnValuesFrom(columns, framesPerColumn, WaveSamples(), WaveView.blocks, b / 4, frames,
                             WaveView.scale);
   } else {  // a range reaching past the file's end: the missing frames are silence
     std::vector<std::int16_t> padded(static_cast<std::size_t>(frames * 2), 0);
     if (b < WaveView.pcmBytes)
-      std::memcpy(padded.data(), WaveView.pcm.get() + b / 2, static_cast<std::size_t>(WaveView.pcmBytes - b));
+      std::memcpy(padded.data(), WaveSamples() + b / 2, static_cast<std::size_t>(WaveView.pcmBytes - b));
     ComputeWaveColumns(columns, framesPerColumn, padded.data(), frames);
   }
   DrawWaveColumns(columns);
+}
+
+const std::int16_t* WaveSamples() { return WaveView.pcm ? WaveView.pcm.get() + kWavHeaderSamples : nullptr; }
+
+HSTREAM OpenDecodedCopyStream() {
+  if (!WaveViewUsable()) return 0;
+  const QWORD fileBytes = 2 * kWavHeaderSamples + static_cast<QWORD>(WaveView.pcmBytes);
+  return BASS_StreamCreateFile(TRUE, WaveView.pcm.get(), 0, fileBytes, BASS_STREAM_DECODE);
+}
+
+bool OpenPreviewStream() {
+  if (WaveView.playStream != 0) return true;
+  if (!WaveViewUsable()) return false;
+  BASS_CHANNELINFO info{};
+  if (!BASS_ChannelGetInfo(WaveView.decodeStream, &info) || info.filename == nullptr) return false;
+  const std::string path = info.filename;
+  WaveView.playStream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, kPlayFlags);
+  return WaveView.playStream != 0;
 }
 
 void LoadWaveform() {
@@ -137,12 +185,14 @@ void LoadWaveform() {
   WaveView.pcm.reset();
   WaveView.blocks.clear();
   WaveView.pcmBytes = 0;
-  WaveView.playStream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, kPlayFlags);
+  // The file is opened (and an MP3 scanned) once here; the preview's stream
+  // waits for the first preview (OpenPreviewStream).
+  WaveView.playStream = 0;
   WaveView.decodeStream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, kDecodeFlags);
   DefaultWaveScale();
 
   const QWORD length = WaveView.decodeStream ? BASS_ChannelGetLength(WaveView.decodeStream, BASS_POS_BYTE) : QWORD(-1);
-  if (WaveView.playStream == 0 || length == QWORD(-1) || static_cast<std::int64_t>(length / 4) < WaveView.canvasWidth) {
+  if (length == QWORD(-1) || static_cast<std::int64_t>(length / 4) < WaveView.canvasWidth) {
     DropFile();
     return;
   }

@@ -1,6 +1,12 @@
 // Loading a file into the view and showing a range of it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/audio/audio_api.h"
+
+// kWavHeaderSamples: the decoded copy begins with a 44-byte WAV header, 22 samples long.
+inline constexpr std::size_t kWavHeaderSamples = 22;
 
 // WaveDecodeLimitBytes: the largest decoded copy the view keeps (16-bit stereo bytes);
 // a longer file shows the placeholder and a box. Two GiB, over three hours at 44.1 kHz.
@@ -12,6 +18,20 @@ extern std::int64_t WaveDecodeLimitBytes;
 // that does not open, holds fewer frames than the canvas has columns, or is too long to
 // keep decoded shows the placeholder with the view's controls disabled.
 void LoadWaveform();
+
+// WaveSamples: the decoded copy's samples (16-bit, L R interleaved, pcmBytes bytes), which
+// follow a WAV header in WaveView.pcm; nullptr when nothing is loaded.
+const std::int16_t* WaveSamples();
+
+// OpenDecodedCopyStream: a decoding stream of the decoded copy itself (the WAV file it
+// forms in memory): the loaded file's samples, frame for frame, without decoding the file
+// again. The caller frees it before the next load; 0 when nothing is loaded.
+HSTREAM OpenDecodedCopyStream();
+
+// OpenPreviewStream: the preview's playing stream of the loaded file, opened
+// at the first preview after a load (the load itself opens the file once).
+// False when no file is loaded or the file no longer opens.
+bool OpenPreviewStream();
 
 // ShowViewRange: the view decode: the viewBytes bytes from byte position b, taken from
 // the decoded copy (bytes past its end read as silence), computed on the canvas's

@@ -8,6 +8,7 @@
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
 #include "waveview/wave_drawing.h"
+#include "waveview/wave_loading.h"
 #include "waveview/wave_view_state.h"
 
 namespace {
@@ -32,7 +33,7 @@ void ShowResting() {
 }  // namespace
 
 void TogglePreview() {
-  if (!WaveViewUsable()) return;
+  if (!WaveViewUsable() || !OpenPreviewStream()) return;
   const HSTREAM play = WaveView.playStream;
   WaveView.previewEndBytes = SecondsToBytes(
       play, LabelTime(SelectionExists() ? WaveLabel::SelectionEnd : WaveLabel::ViewEnd));

@@ -35,7 +35,8 @@ inline constexpr std::string_view kZeroTimeText = "00:00.0000";
 struct WaveViewState {
   HSTREAM playStream = 0;       // the file for the preview
   HSTREAM decodeStream = 0;     // the file for conversions between bytes and seconds
-  std::unique_ptr<std::int16_t[]> pcm;  // the whole file decoded, L R interleaved
+  // The whole file decoded, L R interleaved, behind a WAV header (WaveSamples).
+  std::unique_ptr<std::int16_t[]> pcm;
   std::int64_t pcmBytes = 0;    // bytes held by pcm (the file's length); 0: nothing loaded
   std::vector<WaveBlock> blocks;  // summaries of pcm, for long columns
   std::int64_t viewBytes = 0;   // length of the view

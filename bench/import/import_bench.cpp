@@ -1,8 +1,9 @@
 // Adding a song's file in the collection editor, a plain program (not a test):
-// the "..." button's whole work on a 5-minute 320 kbit/s MP3 (target 0.5 s),
-// then the same steps one by one: the probe with its format check, the
-// waveform, the four tags and the tempo detection. Wall-clock and CPU times,
-// the best of five runs. ORVELLO_BENCH_BRIEF=1 runs once on a 1-minute MP3.
+// the "..." button's whole work on a 5-minute 320 kbit/s MP3 against the mpg123
+// program decoding the file to nowhere (aim: 1.3 x or less), medians of alternating
+// rounds; then the same steps one by one, the best of five: the probe with its
+// format check, the waveform, the four tags and the tempo detection on the
+// waveform's decoded copy. ORVELLO_BENCH_BRIEF=1 runs once on a 1-minute MP3.
 #include <sndfile.h>
 #include <sys/resource.h>
 
@@ -67,6 +68,16 @@ bool WriteSong(const std::string& path, int seconds) {
   return sf_close(f) == 0;
 }
 
+// ProgramTiming: `args` run as a child process to its end: wall-clock and CPU times.
+struct Timing;
+Timing ProgramTiming(const std::vector<std::string>& args);
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 struct Timing {
   double wall = 1e30, cpu = 1e30;
 };
@@ -81,6 +92,22 @@ Timing Best(int runs, const std::function<void()>& work) {
     t.wall = std::min(t.wall, std::chrono::duration<double, std::milli>(Clock::now() - w0).count());
     t.cpu = std::min(t.cpu, CpuMs() - c0);
   }
+  return t;
+}
+
+Timing ProgramTiming(const std::vector<std::string>& args) {
+  rusage before{}, after{};
+  getrusage(RUSAGE_CHILDREN, &before);
+  const auto w0 = Clock::now();
+  const auto r = os::RunProcess(args);
+  Timing t;
+  t.wall = std::chrono::duration<double, std::milli>(Clock::now() - w0).count();
+  getrusage(RUSAGE_CHILDREN, &after);
+  if (!r.started || r.exit_code != 0) std::printf("  (%s did not run)\n", args[0].c_str());
+  auto us = [](const rusage& u) {
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+  };
+  t.cpu = (us(after) - us(before)) / 1000.0;
   return t;
 }
 
@@ -116,7 +143,7 @@ int main() {
   const fs::path script = dir / "answers.txt";
   {
     std::ofstream out(script);
-    for (int i = 0; i < runs; ++i) out << path << "\n";
+    for (int i = 0; i < (brief ? 1 : 9); ++i) out << path << "\n";
   }
   setenv("ORVELLO_UI_SCRIPT", script.c_str(), 1);
   if (collection::StartCollection(ToBackslashes(dir.string() + "/"), collection::AudioStart::kLoad) !=
@@ -125,15 +152,31 @@ int main() {
     return 1;
   }
 
-  std::printf("Import of a %d-second MP3 (320 kbit/s), best of %d\n", seconds, runs);
+  // The whole import in alternating rounds with the mpg123 program decoding the file to
+  // nowhere (one decode of the file): medians, and the median of each round's ratio.
+  const int rounds = brief ? 1 : 9;  // as many answers as the script holds
+  std::printf("Import of a %d-second MP3 (320 kbit/s), median of %d alternating rounds\n", seconds, rounds);
   bool allImported = true;
-  Report("whole import (\"...\" button)", Best(runs, [&] {
-            // A new record: no replace question, the dialog answers at once.
-            collection::NewRecordMode = true;
-            gui::SetGadgetText(collection::kFileField, "");
-            collection::ChooseAudioFile(0);
-            allImported = allImported && gui::GetGadgetText(collection::kFileField) == path;
-          }));
+  std::vector<double> importWall, importCpu, decodeWall, decodeCpu, wallRatio, cpuRatio;
+  for (int i = 0; i < rounds; ++i) {
+    const Timing d = ProgramTiming({"mpg123", "-q", "-t", mp3.string()});
+    const Timing t = Best(1, [&] {
+      // A new record: no replace question, the dialog answers at once.
+      collection::NewRecordMode = true;
+      gui::SetGadgetText(collection::kFileField, "");
+      collection::ChooseAudioFile(0);
+      allImported = allImported && gui::GetGadgetText(collection::kFileField) == path;
+    });
+    importWall.push_back(t.wall);
+    importCpu.push_back(t.cpu);
+    decodeWall.push_back(d.wall);
+    decodeCpu.push_back(d.cpu);
+    wallRatio.push_back(t.wall / d.wall);
+    cpuRatio.push_back(t.cpu / d.cpu);
+  }
+  std::printf("%-34s %8.1f ms  (CPU %8.1f ms)\n", "whole import (\"...\" button)", Median(importWall), Median(importCpu));
+  std::printf("%-34s %8.1f ms  (CPU %8.1f ms)\n", "mpg123 -t (one decode)", Median(decodeWall), Median(decodeCpu));
+  std::printf("%-34s %8.2f x   (CPU %8.2f x)   aim: 1.3 x or less\n", "ratio", Median(wallRatio), Median(cpuRatio));
   if (!allImported) std::printf("  (a run did not import the file)\n");
   std::printf("%-34s %s BPM\n", "  detected tempo", gui::GetGadgetText(collection::kBpmField).c_str());
   HSTREAM probe = 0;
@@ -149,7 +192,9 @@ int main() {
           }));
   const double length = BASS_ChannelBytes2Seconds(probe, BASS_ChannelGetLength(probe, BASS_POS_BYTE));
   Report("  tempo detection (30 s)", Best(runs, [&] {
-            BASS_FX_BPM_DecodeGet(probe, std::max(0.0, length / 2 - 30), length / 2, 0, 0, nullptr, nullptr);
+            const HSTREAM copy = collection::OpenDecodedCopyStream();
+            BASS_FX_BPM_DecodeGet(copy, std::max(0.0, length / 2 - 30), length / 2, 0, 0, nullptr, nullptr);
+            BASS_StreamFree(copy);
           }));
   BASS_StreamFree(probe);
   collection::CloseCollection(collection::AudioStart::kLoad);

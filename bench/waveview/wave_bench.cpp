@@ -2,9 +2,8 @@
 // 1. memory: the process's peak resident size grows by about one decoded copy when an
 //    hour-long file is loaded;
 // 2. a Scale step (redraw of the whole hour) and zoom in, out and full on it;
-// 3. loading a 10-minute MP3 against the MP3 decoder library decoding it to nowhere.
+// 3. loading a 10-minute MP3 against the mpg123 program decoding it to nowhere.
 // ORVELLO_BENCH_BRIEF=1 uses a 6-minute long file and a 1-minute MP3.
-#include <mpg123.h>
 #include <sndfile.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -121,26 +120,26 @@ void Pump() {
   }
 }
 
-// DecodeAlone: the MP3 decoder library decoding the file to 16-bit stereo, to nowhere.
-double DecodeAloneMs(const std::string& file) {
+// ProgramCpuMs: `args` run as a child process to its end: its CPU time and, in `wallMs`,
+// its wall-clock time.
+double ProgramCpuMs(const std::vector<std::string>& args, double& wallMs) {
+  rusage before{}, after{};
+  getrusage(RUSAGE_CHILDREN, &before);
   const auto a = Clock::now();
-  mpg123_handle* h = mpg123_new(nullptr, nullptr);
-  mpg123_format_none(h);
-  mpg123_format(h, 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16);
-  mpg123_open(h, file.c_str());
-  std::vector<unsigned char> buf(1 << 16);
-  size_t done = 0;
-  long long total = 0;
-  for (;;) {
-    const int r = mpg123_read(h, buf.data(), buf.size(), &done);
-    total += static_cast<long long>(done);
-    if (r != MPG123_OK && r != MPG123_NEW_FORMAT) break;
-  }
-  mpg123_close(h);
-  mpg123_delete(h);
-  const double ms = Ms(a, Clock::now());
-  if (total <= 0) std::printf("  (the decoder read nothing)\n");
-  return ms;
+  const auto r = os::RunProcess(args);
+  wallMs = Ms(a, Clock::now());
+  getrusage(RUSAGE_CHILDREN, &after);
+  if (!r.started || r.exit_code != 0) std::printf("  (%s did not run)\n", args[0].c_str());
+  auto us = [](const rusage& u) {
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+  };
+  return (us(after) - us(before)) / 1000.0;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 template <typename Run>
@@ -170,41 +169,46 @@ int main() {
   gui::EnsureApplication();
   OpenHost();
 
-  // 1-2: the long file.
-  const std::string longWav = (dir / ("long_" + std::to_string(longSeconds) + ".wav")).string();
-  if (!fs::exists(longWav) && !WriteMusic(longWav, longSeconds)) return 1;
-  const double before = PeakMb();
-  const double longLoad = LoadMs(longWav);
-  const double after = PeakMb();
-  const double decodedMb = double(WaveView.pcmBytes) / (1024.0 * 1024.0);
-  std::printf("long file: %d min, decoded copy %.0f MB, load %.0f ms\n", longSeconds / 60, decodedMb, longLoad);
-  std::printf("  peak resident size: %.0f MB before the load, %.0f MB after (+%.0f MB = %.2f decoded copies)\n",
-              before, after, after - before, (after - before) / decodedMb);
+  // ORVELLO_BENCH_PART=mp3 runs part 3 alone.
+  const char* part = std::getenv("ORVELLO_BENCH_PART");
+  const bool mp3Only = part != nullptr && std::string(part) == "mp3";
+  if (!mp3Only) {
+    // 1-2: the long file.
+    const std::string longWav = (dir / ("long_" + std::to_string(longSeconds) + ".wav")).string();
+    if (!fs::exists(longWav) && !WriteMusic(longWav, longSeconds)) return 1;
+    const double before = PeakMb();
+    const double longLoad = LoadMs(longWav);
+    const double after = PeakMb();
+    const double decodedMb = double(WaveView.pcmBytes) / (1024.0 * 1024.0);
+    std::printf("long file: %d min, decoded copy %.0f MB, load %.0f ms\n", longSeconds / 60, decodedMb, longLoad);
+    std::printf("  peak resident size: %.0f MB before the load, %.0f MB after (+%.0f MB = %.2f decoded copies)\n",
+                before, after, after - before, (after - before) / decodedMb);
 
-  const double scaleMs = BestOf(5, [] {
-    gui::SetGadgetState(49, gui::GetGadgetState(49) == 100 ? 101 : 100);
-    const auto a = Clock::now();
-    OnScaleChange();
-    Pump();
-    return Ms(a, Clock::now());
-  });
-  gui::SetGadgetText(20, "30:00.0000");
-  double zoomInMs = 0, zoomOutMs = 0, zoomFullMs = 0;
-  for (int i = 0; i < 3; ++i) {
-    auto a = Clock::now();
-    OnZoomInButton();
-    zoomInMs = i == 0 ? Ms(a, Clock::now()) : std::min(zoomInMs, Ms(a, Clock::now()));
-    a = Clock::now();
-    ZoomOut();
-    zoomOutMs = i == 0 ? Ms(a, Clock::now()) : std::min(zoomOutMs, Ms(a, Clock::now()));
-    a = Clock::now();
-    ZoomFull();
-    zoomFullMs = i == 0 ? Ms(a, Clock::now()) : std::min(zoomFullMs, Ms(a, Clock::now()));
+    const double scaleMs = BestOf(5, [] {
+      gui::SetGadgetState(49, gui::GetGadgetState(49) == 100 ? 101 : 100);
+      const auto a = Clock::now();
+      OnScaleChange();
+      Pump();
+      return Ms(a, Clock::now());
+    });
+    gui::SetGadgetText(20, "30:00.0000");
+    double zoomInMs = 0, zoomOutMs = 0, zoomFullMs = 0;
+    for (int i = 0; i < 3; ++i) {
+      auto a = Clock::now();
+      OnZoomInButton();
+      zoomInMs = i == 0 ? Ms(a, Clock::now()) : std::min(zoomInMs, Ms(a, Clock::now()));
+      a = Clock::now();
+      ZoomOut();
+      zoomOutMs = i == 0 ? Ms(a, Clock::now()) : std::min(zoomOutMs, Ms(a, Clock::now()));
+      a = Clock::now();
+      ZoomFull();
+      zoomFullMs = i == 0 ? Ms(a, Clock::now()) : std::min(zoomFullMs, Ms(a, Clock::now()));
+    }
+    std::printf("  Scale step %.1f ms, zoom in %.1f ms, zoom out %.1f ms, zoom full %.1f ms (best; aim: under 50 ms)\n",
+                scaleMs, zoomInMs, zoomOutMs, zoomFullMs);
+    ResetWaveView();
+    if (!brief) fs::remove(longWav);  // 600 MB are not kept between runs
   }
-  std::printf("  Scale step %.1f ms, zoom in %.1f ms, zoom out %.1f ms, zoom full %.1f ms (best; aim: under 50 ms)\n",
-              scaleMs, zoomInMs, zoomOutMs, zoomFullMs);
-  ResetWaveView();
-  if (!brief) fs::remove(longWav);  // 600 MB are not kept between runs
 
   // 3: the MP3.
   const std::string mp3 = (dir / ("song_" + std::to_string(mp3Seconds) + ".mp3")).string();
@@ -218,29 +222,27 @@ int main() {
       return 1;
     }
   }
-  // Best of five, alternating, in CPU time (wall time on a busy machine says little).
-  double alone = 1e300, load = 1e300;
-  for (int i = 0; i < 5; ++i) {
-    double c = CpuMs();
-    DecodeAloneMs(mp3);
-    alone = std::min(alone, CpuMs() - c);
-    c = CpuMs();
-    LoadMs(mp3);
-    load = std::min(load, CpuMs() - c);
+  // Alternating rounds against the mpg123 program decoding the file to nowhere; medians
+  // of wall-clock and CPU times, and of the ratio of each round's pair.
+  const int rounds = brief ? 3 : 9;
+  std::vector<double> loadWall, loadCpu, progWall, progCpu, wallRatio, cpuRatio;
+  for (int i = 0; i < rounds; ++i) {
+    double wall = 0;
+    const double prog = ProgramCpuMs({"mpg123", "-q", "-t", mp3}, wall);
+    progWall.push_back(wall);
+    progCpu.push_back(prog);
+    const double c = CpuMs();
+    loadWall.push_back(LoadMs(mp3));
+    loadCpu.push_back(CpuMs() - c);
+    wallRatio.push_back(loadWall.back() / wall);
+    cpuRatio.push_back(loadCpu.back() / prog);
   }
-  std::printf("MP3 of %d min: LoadWaveform %.0f ms, the decoder alone %.0f ms (CPU): %.2f x (aim: 1.2 x or less)\n",
-              mp3Seconds / 60, load, alone, load / alone);
-  // Where the load's time goes: opening a stream, and the engine's decode of the whole file.
-  const std::string sys = os::SystemPath(mp3);
-  double c = CpuMs();
-  const HSTREAM s = BASS_StreamCreateFile(FALSE, sys.c_str(), 0, 0, BASS_UNICODE | BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
-  const double openMs = CpuMs() - c;
-  std::vector<char> whole(static_cast<size_t>(BASS_ChannelGetLength(s, BASS_POS_BYTE)));
-  c = CpuMs();
-  BASS_ChannelGetData(s, whole.data(), static_cast<DWORD>(whole.size()));
-  std::printf("  of which (CPU): opening one of its two streams %.0f ms, the engine's decode %.0f ms\n", openMs,
-              CpuMs() - c);
-  BASS_StreamFree(s);
+  std::printf("MP3 of %d min, median of %d alternating rounds (aim: 1.1 x mpg123 or less):\n", mp3Seconds / 60, rounds);
+  std::printf("  LoadWaveform  %6.0f ms wall, %6.0f ms CPU\n", Median(loadWall), Median(loadCpu));
+  std::printf("  mpg123 -t     %6.0f ms wall, %6.0f ms CPU\n", Median(progWall), Median(progCpu));
+  std::printf("  ratio         %6.2f x wall,  %6.2f x CPU\n", Median(wallRatio), Median(cpuRatio));
+  std::printf("  peak resident size after the MP3's loads: %.0f MB (decoded copy %.0f MB)\n", PeakMb(),
+              double(WaveView.pcmBytes) / (1024.0 * 1024.0));
   ResetWaveView();
   gui::CloseWindow(1);
   BASS_Free();

@@ -73,7 +73,7 @@ constexpr DWORD BASS_CONFIG_UPDATEPERIOD = 1;  // mixing period in ms, 5..100 (0
 // ---- Stream and sample flags (BASS_StreamCreateFile, BASS_Mixer_StreamCreate).
 constexpr DWORD BASS_SAMPLE_FLOAT = 0x100;        // 32-bit float samples instead of 16-bit
 constexpr DWORD BASS_MIXER_END = 0x10000;         // mixer: end when no source is left
-constexpr DWORD BASS_STREAM_PRESCAN = 0x20000;    // exact length and sample-exact seeking
+constexpr DWORD BASS_STREAM_PRESCAN = 0x20000;    // exact length (an MP3 is scanned when it opens)
 constexpr DWORD BASS_STREAM_AUTOFREE = 0x40000;   // free the stream when it ends or is unplugged
 constexpr DWORD BASS_STREAM_DECODE = 0x200000;    // decode only: pulled with BASS_ChannelGetData or by a mixer
 constexpr DWORD BASS_MIXER_NORAMPIN = 0x800000;   // source: no fade-in when plugged
@@ -191,12 +191,16 @@ using BASS_Pause_Proc = BOOL();
 // fails and changes nothing. GetVolume: the master volume, -1 without Init.
 using BASS_SetVolume_Proc = BOOL(float volume);
 using BASS_GetVolume_Proc = float();
-// StreamCreateFile: a stream of the file (mem FALSE, offset and length 0;
-// anything else fails): WAV, AIFF, FLAC, Ogg Vorbis, MP3 (gapless). Data is
+// StreamCreateFile: a stream of the file (mem FALSE, offset and length 0), or
+// of a WAV, AIFF or FLAC file held in memory (mem TRUE, `file` its first byte,
+// `length` its size, offset 0; the caller keeps the block while the stream
+// lives); anything else fails. WAV, AIFF, FLAC, Ogg Vorbis, MP3 (gapless). Data is
 // stereo at the file's rate, 32-bit float with BASS_SAMPLE_FLOAT, else
-// 16-bit. The length is always exact and seeking sample-exact (as if
-// BASS_STREAM_PRESCAN were always given). With BASS_STREAM_DECODE it is pulled
-// by BASS_ChannelGetData or a mixer; without, it is played by BASS_ChannelPlay.
+// 16-bit. Seeking is always sample-exact. The length is exact in every format
+// with BASS_STREAM_PRESCAN; without it an MP3 is not scanned and its length is
+// that of its encoder's info frame (exact for a file that has one), else an
+// estimate from the file's size. With BASS_STREAM_DECODE it is pulled by
+// BASS_ChannelGetData or a mixer; without, it is played by BASS_ChannelPlay.
 // The file is opened and scanned without holding up the mixing thread.
 using BASS_StreamCreateFile_Proc = HSTREAM(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags);
 // StreamFree: frees a stream or a mixer (a mixer also frees its sources

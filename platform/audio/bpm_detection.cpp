@@ -6,6 +6,10 @@
 
 #include <aubio/aubio.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,7 +23,7 @@ namespace audio_engine {
 namespace {
 
 constexpr unsigned kWindow = 1024;  // spectrum frame
-constexpr unsigned kHop = 128;      // envelope step: 2.9 ms at 44.1 kHz
+constexpr unsigned kHop = 256;      // envelope step: 5.8 ms at 44.1 kHz
 // Below this, the envelope repeats too little for a tempo: white noise
 // scores about 0.03, songs with a hit on every beat 0.85 and more.
 constexpr double kLeastPeriodicity = 0.2;
@@ -36,6 +40,43 @@ inline float LogCompress(float x) {
   std::memcpy(&m, &bits, sizeof m);
   const float log2m = (-0.34484843f * m + 2.02466578f) * m - 0.67487759f;
   return (exponent + log2m) * 0.69314718f;
+}
+
+// SpectralRise: the summed rise of the compressed magnitudes
+// 0.5 LogCompress(1 + 1e6 x) (about log(1 + 1000 m) for a magnitude m, from
+// its square x) from `prev` to `now`, bin by bin; `prev` takes the new
+// values. Four bins at a time where the machine has SSE2, with the same
+// arithmetic on each bin.
+float SpectralRise(const float* now, float* prev, std::size_t bins) {
+  std::size_t k = 0;
+  float rise = 0;
+#if defined(__SSE2__)
+  const __m128i exp_mask = _mm_set1_epi32(255), bias = _mm_set1_epi32(127);
+  const __m128i mant_mask = _mm_set1_epi32(0x7FFFFF), one_bits = _mm_set1_epi32(0x3F800000);
+  const __m128 one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(1e6f), half = _mm_set1_ps(0.5f);
+  const __m128 c2 = _mm_set1_ps(-0.34484843f), c1 = _mm_set1_ps(2.02466578f), c0 = _mm_set1_ps(0.67487759f);
+  const __m128 ln2 = _mm_set1_ps(0.69314718f), zero = _mm_setzero_ps();
+  __m128 sum = zero;
+  for (; k + 4 <= bins; k += 4) {
+    const __m128 x = _mm_add_ps(one, _mm_mul_ps(scale, _mm_loadu_ps(now + k)));
+    const __m128i bits = _mm_castps_si128(x);
+    const __m128 exponent = _mm_cvtepi32_ps(_mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(bits, 23), exp_mask), bias));
+    const __m128 m = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, mant_mask), one_bits));
+    const __m128 log2m = _mm_sub_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(c2, m), c1), m), c0);
+    const __m128 v = _mm_mul_ps(half, _mm_mul_ps(_mm_add_ps(exponent, log2m), ln2));
+    sum = _mm_add_ps(sum, _mm_max_ps(zero, _mm_sub_ps(v, _mm_loadu_ps(prev + k))));
+    _mm_storeu_ps(prev + k, v);
+  }
+  float lanes[4];
+  _mm_storeu_ps(lanes, sum);
+  rise = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+#endif
+  for (; k < bins; ++k) {
+    const float v = 0.5f * LogCompress(1.0f + 1e6f * now[k]);
+    rise += std::max(0.0f, v - prev[k]);
+    prev[k] = v;
+  }
+  return rise;
 }
 
 // The FFT library's plans are made and destroyed under one lock: its planner
@@ -75,23 +116,16 @@ std::vector<double> OnsetEnvelope(const float* mono, std::size_t frames, double 
   flux.reserve(frames / kHop + 1);
   for (std::size_t end = kHop; end <= frames; end += kHop) {
     // The window ends at `end`; before the range's start it reads silence.
-    for (unsigned i = 0; i < kWindow; ++i) {
-      const std::ptrdiff_t at = std::ptrdiff_t(end) - std::ptrdiff_t(kWindow) + std::ptrdiff_t(i);
-      in->data[i] = at >= 0 ? mono[at] * hann[i] : 0.0f;
-    }
+    const std::size_t silent = end < kWindow ? kWindow - end : 0;
+    std::fill(in->data, in->data + silent, 0.0f);
+    const float* from = mono + (end - kWindow + silent);
+    for (std::size_t i = silent; i < kWindow; ++i) in->data[i] = from[i - silent] * hann[i];
     aubio_fft_do_complex(fft.get(), in.get(), spec.get());
     const float* c = spec->data;  // r0 r1 .. r(N/2) i(N/2-1) .. i1
     now[0] = c[0] * c[0];
     now[bins - 1] = c[kWindow / 2] * c[kWindow / 2];
     for (std::size_t k = 1; k + 1 < bins; ++k) now[k] = c[k] * c[k] + c[kWindow - k] * c[kWindow - k];
-    float rise = 0;
-    for (std::size_t k = 0; k < bins; ++k) {
-      // log(1 + 1000 m) for a magnitude m, taken from its square.
-      const float m = 0.5f * LogCompress(1.0f + 1e6f * now[k]);
-      rise += std::max(0.0f, m - prev[k]);
-      prev[k] = m;
-    }
-    flux.push_back(rise);
+    flux.push_back(SpectralRise(now.data(), prev.data(), bins));
   }
   // The first frames rise from the zeros before the range: not onsets.
   for (std::size_t i = 0; i < std::min<std::size_t>(flux.size(), kWindow / kHop); ++i) flux[i] = 0;
@@ -189,6 +223,67 @@ Line FitBeats(const std::vector<double>& e, Line guess, double reach) {
   return fit;
 }
 
+// Autocorrelation peaks: the local maxima of r between lo and hi, strongest
+// first, at most `count`.
+std::vector<std::size_t> StrongestPeaks(const std::vector<double>& r, std::size_t lo, std::size_t hi,
+                                        std::size_t count) {
+  std::vector<std::size_t> peaks;
+  for (std::size_t lag = lo; lag <= hi; ++lag)
+    if (r[lag] > 0 && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1]) peaks.push_back(lag);
+  std::sort(peaks.begin(), peaks.end(), [&](std::size_t a, std::size_t b) { return r[a] > r[b]; });
+  if (peaks.size() > count) peaks.resize(count);
+  return peaks;
+}
+
+// FinePeriod: the autocorrelation's top near `lag`, refined on longer lags:
+// the peak near k periods, doubling k while k periods fit in half the range.
+double FinePeriod(const std::vector<double>& e, double lag) {
+  double period = RefinedPeak(e, lag, 2);
+  for (int k = 2; k * period < double(e.size()) / 2; k *= 2) period = RefinedPeak(e, k * period, 3) / k;
+  return period;
+}
+
+// CombFit: how well a click on every period, at its best phase, fits the
+// envelope over the whole range: the mean onset strength under the clicks
+// above the mean of the envelope, times the square root of the number of
+// clicks (a detection statistic: a slower comb at a bar's accents has fewer
+// clicks, a faster one between the beats collects weak ones). `near` is the
+// envelope's maximum within a few steps of each point, so that a click a
+// little off its hit still counts.
+double CombFit(const std::vector<double>& near, double near_mean, double period) {
+  const double n = double(near.size());
+  double best = -1e300;
+  for (double phase = 0; phase < period; phase += 1) {
+    double sum = 0;
+    int clicks = 0;
+    for (double t = phase; t < n - 0.5; t += period, ++clicks) sum += near[std::size_t(std::lround(t))];
+    if (clicks == 0) continue;
+    best = std::max(best, (sum / clicks - near_mean) * std::sqrt(double(clicks)));
+  }
+  return best;
+}
+
+// Line of beats for a period: the phase where a comb collects the most onset
+// strength, then the fit, twice: a wide search for every beat, then a narrow
+// one around the fitted line.
+Line BeatLine(const std::vector<double>& e, double period) {
+  Line line;
+  line.period = period;
+  double best_sum = -1;
+  for (double phase = 0; phase < period; phase += 0.5) {
+    double sum = 0;
+    for (double t = phase; t < double(e.size()); t += period) sum += At(e, t);
+    if (sum > best_sum) best_sum = sum, line.start = phase;
+  }
+  for (double reach : {period / 8, period / 16}) {
+    const Line fit = FitBeats(e, line, reach);
+    if (!fit.ok) return fit;
+    line = fit;
+  }
+  line.ok = true;
+  return line;
+}
+
 }  // namespace
 
 double DetectBpm(const float* mono, std::size_t frames, int rate, double min_bpm, double max_bpm) {
@@ -200,58 +295,56 @@ double DetectBpm(const float* mono, std::size_t frames, int rate, double min_bpm
   if (e.size() < 4 * lag_hi) return 0;  // not even four beats at the slowest tempo
   const double r0 = Autocorrelation(e, 0);
   if (!(r0 > 0)) return 0;
-
-  // The period: the strongest autocorrelation peak in the range, then the
-  // shortest of its divisors that is almost as strong (a hit on every beat
-  // repeats at two and four beats just as well).
   std::vector<double> r(lag_hi + 2, 0.0);
   for (std::size_t lag = lag_lo - 1; lag <= lag_hi + 1; ++lag) r[lag] = Autocorrelation(e, lag);
-  std::size_t best = 0;
-  for (std::size_t lag = lag_lo; lag <= lag_hi; ++lag)
-    if (r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1] && (best == 0 || r[lag] > r[best])) best = lag;
-  // Periodicity: the peak's autocorrelation above that of a patternless
-  // envelope of the same mean (noise scores near 0, a beat near 1).
   double mean = 0;
   for (double v : e) mean += v;
   mean /= double(e.size());
-  const double periodicity = best == 0 ? 0 : (r[best] - mean * mean) / (r0 - mean * mean);
-  if (best == 0 || !(periodicity >= kLeastPeriodicity)) return 0;
-  for (bool halved = true; halved;) {
-    halved = false;
-    const double half = double(best) / 2;
-    if (half < double(lag_lo)) break;
-    const double p = RefinedPeak(e, half, 2);
-    if (Autocorrelation(e, std::size_t(std::lround(p))) >= 0.8 * r[best]) {
-      best = std::size_t(std::lround(p));
-      halved = true;
+  // Periodicity of a lag: its autocorrelation above that of a patternless
+  // envelope of the same mean (noise scores near 0, a beat near 1).
+  auto periodicity = [&](double lag) {
+    return (Autocorrelation(e, std::size_t(std::lround(lag))) - mean * mean) / (r0 - mean * mean);
+  };
+
+  // Candidates: the strongest autocorrelation peaks and the periods that a
+  // beat is often mistaken for from them (a bar of three or four, a dotted
+  // beat, half and double), each refined to its own top.
+  std::vector<double> candidates;
+  for (std::size_t peak : StrongestPeaks(r, lag_lo, lag_hi, 4)) {
+    for (double ratio : {1.0, 2.0 / 3, 3.0 / 4, 3.0 / 2, 2.0, 1.0 / 2}) {
+      const double lag = double(peak) * ratio;
+      if (lag < double(lag_lo) || lag > double(lag_hi)) continue;
+      const double period = FinePeriod(e, lag);
+      if (period < double(lag_lo) - 1 || period > double(lag_hi) + 1) continue;
+      if (std::none_of(candidates.begin(), candidates.end(),
+                       [&](double c) { return std::abs(c - period) < 0.01 * period; }))
+        candidates.push_back(period);
     }
   }
-  double period = RefinedPeak(e, double(best), 1);
 
-  // Longer lags resolve the period more finely: the peak near k periods,
-  // doubling k while k periods fit in half the range.
-  for (int k = 2; k * period < double(e.size()) / 2; k *= 2) period = RefinedPeak(e, k * period, 3) / k;
-
-  // Phase: where a comb of the period collects the most onset strength.
-  Line line;
-  line.period = period;
-  double best_sum = -1;
-  for (double phase = 0; phase < period; phase += 0.5) {
-    double sum = 0;
-    for (double t = phase; t < double(e.size()); t += period) sum += At(e, t);
-    if (sum > best_sum) best_sum = sum, line.start = phase;
+  // The beat level: the candidate whose comb fits the whole range best; a
+  // candidate without a steady beat under it, or whose beats cannot be
+  // fitted, gives way to the next.
+  const std::size_t reach = 2;
+  std::vector<double> near(e.size());
+  double near_mean = 0;
+  for (std::size_t i = 0; i < e.size(); ++i) {
+    const std::size_t a = i >= reach ? i - reach : 0, b = std::min(e.size() - 1, i + reach);
+    near[i] = *std::max_element(e.begin() + std::ptrdiff_t(a), e.begin() + std::ptrdiff_t(b) + 1);
+    near_mean += near[i];
   }
-  line.ok = true;
-
-  // The fit, twice: a wide search for every beat, then a narrow one around
-  // the fitted line.
-  for (double reach : {period / 8, period / 16}) {
-    const Line fit = FitBeats(e, line, reach);
-    if (!fit.ok) return 0;
-    line = fit;
+  near_mean /= double(e.size());
+  std::vector<std::pair<double, double>> ranked;  // fit, period
+  for (double period : candidates) ranked.emplace_back(CombFit(near, near_mean, period), period);
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [fit, period] : ranked) {
+    if (!(periodicity(period) >= kLeastPeriodicity)) continue;
+    const Line line = BeatLine(e, period);
+    if (!line.ok) continue;
+    const double bpm = 60 * fr / line.period;
+    if (bpm >= min_bpm * 0.99 && bpm <= max_bpm * 1.01) return bpm;
   }
-  const double bpm = 60 * fr / line.period;
-  return bpm >= min_bpm * 0.99 && bpm <= max_bpm * 1.01 ? bpm : 0;
+  return 0;
 }
 
 }  // namespace audio_engine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -53,6 +54,10 @@ struct Channel {
 struct Stream final : Channel {
   std::unique_ptr<Decoder> decoder;
   std::string filename;
+  // A stream of a file in memory: the caller's block, kept by the caller while
+  // the stream lives (filename is then empty).
+  const void* memory = nullptr;
+  std::size_t memory_bytes = 0;
   int rate = 44100;
   int file_channels = 2;
   int bits = 0;

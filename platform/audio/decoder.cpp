@@ -17,11 +17,11 @@ bool HasMpegName(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<Decoder> OpenDecoder(const std::string& path) {
-  if (HasMpegName(path)) return OpenMpg123Decoder(path);
+std::unique_ptr<Decoder> OpenDecoder(const std::string& path, DecodeFormat format, LengthCount count) {
+  if (HasMpegName(path)) return OpenMpg123Decoder(path, format, count);
   if (auto d = OpenVorbisDecoder(path)) return d;
   if (auto d = OpenSndfileDecoder(path)) return d;
-  return OpenMpg123Decoder(path);
+  return OpenMpg123Decoder(path, format, count);
 }
 
 }  // namespace audio_engine

@@ -1,6 +1,9 @@
-// WAV, AIFF, FLAC and Ogg Vorbis through libsndfile.
+// WAV, AIFF, FLAC and Ogg Vorbis through libsndfile, from a file or from a
+// file held in memory.
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/audio/decoder.h"
@@ -33,11 +36,62 @@ class SndfileDecoder final : public Decoder {
     return total;
   }
 
+  // A 16-bit stereo file's samples as they are stored: FloatToInt16 of their
+  // normalised floats gives them back unchanged.
+  std::int64_t Read16(std::int16_t* out, std::int64_t frames) override {
+    return int16 ? sf_readf_short(file_, out, frames) : 0;
+  }
+
   bool Seek(std::int64_t frame) override { return sf_seek(file_, frame, SEEK_SET) == frame; }
 
  private:
   SNDFILE* file_;
   std::vector<float> scratch_;
+};
+
+// A file held in memory, read through libsndfile's virtual I/O.
+struct MemoryFile {
+  const unsigned char* data = nullptr;
+  sf_count_t size = 0;
+  sf_count_t at = 0;
+};
+
+sf_count_t MemoryLength(void* user) { return static_cast<MemoryFile*>(user)->size; }
+sf_count_t MemorySeek(sf_count_t offset, int whence, void* user) {
+  auto* m = static_cast<MemoryFile*>(user);
+  const sf_count_t base = whence == SEEK_CUR ? m->at : whence == SEEK_END ? m->size : 0;
+  m->at = std::clamp<sf_count_t>(base + offset, 0, m->size);
+  return m->at;
+}
+sf_count_t MemoryRead(void* ptr, sf_count_t count, void* user) {
+  auto* m = static_cast<MemoryFile*>(user);
+  const sf_count_t n = std::clamp<sf_count_t>(m->size - m->at, 0, count);
+  std::memcpy(ptr, m->data + m->at, std::size_t(n));
+  m->at += n;
+  return n;
+}
+sf_count_t MemoryWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t MemoryTell(void* user) { return static_cast<MemoryFile*>(user)->at; }
+
+// MemorySndfileDecoder: a decoder of a file in memory, with the reading
+// position it owns (which must outlive the decoder reading through it).
+class MemorySndfileDecoder final : public Decoder {
+ public:
+  MemorySndfileDecoder(std::unique_ptr<MemoryFile> memory, std::unique_ptr<Decoder> inner)
+      : memory_(std::move(memory)), inner_(std::move(inner)) {
+    rate = inner_->rate;
+    file_channels = inner_->file_channels;
+    bits = inner_->bits;
+    length = inner_->length;
+    int16 = inner_->int16;
+  }
+  std::int64_t Read(float* out, std::int64_t frames) override { return inner_->Read(out, frames); }
+  std::int64_t Read16(std::int16_t* out, std::int64_t frames) override { return inner_->Read16(out, frames); }
+  bool Seek(std::int64_t frame) override { return inner_->Seek(frame); }
+
+ private:
+  std::unique_ptr<MemoryFile> memory_;
+  std::unique_ptr<Decoder> inner_;
 };
 
 int BitsOf(int format) {
@@ -53,12 +107,7 @@ int BitsOf(int format) {
   }
 }
 
-}  // namespace
-
-std::unique_ptr<Decoder> OpenSndfileDecoder(const std::string& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) return nullptr;
+std::unique_ptr<Decoder> DecoderFor(SNDFILE* file, const SF_INFO& info) {
   // MPEG audio is decoded by the gapless MPEG decoder instead.
   if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG || info.channels < 1 || info.samplerate < 1 ||
       info.frames < 0 || !info.seekable) {
@@ -73,6 +122,31 @@ std::unique_ptr<Decoder> OpenSndfileDecoder(const std::string& path) {
   d->file_channels = info.channels;
   d->bits = BitsOf(info.format);
   d->length = info.frames;
+  d->int16 = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && info.channels == 2;
+  return d;
+}
+
+}  // namespace
+
+std::unique_ptr<Decoder> OpenSndfileDecoder(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return nullptr;
+  return DecoderFor(file, info);
+}
+
+std::unique_ptr<Decoder> OpenMemoryDecoder(const void* data, std::size_t bytes) {
+  if (!data || bytes == 0) return nullptr;
+  auto memory = std::make_unique<MemoryFile>();
+  memory->data = static_cast<const unsigned char*>(data);
+  memory->size = sf_count_t(bytes);
+  static SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+  SF_INFO info{};
+  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, memory.get());
+  if (!file) return nullptr;
+  auto inner = DecoderFor(file, info);
+  if (!inner) return nullptr;
+  auto d = std::make_unique<MemorySndfileDecoder>(std::move(memory), std::move(inner));
   return d;
 }
 

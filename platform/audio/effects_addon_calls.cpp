@@ -24,11 +24,15 @@ DWORD FxGetVersion() {
 float FxBpmDecodeGet(DWORD channel, double start_sec, double end_sec, DWORD min_max_bpm, DWORD, BPMPROC* proc,
                      void* user) {
   std::string file;
+  const void* memory = nullptr;
+  std::size_t memory_bytes = 0;
   {
     EngineLock lk(EngineMutex());
     auto s = FindStream(channel);
     if (!s) return -1.0f;
     file = s->filename;
+    memory = s->memory;
+    memory_bytes = s->memory_bytes;
   }
   double min_bpm = kDefaultMinBpm, max_bpm = kDefaultMaxBpm;
   if (min_max_bpm != 0) {
@@ -40,8 +44,10 @@ float FxBpmDecodeGet(DWORD channel, double start_sec, double end_sec, DWORD min_
     return -1.0f;
   }
   // A decoder of its own, so the stream's position and its readers are not
-  // disturbed (the editor keeps drawing from the same stream).
-  std::unique_ptr<Decoder> dec = OpenDecoder(os::NativePath(file));
+  // disturbed (the editor keeps drawing from the same stream); for a file in
+  // memory, one more reader of the same block.
+  std::unique_ptr<Decoder> dec =
+      memory ? OpenMemoryDecoder(memory, memory_bytes) : OpenDecoder(os::NativePath(file));
   if (!dec) {
     SetError(BASS_ERROR_FILEOPEN);
     return -1.0f;

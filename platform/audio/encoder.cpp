@@ -5,9 +5,11 @@
 #include <cmath>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/audio/channel.h"
 #include "platform/audio/engine_state.h"
+#include "platform/audio/sample_convert.h"
 
 namespace audio_engine {
 
@@ -142,12 +144,14 @@ void Encoder::Queue(std::string chunk, bool may_wait) {
 
 void Encoder::Feed(const float* samples, std::int64_t frames, bool may_wait) {
   if (frames <= 0) return;
-  std::string chunk(std::size_t(frames) * 4, '\0');
-  for (std::int64_t i = 0; i < 2 * frames; ++i) {
-    const float v = std::clamp(std::nearbyint(samples[i] * 32768.0f), -32768.0f, 32767.0f);
-    const auto s = std::uint16_t(std::int16_t(v));
-    chunk[std::size_t(2 * i)] = char(s & 0xFF);
-    chunk[std::size_t(2 * i + 1)] = char(s >> 8);
+  const std::size_t count = std::size_t(2 * frames);
+  std::vector<std::int16_t> pcm(count);
+  FloatToInt16(samples, pcm.data(), count);
+  std::string chunk(count * 2, '\0');
+  for (std::size_t i = 0; i < count; ++i) {  // little-endian whatever the machine
+    const auto s = std::uint16_t(pcm[i]);
+    chunk[2 * i] = char(s & 0xFF);
+    chunk[2 * i + 1] = char(s >> 8);
   }
   Queue(std::move(chunk), may_wait);
 }

@@ -10,6 +10,7 @@
 #include "platform/audio/mixer_render.h"
 #include "platform/audio/output.h"
 #include "platform/audio/own_mixer.h"
+#include "platform/audio/sample_convert.h"
 #include "platform/audio/source_render.h"
 
 namespace audio_engine {
@@ -109,11 +110,17 @@ void ToOutput(const float* in, std::int64_t frames, bool as_float, unsigned char
     std::memcpy(out, in, size_t(frames) * 2 * sizeof(float));
     return;
   }
-  auto* o = reinterpret_cast<std::int16_t*>(out);
-  for (std::int64_t i = 0; i < 2 * frames; ++i) {
-    float v = std::nearbyint(in[i] * 32768.0f);
-    o[i] = std::int16_t(std::clamp(v, -32768.0f, 32767.0f));
-  }
+  FloatToInt16(in, reinterpret_cast<std::int16_t*>(out), std::size_t(2 * frames));
+}
+
+// PlainPull16: a 16-bit pull of a stream by its own decoding mixer with
+// nothing between its decoder and the caller (no sync, effect or encoder, a
+// whole-frame position): its frames can be read straight from the decoder.
+bool PlainPull16(const Mixer& m) {
+  const Stream* s = m.hidden_for;
+  return s && (m.flags & BASS_STREAM_DECODE) && !(m.flags & BASS_SAMPLE_FLOAT) && m.sources.size() == 1 &&
+         m.sources[0].get() == s && s->syncs.empty() && s->effects.empty() && m.effects.empty() &&
+         s->encoders.empty() && m.encoders.empty() && s->frac == 0;
 }
 
 // PullGuard: holds a mixer's pull mutex for one BASS_ChannelGetData, and
@@ -184,6 +191,17 @@ DWORD ChannelGetData(DWORD handle, void* buffer, DWORD length) {
   const int fb = as_float ? 8 : 4;
   const std::int64_t want = std::int64_t(length / DWORD(fb));
   auto* out = static_cast<unsigned char*>(buffer);
+  if (PlainPull16(*m) && want > 0) {
+    const std::int64_t got = ReadSource16(*m->hidden_for, static_cast<std::int16_t*>(buffer), want);
+    m->position += got;
+    m->produced += got;
+    if (got == 0) {
+      SetError(BASS_ERROR_ENDED);
+      return DWORD(-1);
+    }
+    SetError(BASS_OK);
+    return DWORD(got * fb);
+  }
   std::vector<float> block;
   std::int64_t done = 0;
   while (done < want) {

@@ -1,8 +1,12 @@
 #include "platform/audio/source_render.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#include "platform/audio/sample_convert.h"
 
 namespace audio_engine {
 
@@ -119,6 +123,56 @@ void RenderSource(Stream& s, const Mixer& m, float* out, std::int64_t frames) {
   }
   s.pos = pos;
   s.frac = frac;
+}
+
+std::int64_t ReadSource16(Stream& s, std::int16_t* out, std::int64_t frames) {
+  assert(s.frac == 0);
+  frames = std::clamp<std::int64_t>(s.length - s.pos, 0, frames);
+  if (frames == 0) return 0;
+  const std::int64_t end = s.pos + frames;
+  // After a seek the decoder stands on the frame before the position (the
+  // resampler's history): the window takes that one and a block after it.
+  if (s.decoded_to < s.pos) EnsureWindow(s, s.pos);
+  // Frames the window already holds.
+  std::int64_t done = std::clamp<std::int64_t>(WindowEnd(s) - s.pos, 0, frames);
+  if (done > 0) FloatToInt16(s.window.data() + 2 * (s.pos - s.window_start), out, std::size_t(2 * done));
+  if (done == frames) {
+    s.consumed = end - 1;
+    s.pos = end;
+    return frames;
+  }
+  // The rest from the decoder, as far as it goes; silence after that, as the
+  // window would hold.
+  float last[2] = {0.0f, 0.0f};
+  if (s.decoder && !s.decoder_exhausted && s.decoded_to == s.pos + done) {
+    const std::int64_t want = frames - done;
+    std::int64_t got = 0;
+    if (s.decoder->int16) {
+      got = std::max<std::int64_t>(0, s.decoder->Read16(out + 2 * done, want));
+      if (got > 0) Int16ToFloat(out + 2 * (done + got - 1), last, 2);
+    } else {
+      std::vector<float> block(std::size_t(2 * std::min(want, kDecodeBlock)));
+      while (got < want) {
+        const std::int64_t n = std::min(want - got, kDecodeBlock);
+        const std::int64_t r = std::max<std::int64_t>(0, s.decoder->Read(block.data(), n));
+        FloatToInt16(block.data(), out + 2 * (done + got), std::size_t(2 * r));
+        if (r > 0) std::copy_n(block.data() + 2 * (r - 1), 2, last);
+        got += r;
+        if (r < n) break;
+      }
+    }
+    s.decoded_to += got;
+    if (got < want) s.decoder_exhausted = true;
+    if (got < want) last[0] = last[1] = 0.0f;
+    done += got;
+  }
+  std::fill(out + 2 * done, out + 2 * frames, std::int16_t{0});
+  // The window keeps only the last frame consumed: the resampler's history.
+  s.window.assign(last, last + 2);
+  s.window_start = end - 1;
+  s.consumed = end - 1;
+  s.pos = end;
+  return frames;
 }
 
 }  // namespace audio_engine

@@ -32,4 +32,12 @@ std::int64_t FramesUntil(const Stream& s, const Mixer& m, std::int64_t target);
 // beyond the end of the file are silence.
 void RenderSource(Stream& s, const Mixer& m, float* out, std::int64_t frames);
 
+// ReadSource16: up to `frames` frames of the stream at its own rate, from a
+// whole-frame position, as 16-bit samples: FloatToInt16 of the frames
+// RenderSource would give, taken straight from a decoder that makes 16-bit
+// data itself. Advances the position as RenderSource does and keeps the last
+// frame for a later resampled render. Returns the frames written, fewer only
+// at the stream's length.
+std::int64_t ReadSource16(Stream& s, std::int16_t* out, std::int64_t frames);
+
 }  // namespace audio_engine

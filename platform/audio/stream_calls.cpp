@@ -20,36 +20,14 @@ void Format(const Channel& c, int& rate, int& frame_bytes) {
   rate = c.is_mixer ? static_cast<const Mixer&>(c).rate : static_cast<const Stream&>(c).rate;
   frame_bytes = c.FrameBytes();
 }
-}  // namespace
-
-HSTREAM StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags) {
-  {
-    EngineLock lk(EngineMutex());
-    if (!CheckInitialized()) return 0;
-  }
-  if (mem || offset != 0 || length != 0 || (flags & ~kStreamFlags) != 0) {
-    SetError(BASS_ERROR_NOTAVAIL);
-    return 0;
-  }
-  if (!file) {
-    SetError(BASS_ERROR_FILEOPEN);
-    return 0;
-  }
-  std::string name(static_cast<const char*>(file));
-  // Decoders open and scan the file without the engine lock: an MP3 scan
-  // reads the whole file and must not hold up the mixing thread.
-  std::unique_ptr<Decoder> dec = OpenDecoder(os::NativePath(name));
-  if (!dec) {
-    SetError(BASS_ERROR_FILEFORM);
-    return 0;
-  }
-  auto s = std::make_shared<Stream>();
+// RegisterStream: the new stream of `dec` with its handle (0 when the engine
+// has been freed meanwhile or the handles are spent).
+HSTREAM RegisterStream(std::shared_ptr<Stream> s, std::unique_ptr<Decoder> dec, DWORD flags) {
   s->flags = flags & ~BASS_STREAM_AUTOFREE;
   s->rate = dec->rate;
   s->file_channels = dec->file_channels;
   s->bits = dec->bits;
   s->length = dec->length;
-  s->filename = name;
   s->decoder = std::move(dec);
   s->freq.Set(float(s->rate));
   SeekSource(*s, 0);
@@ -63,6 +41,55 @@ HSTREAM StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length,
   TheRegistry().channels[s->handle] = s;
   SetError(BASS_OK);
   return s->handle;
+}
+
+// StreamCreateMemory: a stream of the WAV, AIFF or FLAC file of `length`
+// bytes at `data`, which the caller keeps while the stream lives.
+HSTREAM StreamCreateMemory(const void* data, QWORD length, DWORD flags) {
+  std::unique_ptr<Decoder> dec = OpenMemoryDecoder(data, std::size_t(length));
+  if (!dec) {
+    SetError(BASS_ERROR_FILEFORM);
+    return 0;
+  }
+  auto s = std::make_shared<Stream>();
+  s->memory = data;
+  s->memory_bytes = std::size_t(length);
+  return RegisterStream(std::move(s), std::move(dec), flags);
+}
+
+}  // namespace
+
+HSTREAM StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags) {
+  {
+    EngineLock lk(EngineMutex());
+    if (!CheckInitialized()) return 0;
+  }
+  if (offset != 0 || (!mem && length != 0) || (mem && length == 0) || (flags & ~kStreamFlags) != 0) {
+    SetError(BASS_ERROR_NOTAVAIL);
+    return 0;
+  }
+  if (!file) {
+    SetError(BASS_ERROR_FILEOPEN);
+    return 0;
+  }
+  if (mem) return StreamCreateMemory(file, length, flags);
+  std::string name(static_cast<const char*>(file));
+  // Decoders open and scan the file without the engine lock: an MP3 scan
+  // reads the whole file and must not hold up the mixing thread. A 16-bit
+  // decoding stream is read as 16-bit data, so its decoder makes that itself
+  // where it can; a stream without the prescan flag (a probe of the file's
+  // format) takes the MP3's length from its header instead of a scan.
+  const DecodeFormat format = (flags & BASS_STREAM_DECODE) && !(flags & BASS_SAMPLE_FLOAT) ? DecodeFormat::kInt16
+                                                                                            : DecodeFormat::kFloat;
+  const LengthCount count = (flags & BASS_STREAM_PRESCAN) ? LengthCount::kExact : LengthCount::kFromHeader;
+  std::unique_ptr<Decoder> dec = OpenDecoder(os::NativePath(name), format, count);
+  if (!dec) {
+    SetError(BASS_ERROR_FILEFORM);
+    return 0;
+  }
+  auto s = std::make_shared<Stream>();
+  s->filename = name;
+  return RegisterStream(std::move(s), std::move(dec), flags);
 }
 
 BOOL StreamFree(HSTREAM handle) {
@@ -95,7 +122,7 @@ BOOL ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info) {
   } else {
     auto& s = static_cast<Stream&>(*c);
     *info = BASS_CHANNELINFO{DWORD(s.rate), DWORD(s.file_channels), s.flags, kChannelTypeStream, DWORD(s.bits),
-                             s.filename.c_str()};
+                             s.memory ? nullptr : s.filename.c_str()};
   }
   SetError(BASS_OK);
   return TRUE;

@@ -1,13 +1,19 @@
 // Tempo detection on songs made here: a kick on every beat, an off-beat hat
 // and a bass line, at tempi that are no whole number of envelope steps, with
-// stretches where the drums stop; checked after the editor's octave fold.
+// stretches where the drums stop; drum styles whose strongest repetition is
+// not the beat (a backbeat, a shuffle, a waltz, a 3+3+2 bar, breakbeats),
+// drawn here and played by recorded instruments; checked after the editor's
+// octave fold.
 #include <sndfile.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "platform/audio/bpm_detection.h"
 #include "tests/audio/engine_fixture.h"
+#include "tests/audio/rhythm_songs.h"
 
 namespace audio_test {
 namespace {
@@ -67,6 +73,16 @@ float DetectAsTheEditorDoes(HSTREAM s) {
   return ae::FxBpmDecodeGet(s, std::max(0.0, length / 2 - 30), length / 2, 0, 0, nullptr, nullptr);
 }
 
+// ExpectTempo: the file's tempo, detected over the editor's range and folded,
+// is the folded `truth` within a twentieth of a BPM.
+void ExpectTempo(const std::string& file, double truth) {
+  const HSTREAM s = EngineTest::Open(file, EngineTest::kViewFlags);
+  ASSERT_NE(s, 0u);
+  const float bpm = DetectAsTheEditorDoes(s);
+  EXPECT_NEAR(Fold(bpm), Fold(truth), 0.05) << "detected " << bpm;
+  ae::StreamFree(s);
+}
+
 TEST_F(BpmTest, SongsFrom90To180BpmAreDetectedWithinTwentiethOfABpm) {
   const SongShape songs[] = {
       {90.0, 40, 0.0},           {97.3, 40, 0.31},  {110.55, 45, 0.12, 8, 16}, {123.45, 40, 0.05},
@@ -77,11 +93,51 @@ TEST_F(BpmTest, SongsFrom90To180BpmAreDetectedWithinTwentiethOfABpm) {
     SCOPED_TRACE(testing::Message() << song.bpm << " BPM, " << song.seconds << " s");
     const std::string p = Path("song.wav");
     ASSERT_TRUE(WriteAudio(p, BeatSong(song), 44100));
-    const HSTREAM s = Open(p, kViewFlags);
-    ASSERT_NE(s, 0u);
-    const float bpm = DetectAsTheEditorDoes(s);
-    EXPECT_NEAR(Fold(bpm), Fold(song.bpm), 0.05) << "detected " << bpm;
-    ae::StreamFree(s);
+    ExpectTempo(p, song.bpm);
+  }
+}
+
+// The beat level: a comb at a dotted beat (3+3+2), at a bar, or between the
+// beats fits worse than one on the beat.
+TEST_F(BpmTest, DrumStylesAreDetectedAtTheirBeatLevel) {
+  using rhythm::Style;
+  const rhythm::Song songs[] = {
+      {Style::kFourOnTheFloor, 76, 70}, {Style::kFourOnTheFloor, 104, 70}, {Style::kRockBackbeat, 95, 70},
+      {Style::kRockBackbeat, 104, 70},  {Style::kShuffle, 128, 70},        {Style::kWaltz, 174, 70},
+      {Style::kTresillo, 104, 70},      {Style::kTresillo, 122, 70},       {Style::kTresillo, 150, 70},
+      {Style::kTresillo, 170, 70},      {Style::kBreakbeat, 95, 70},       {Style::kBreakbeat, 104, 70},
+  };
+  for (const rhythm::Song& song : songs) {
+    SCOPED_TRACE(testing::Message() << rhythm::StyleName(song.style) << " at " << song.bpm << " BPM");
+    ASSERT_TRUE(WriteAudio(Path("song.wav"), rhythm::SynthSong(song), 44100));
+    ExpectTempo(Path("song.wav"), song.bpm);
+  }
+}
+
+// The same styles played by recorded instruments (a sampled acoustic kit,
+// bass, piano and strings, with the synthesizer's reverb), one as an MP3.
+TEST_F(BpmTest, RecordedInstrumentsAreDetectedAtTheirBeatLevel) {
+  using rhythm::Style;
+  struct Case {
+    rhythm::Song song;
+    bool mp3;
+  };
+  const Case cases[] = {
+      {{Style::kTresillo, 95, 70}, true},  {{Style::kTresillo, 122, 70}, false},
+      {{Style::kTresillo, 170, 70}, false}, {{Style::kRockBackbeat, 95, 70}, false},
+      {{Style::kShuffle, 104, 70}, false},  {{Style::kWaltz, 150, 70}, false},
+      {{Style::kBreakbeat, 170, 70}, false}, {{Style::kFourOnTheFloor, 128, 70}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << rhythm::StyleName(c.song.style) << " at " << c.song.bpm << " BPM");
+    std::string why;
+    ASSERT_TRUE(rhythm::RenderRecorded(c.song, dir_, Path("song.wav"), why)) << why;
+    std::string file = Path("song.wav");
+    if (c.mp3) {
+      ASSERT_TRUE(MakeMp3(file, Path("song.mp3")));
+      file = Path("song.mp3");
+    }
+    ExpectTempo(file, rhythm::MidiBpm(c.song.bpm));
   }
 }
 
@@ -95,6 +151,26 @@ TEST_F(BpmTest, AnMp3IsDetectedAsItsWavAndTheStreamKeepsItsPosition) {
   EXPECT_NEAR(Fold(DetectAsTheEditorDoes(s)), song.bpm, 0.05);
   EXPECT_EQ(ae::ChannelGetPosition(s, BASS_POS_BYTE), 4000u);
   ae::StreamFree(s);
+}
+
+// A WAV file held in memory is a stream like the file, and its tempo is read
+// from the memory block.
+TEST_F(BpmTest, AWavInMemoryIsDetectedAsTheFile) {
+  const rhythm::Song song{rhythm::Style::kRockBackbeat, 117.3, 50};
+  ASSERT_TRUE(WriteAudio(Path("s.wav"), rhythm::SynthSong(song), 44100));
+  std::ifstream in(Path("s.wav"), std::ios::binary);
+  const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const HSTREAM file = Open(Path("s.wav"), kViewFlags);
+  const HSTREAM memory = ae::StreamCreateFile(TRUE, image.data(), 0, image.size(), BASS_STREAM_DECODE);
+  ASSERT_NE(memory, 0u) << ae::ErrorGetCode();
+  EXPECT_EQ(ae::ChannelGetLength(memory, BASS_POS_BYTE), ae::ChannelGetLength(file, BASS_POS_BYTE));
+  EXPECT_EQ(DetectAsTheEditorDoes(memory), DetectAsTheEditorDoes(file));
+  EXPECT_NEAR(Fold(DetectAsTheEditorDoes(memory)), song.bpm, 0.05);
+  EXPECT_EQ(ae::StreamCreateFile(TRUE, image.data(), 0, 40, BASS_STREAM_DECODE), 0u) << "a cut header";
+  EXPECT_EQ(ae::ErrorGetCode(), BASS_ERROR_FILEFORM);
+  EXPECT_EQ(ae::StreamCreateFile(TRUE, image.data(), 0, 0, BASS_STREAM_DECODE), 0u) << "no length";
+  ae::StreamFree(memory);
+  ae::StreamFree(file);
 }
 
 TEST_F(BpmTest, TheRequestedRangeBoundsTheTempo) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/sample_convert.h"
 #include "tests/audio/engine_fixture.h"
 
 namespace audio_test {
@@ -199,6 +200,96 @@ TEST_F(DecodeTest, WholeFileInOneCallThenViewsAfterSeeks) {
   EXPECT_TRUE(std::equal(part.begin(), part.begin() + 2000, pcm.begin() + 2 * 99000));
   EXPECT_EQ(part[2000], 7);
   EXPECT_FALSE(ae::ChannelSetPosition(view, 100001 * 4, BASS_POS_BYTE));
+}
+
+// The one rounding of float data to 16 bits: to the nearest, a half to the even
+// neighbour, clamped (a NaN to the lowest value), the same in the vector loop
+// and in the tail after it.
+TEST(SampleConvert, RoundsHalvesToEvenAndClamps) {
+  const float lsb = 1.0f / 32768;
+  const std::pair<float, std::int16_t> cases[] = {
+      {0.0f, 0},          {0.5f * lsb, 0},       {1.5f * lsb, 2},      {2.5f * lsb, 2},
+      {-0.5f * lsb, 0},   {-1.5f * lsb, -2},     {0.49f * lsb, 0},     {0.51f * lsb, 1},
+      {1.0f, 32767},      {32766.5f * lsb, 32766}, {-1.0f, -32768},    {-1.00001f, -32768},
+      {1.5f, 32767},      {1e10f, 32767},        {-1e10f, -32768},     {INFINITY, 32767},
+      {-INFINITY, -32768}, {NAN, -32768},        {0.25f, 8192},
+  };
+  std::vector<float> in;
+  std::vector<std::int16_t> want;
+  for (const auto& [x, v] : cases) in.push_back(x), want.push_back(v);
+  // From every start, so that each value goes through both the vector loop and the tail.
+  for (std::size_t start = 0; start < in.size(); ++start) {
+    SCOPED_TRACE(start);
+    std::vector<std::int16_t> out(in.size() - start, 99);
+    ae::FloatToInt16(in.data() + start, out.data(), out.size());
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), want.begin() + std::ptrdiff_t(start)));
+  }
+}
+
+// A 16-bit decoding stream gives its float data rounded, bit for bit, however
+// it is read: the whole file at once, in pieces, after seeks, and with a sync
+// set (which renders it the long way); also an MP3 whose decoding goes past
+// full scale.
+TEST_F(DecodeTest, SixteenBitDataIsTheFloatDataRoundedHoweverItIsRead) {
+  const std::int64_t frames = 3 * 44100 + 77;
+  Frames square(2 * std::size_t(frames));
+  for (std::int64_t i = 0; i < frames; ++i)
+    square[2 * std::size_t(i)] = square[2 * std::size_t(i) + 1] = (i / 50) % 2 ? 0.99f : -0.99f;
+  const std::string wav = Wav("loud.wav", square);
+  ASSERT_TRUE(WriteAudio(Path("loud24.wav"), Noise(frames, 0.7f, 4), 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_24));
+  ASSERT_TRUE(MakeMp3(wav, Path("loud.mp3")));
+  for (const std::string& file : {Path("loud.mp3"), Path("loud24.wav")}) {
+    SCOPED_TRACE(file);
+    const HSTREAM deck = Open(file, kDeckFlags);
+    const Frames f = PullFloat(deck, frames + 10);
+    ASSERT_EQ(f.size(), 2 * std::size_t(frames));
+    std::vector<std::int16_t> want(f.size());
+    ae::FloatToInt16(f.data(), want.data(), f.size());
+    if (file.ends_with(".mp3")) {
+      EXPECT_TRUE(std::any_of(f.begin(), f.end(), [](float x) { return std::abs(x) > 1.0f; })) << "past full scale";
+    }
+
+    const HSTREAM view = Open(file, kViewFlags);
+    std::vector<std::int16_t> whole(want.size() + 8, 7);
+    EXPECT_EQ(ae::ChannelGetData(view, whole.data(), DWORD(whole.size() * 2)), DWORD(want.size() * 2));
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), whole.begin()));
+    EXPECT_EQ(whole[want.size()], 7) << "nothing written past the end";
+    for (std::int64_t chunk : {1, 333, 4096, 70000}) {
+      SCOPED_TRACE(chunk);
+      ASSERT_TRUE(ae::ChannelSetPosition(view, 0, BASS_POS_BYTE));
+      EXPECT_TRUE(Pull16(view, frames, chunk) == want);
+    }
+    for (std::int64_t at : {12345, 1, 100000, 4095}) {
+      SCOPED_TRACE(at);
+      ASSERT_TRUE(ae::ChannelSetPosition(view, QWORD(at) * 4, BASS_POS_BYTE));
+      const std::vector<std::int16_t> part = Pull16(view, 3000, 1000);
+      EXPECT_TRUE(std::equal(part.begin(), part.end(), want.begin() + 2 * at));
+    }
+    const HSYNC sync = ae::ChannelSetSync(view, BASS_SYNC_POS | BASS_SYNC_MIXTIME, 50000 * 4,
+                                          [](HSYNC, DWORD, DWORD, void*) {}, nullptr);
+    ASSERT_NE(sync, 0u);
+    ASSERT_TRUE(ae::ChannelSetPosition(view, 40000 * 4, BASS_POS_BYTE));
+    const std::vector<std::int16_t> synced = Pull16(view, 20000, 3000);
+    EXPECT_TRUE(std::equal(synced.begin(), synced.end(), want.begin() + 2 * 40000));
+    ae::StreamFree(view);
+    ae::StreamFree(deck);
+  }
+}
+
+// A stream without the prescan flag (a probe of the format) does not scan an
+// MP3: its length comes from the encoder's info frame, the same as scanned.
+TEST_F(DecodeTest, AnMp3ProbeTakesItsLengthFromItsHeader) {
+  const std::string wav = Wav("probe.wav", Noise(2 * 44100 + 321, 0.3f, 8));
+  ASSERT_TRUE(MakeMp3(wav, Path("probe.mp3")));
+  const HSTREAM probe = Open(Path("probe.mp3"), BASS_UNICODE);
+  const HSTREAM scanned = Open(Path("probe.mp3"), kViewFlags);
+  ASSERT_NE(probe, 0u);
+  BASS_CHANNELINFO info{};
+  ASSERT_TRUE(ae::ChannelGetInfo(probe, &info));
+  EXPECT_EQ(info.freq, 44100u);
+  EXPECT_EQ(info.chans, 2u);
+  EXPECT_EQ(ae::ChannelGetLength(probe, BASS_POS_BYTE), ae::ChannelGetLength(scanned, BASS_POS_BYTE));
+  EXPECT_EQ(ae::ChannelGetLength(scanned, BASS_POS_BYTE), QWORD(2 * 44100 + 321) * 4);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/audio_library.h"
 #include "common/time_text.h"
 #include "platform/os/native_path.h"
 #include "tests/waveview/wave_host.h"
@@ -74,6 +75,31 @@ TEST_F(WaveLoad, WholeFileWithLanesLabelsAndButtons) {
     SCOPED_TRACE(r.y);
     EXPECT_EQ(Pixel(300, r.y), r.colour);
   }
+}
+
+// The decoded copy read as a stream: the decode stream's frames, one for one, from a
+// seek as from the start; none once the view has dropped its file.
+TEST_F(WaveLoad, TheDecodedCopyReadsAsTheFile) {
+  const audio_test::Frames noise = audio_test::Noise(44100 + 17, 0.4f, 21);
+  Load(WavFile("copy-noise", noise));
+  const HSTREAM copy = OpenDecodedCopyStream();
+  ASSERT_NE(copy, 0u);
+  EXPECT_EQ(BASS_ChannelGetLength(copy, BASS_POS_BYTE), BASS_ChannelGetLength(WaveView.decodeStream, BASS_POS_BYTE));
+  BASS_CHANNELINFO info{};
+  ASSERT_TRUE(BASS_ChannelGetInfo(copy, &info));
+  EXPECT_EQ(info.freq, 44100u);
+  EXPECT_EQ(info.chans, 2u);
+  const std::vector<std::int16_t> want = audio_test::ToInt16(noise);
+  std::vector<std::int16_t> got(want.size());
+  EXPECT_EQ(BASS_ChannelGetData(copy, got.data(), DWORD(got.size() * 2)), DWORD(got.size() * 2));
+  EXPECT_TRUE(got == want);
+  ASSERT_TRUE(BASS_ChannelSetPosition(copy, 30001 * 4, BASS_POS_BYTE));
+  std::vector<std::int16_t> part(2000);
+  EXPECT_EQ(BASS_ChannelGetData(copy, part.data(), 4000), 4000u);
+  EXPECT_TRUE(std::equal(part.begin(), part.end(), want.begin() + 2 * 30001));
+  BASS_StreamFree(copy);
+  ResetWaveView();
+  EXPECT_EQ(OpenDecodedCopyStream(), 0u);
 }
 
 TEST_F(WaveLoad, ScaleStepsInABurstAreDrawnOnceAtTheLatest) {

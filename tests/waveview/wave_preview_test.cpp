@@ -3,9 +3,11 @@
 // range is jumped, and Play refuses to start inside it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "common/time_text.h"
+#include "platform/os/native_path.h"
 #include "tests/waveview/wave_host.h"
 
 namespace wavetest {
@@ -61,6 +63,28 @@ TEST_F(WavePreview, WithoutSelectionPlaysToTheViewEndAndTheCursorReturnsToItsCol
   ASSERT_EQ(Text(kPlay), "Play");
   EXPECT_EQ(Text(kCursorLabel), ColumnTime(650));
   EXPECT_FALSE(Enabled(kZoomOut)) << "the whole file is in view";
+}
+
+// The load opens the file once; the preview's stream is opened by the first Play, kept for
+// the next, and dropped by the next load. A file gone since the load plays nothing.
+TEST_F(WavePreview, ThePreviewStreamIsOpenedByTheFirstPlay) {
+  const std::string file = WavFile("opened-once", audio_test::Tone(330.0, 44100, 2 * 44100, 0.5f));
+  Load(file);
+  EXPECT_EQ(WaveView.playStream, 0u);
+  OnPlayButton();
+  const HSTREAM first = WaveView.playStream;
+  EXPECT_NE(first, 0u);
+  EXPECT_EQ(Text(kPlay), "Stop");
+  OnPlayButton();
+  OnPlayButton();
+  EXPECT_EQ(WaveView.playStream, first);
+  StopPreview();
+  Load(file);
+  EXPECT_EQ(WaveView.playStream, 0u);
+  std::filesystem::remove(os::NativePath(file));
+  OnPlayButton();
+  EXPECT_EQ(WaveView.playStream, 0u);
+  EXPECT_EQ(Text(kPlay), "Play");
 }
 
 TEST_F(WavePreview, PlayAgainStopsIt) {
