@@ -20,7 +20,7 @@ void AttachCollectionWaveView() {
   host.redrawMarkers = [](int baseImage) { DrawAllMarkers(baseImage); };
   host.saveRecord = [] { return SaveRecord(); };
   host.refreshMarkerControls = [] { RefreshMarkerControls(); };
-  AttachEditorWaveView(host, kCanvasWidth, kCanvasHeight);
+  AttachEditorWaveView(host);
 }
 
 void LoadWaveform(std::string_view) { ::LoadWaveform(); }

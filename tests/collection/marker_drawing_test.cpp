@@ -1,6 +1,6 @@
 // The marker layer, checked by pixels at known points of ImageMarkers over
-// the silent waveform of a 300 s file in full view (black away from the lane
-// lines at rows 55, 110 and 165).
+// the silent waveform of a 300 s file in full view on the 710 x 198 canvas
+// (black away from the lane lines at rows 49, 99 and 148).
 #include "collection/collection_window.h"
 #include "collection/collection_waveview.h"
 #include "collection/marker_bpm.h"
@@ -57,11 +57,12 @@ TEST_F(DrawingTest, LabelsSitOnTheirRows) {
   Set(kBreakLoopStartField, At(520));
   Redraw();
   // "Intro end" at column 100 ends at its line: its text starts at x = 30 on
-  // the bottom row 206.
-  EXPECT_EQ(Pixel(30, 206), kMarkerLabelBack);
-  EXPECT_EQ(Pixel(31, 208), kMarkerLabelBack);
-  EXPECT_EQ(Pixel(29, 208), kBlack);
-  EXPECT_EQ(Pixel(31, 205), kBlack);
+  // the bottom row, 14 above the canvas's foot: 184.
+  ASSERT_EQ(WaveView.canvasHeight, 198);
+  EXPECT_EQ(Pixel(30, 184), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(31, 186), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(29, 186), kBlack);
+  EXPECT_EQ(Pixel(31, 183), kBlack);
   EXPECT_EQ(Pixel(100, 60), kMarkerLineColour);
   // "Break loop begin" from the top, row 40.
   EXPECT_EQ(Pixel(521, 41), kMarkerLabelBack);
@@ -87,9 +88,11 @@ TEST_F(DrawingTest, OffsetsAreDrawnAtTheirPositions) {
   EXPECT_EQ(Pixel(296, 60), kBlack);
   EXPECT_EQ(Pixel(144, 60), kMarkerLineColour);
   EXPECT_EQ(Pixel(143, 60), kBlack);
-  // The prestart's label on row 20, the continue point's from the bottom, row 186.
+  // The prestart's label on row 20, the continue point's from the bottom, row
+  // 198 - 14 - 20 = 164.
   EXPECT_EQ(Pixel(296, 21), kMarkerLabelBack);
-  EXPECT_EQ(Pixel(145, 187), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(145, 165), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(145, 163), kBlack);
 }
 
 TEST_F(DrawingTest, MarkersWhoseAnchorsAreUnsetDrawNothing) {
@@ -116,12 +119,13 @@ TEST_F(DrawingTest, BeatsAlternateBetweenTwoRowsAndTheSkipRangeIsHatched) {
   Set(kSkipStartField, At(400));
   Set(kSkipEndField, At(450));
   Redraw();
-  // Odd beats on row 104, even beats on row 124, each list from row 104.
-  EXPECT_EQ(Pixel(101, 106), kMarkerLabelBack);
-  EXPECT_EQ(Pixel(201, 126), kMarkerLabelBack);
-  EXPECT_EQ(Pixel(201, 103), kBlack);
-  EXPECT_EQ(Pixel(301, 106), kMarkerLabelBack);
-  EXPECT_EQ(Pixel(601, 106), kMarkerLabelBack);
+  // Odd beats on row 198 / 2 - 6 = 93, even beats 20 lower on row 113, each
+  // list from row 93.
+  EXPECT_EQ(Pixel(101, 95), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(201, 115), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(201, 92), kBlack);
+  EXPECT_EQ(Pixel(301, 95), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(601, 95), kMarkerLabelBack);
   EXPECT_EQ(Pixel(650, 60), kBlack);  // not counted: no line break after it
   // Hatching: every fifth column from the skip begin's, every fifth row.
   EXPECT_EQ(Pixel(406, 62), kSkipHatchColour);
@@ -134,7 +138,7 @@ TEST_F(DrawingTest, BeatsAlternateBetweenTwoRowsAndTheSkipRangeIsHatched) {
 TEST_F(DrawingTest, NoMarkersLeaveTheWaveformAsItIs) {
   StartWithSong(300.0);
   Redraw();
-  for (auto [x, y] : {std::pair{1, 1}, {300, 55}, {300, 110}, {709, 165}, {400, 200}}) {
+  for (auto [x, y] : {std::pair{1, 1}, {300, 49}, {300, 99}, {709, 148}, {400, 197}}) {
     gui::StartDrawing(gui::ImageOutput(ImageWaveform));
     const gui::Colour bare = gui::Point(x, y);
     gui::StopDrawing();

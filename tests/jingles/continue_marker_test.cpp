@@ -44,8 +44,10 @@ class ContinueMarkerTest : public JinglesTest {
     return w;
   }
   void ExpectMarkerAt(int x) {
-    // Dashes of three rows every six from the top, below the label.
-    for (int y : {30, 31, 32, 36, 210, 216}) EXPECT_EQ(Layer(x, y), kOrange) << "row " << y;
+    // Dashes of three rows every six from the top, below the label, down to the
+    // canvas's last rows (198 high).
+    ASSERT_EQ(WaveView.canvasHeight, 198);
+    for (int y : {30, 31, 32, 36, 192, 194}) EXPECT_EQ(Layer(x, y), kOrange) << "row " << y;
     for (int y : {33, 34, 35, 39}) EXPECT_NE(Layer(x, y), kOrange) << "row " << y;
     EXPECT_NE(Layer(x - 1, 30), kOrange);
     EXPECT_NE(Layer(x + 1, 30), kOrange);
