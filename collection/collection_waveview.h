@@ -28,8 +28,8 @@ void OnSaveButton(int eventType);
 void OnEditorHelpButton(int eventType);
 void OnWindowClick(int event, int window);
 
-// OnCollectionCanvasEvent: an event of the waveform canvas, with the pointer's column read
-// from the window; canvas_gestures.h tells what each event does.
+// OnCollectionCanvasEvent: an event of the waveform canvas, at the event's own column;
+// canvas_gestures.h tells what each event does.
 void OnCollectionCanvasEvent(int eventType);
 
 }  // namespace collection

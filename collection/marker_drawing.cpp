@@ -1,5 +1,7 @@
 #include "collection/marker_drawing.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -71,13 +73,36 @@ std::string MarkerTime(std::string_view name, std::string_view value) {
   return std::string(value);
 }
 
-int Column(std::string_view timeText) { return static_cast<int>(ColumnOfTime(ParseTime(timeText))); }
+std::int64_t Column(const ViewColumns& columns, std::string_view timeText) {
+  return columns.Of(ParseTime(timeText));
+}
 
-void DrawSkipHatching() {
-  const int x1 = Column(FieldText(kSkipStartField)), x2 = Column(FieldText(kSkipEndField));
+// DrawSkipHatching: vertical strokes every 5 columns from just after the skip begin up to
+// its end and horizontal strokes every 5 rows between them; only the part over the
+// canvas is drawn, pixel for pixel as the whole would be, so a skip end far past the
+// file costs no more than one within the view.
+void DrawSkipHatching(const ViewColumns& columns) {
+  const std::int64_t x1 = Column(columns, FieldText(kSkipStartField));
+  const std::int64_t x2 = Column(columns, FieldText(kSkipEndField));
+  const std::int64_t w = WaveView.canvasWidth;
   const int h = static_cast<int>(WaveView.canvasHeight);
-  for (int x = x1 + 1; x <= x2; x += 5) gui::Box(x, 0, 1, h, kSkipHatchColour);
-  for (int y = 0; y <= h; y += 5) gui::Box(x1, y, x2 - x1, 1, kSkipHatchColour);
+  std::int64_t x = x1 + 1;
+  if (x < 0) x += (-x + 4) / 5 * 5;  // the first stroke over the canvas
+  for (; x <= x2 && x < w; x += 5) gui::Box(static_cast<int>(x), 0, 1, h, kSkipHatchColour);
+  const std::int64_t left = std::max<std::int64_t>(x1, 0), right = std::min(x2, w);
+  if (right <= left) return;
+  for (int y = 0; y <= h; y += 5) gui::Box(static_cast<int>(left), y, static_cast<int>(right - left), 1, kSkipHatchColour);
+}
+
+// A beat whose field is empty: drawn nowhere, it still takes its turn of rows.
+constexpr std::int64_t kNoBeat = std::numeric_limits<std::int64_t>::min();
+
+// BeatColumns: the column of every beat of a list, read once for both passes.
+std::vector<std::int64_t> BeatColumns(const ViewColumns& columns, const std::vector<std::string>& beats) {
+  std::vector<std::int64_t> out;
+  out.reserve(beats.size());
+  for (const std::string& b : beats) out.push_back(b.empty() ? kNoBeat : Column(columns, b));
+  return out;
 }
 
 }  // namespace
@@ -100,37 +125,48 @@ std::string MarkerLabelText(std::string_view name, bool rightAligned) {
   return " " + label + "  ";
 }
 
-void DrawMarker(std::string_view name, bool top, std::string_view value, std::int64_t row, MarkerPass pass,
-                bool rightAligned) {
+void DrawMarker(const ViewColumns& columns, std::string_view name, bool top, std::string_view value,
+                std::int64_t row, MarkerPass pass, bool rightAligned) {
   const std::string time = MarkerTime(name, value);
   if (time.empty()) return;
-  int x = Column(time);
-  const int h = static_cast<int>(WaveView.canvasHeight);
-  const int y = static_cast<int>(top ? row : h - 14 - row);
+  std::int64_t x = Column(columns, time);
   if (pass == MarkerPass::kLines) {
-    for (int dash = 0; dash <= h; dash += 6) gui::Box(x, dash, 1, 3, kMarkerLineColour);
-    if (name == "Skip begin" && Set(kSkipStartField) && Set(kSkipEndField)) DrawSkipHatching();
+    DrawMarkerLine(x, kMarkerLineColour);
+    if (name == "Skip begin" && Set(kSkipStartField) && Set(kSkipEndField)) DrawSkipHatching(columns);
     return;
   }
   if (rightAligned) x -= kLabelOffset;
+  const std::int64_t h = WaveView.canvasHeight;
+  const int y = static_cast<int>(top ? row : h - 14 - row);
   gui::DrawingFont(LabelFont());
-  gui::DrawText(x, y, MarkerLabelText(name, rightAligned), kMarkerLabelColour, kMarkerLabelBack);
+  DrawMarkerLabel(x, y, MarkerLabelText(name, rightAligned), kMarkerLabelColour, kMarkerLabelBack);
 }
 
 void DrawAllMarkers(int baseImage) {
-  const std::vector<std::string> intro = BeatTimes(FieldText(kIntroBeatListEditor));
-  const std::vector<std::string> brk = BeatTimes(FieldText(kBreakBeatListEditor));
   if (!gui::IsImage(baseImage) || !gui::StartDrawing(gui::CanvasOutput(kWaveformCanvas))) return;
   gui::DrawImage(gui::ImageHandle(baseImage), 0, 0);
   // Without a usable view no column can be computed: the base image alone.
   if (WaveViewUsable() && WaveView.bytesPerColumn > 0) {
+    const ViewColumns columns = CurrentViewColumns();
     const std::int64_t beatRow = WaveView.canvasHeight / 2 - 6;
+    const std::vector<std::int64_t> intro = BeatColumns(columns, BeatTimes(FieldText(kIntroBeatListEditor)));
+    const std::vector<std::int64_t> brk = BeatColumns(columns, BeatTimes(FieldText(kBreakBeatListEditor)));
     for (MarkerPass pass : {MarkerPass::kLines, MarkerPass::kLabels}) {
-      for (const MarkerRow& r : kMarkers) DrawMarker(r.name, r.top, FieldText(r.field), r.row, pass, r.right);
+      for (const MarkerRow& r : kMarkers) DrawMarker(columns, r.name, r.top, FieldText(r.field), r.row, pass, r.right);
+      if (pass == MarkerPass::kLabels) gui::DrawingFont(LabelFont());
+      // Beats are many (a damaged list may hold thousands): only those over the canvas
+      // are drawn, and only their labels are made.
       for (const auto& [beats, word] : {std::pair{&intro, "Intro beat "}, std::pair{&brk, "Break beat "}}) {
         for (std::size_t j = 1; j <= beats->size(); ++j) {
-          const std::int64_t d = (j % 2 == 1) ? 0 : kBeatRowStep;
-          DrawMarker(word + std::to_string(j), true, (*beats)[j - 1], beatRow + d, pass, false);
+          const std::int64_t x = (*beats)[j - 1];
+          if (x == kNoBeat) continue;
+          if (pass == MarkerPass::kLines) {
+            DrawMarkerLine(x, kMarkerLineColour);
+          } else if (MarkerLabelCanShow(x)) {
+            const std::int64_t d = (j % 2 == 1) ? 0 : kBeatRowStep;
+            DrawMarkerLabel(x, static_cast<int>(beatRow + d), MarkerLabelText(word + std::to_string(j), false),
+                            kMarkerLabelColour, kMarkerLabelBack);
+          }
         }
       }
     }

@@ -135,6 +135,62 @@ TEST_F(DrawingTest, BeatsAlternateBetweenTwoRowsAndTheSkipRangeIsHatched) {
   EXPECT_EQ(Pixel(450, 60), kMarkerLineColour);  // the skip end's line lies on top
 }
 
+// What lies beside the canvas is not drawn: a skip end stored far past the
+// file (999999 s, by another writer or a damaged row), markers beyond it and a
+// list of many beats after the view cost no more drawing than none, and what
+// shows is drawn as it would be.
+TEST_F(DrawingTest, MarkersFarOutsideTheViewCostNoDrawing) {
+  StartWithSong(300.0);
+  auto operations = [this] {
+    const std::uint64_t before = gui::DrawingOperations();
+    Redraw();
+    return gui::DrawingOperations() - before;
+  };
+  Set(kIntroEndField, At(100));
+  Set(kBreakStartField, At(650));
+  Set(kSkipStartField, At(400));
+  Set(kSkipEndField, At(709));
+  const std::uint64_t toTheLastColumn = operations();
+  Set(kSkipEndField, "16666:39.0000");
+  ASSERT_EQ(FormatTime(ParseTime(FieldText(kSkipEndField))), "16666:39.0000");
+  const std::uint64_t farPastTheFile = operations();
+  EXPECT_LE(farPastTheFile, toTheLastColumn);
+  // The hatching reaches the canvas's right edge as for an end at its last
+  // column: strokes at 401, 406, ... 706, rows every fifth.
+  EXPECT_EQ(Pixel(706, 62), kSkipHatchColour);
+  EXPECT_EQ(Pixel(707, 62), kBlack);
+  EXPECT_EQ(Pixel(709, 60), kSkipHatchColour);
+  EXPECT_EQ(Pixel(401, 62), kSkipHatchColour);
+  EXPECT_EQ(Pixel(399, 60), kBlack);
+
+  ClearMarkers();
+  const std::uint64_t none = operations();
+  std::string beats;
+  for (int i = 0; i < 20000; ++i) beats += FormatTime(310.0 + 0.5 * i) + "\n";
+  Set(kIntroBeatListEditor, beats);
+  Set(kBreakEndField, "16666:39.0000");
+  Set(kBreakContinueField, "00:01.0000");
+  EXPECT_EQ(operations(), none);
+}
+
+// The marker rows follow the canvas's height when the window is resized.
+TEST_F(DrawingTest, RowsFollowTheCanvasHeight) {
+  StartWithSong(300.0);
+  gui::ResizeGadget(kWaveformCanvas, gui::kIgnore, gui::kIgnore, gui::kIgnore, 300);
+  ::RedrawWaveformView();
+  ASSERT_EQ(WaveView.canvasHeight, 300);
+  Set(kIntroStartField, At(50));
+  Set(kIntroEndField, At(100));
+  Set(kIntroBeatListEditor, At(200) + "\n" + At(250) + "\n");
+  Redraw();
+  // The bottom row 300 - 14 = 286, the beat rows 300 / 2 - 6 = 144 and 164.
+  EXPECT_EQ(Pixel(31, 288), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(31, 285), kBlack);
+  EXPECT_EQ(Pixel(201, 146), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(251, 166), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(100, 294), kMarkerLineColour) << "the line reaches the foot";
+}
+
 TEST_F(DrawingTest, NoMarkersLeaveTheWaveformAsItIs) {
   StartWithSong(300.0);
   Redraw();

@@ -100,10 +100,14 @@ TEST_F(ContinueMarkerTest, MarkerFollowsTheViewRange) {
   OnJingleCanvasInput({gui::kTypeMouseWheel, 10, 1});
   ASSERT_LT(LabelTime(WaveLabel::ViewEnd), 0.75);
   for (int x = 0; x < 710; x += 1) ASSERT_NE(Layer(x, 30), kOrange) << x;
-  // The wheel towards the user zooms out again.
+  // The wheel towards the user zooms out again, by any number of notches.
   OnJingleCanvasInput({gui::kTypeMouseWheel, 10, -1});
   EXPECT_EQ(Text(kViewEndLabel), "00:01.0000");
   ExpectMarkerAt(533);
+  OnJingleCanvasInput({gui::kTypeMouseWheel, 10, 2});
+  ASSERT_LT(LabelTime(WaveLabel::ViewEnd), 0.75);
+  OnJingleCanvasInput({gui::kTypeMouseWheel, 10, -2});
+  EXPECT_EQ(Text(kViewEndLabel), "00:01.0000");
 }
 
 TEST_F(ContinueMarkerTest, CanvasEventsOutsideTheColumnsOrWithoutAFileDoNothing) {
