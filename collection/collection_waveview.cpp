@@ -24,6 +24,7 @@ void AttachCollectionWaveView() {
 }
 
 void LoadWaveform(std::string_view) { ::LoadWaveform(); }
+void UnloadWaveform() { ::UnloadWaveform(); }
 void DrawWaveformPlaceholder() { ::DrawWaveformPlaceholder(); }
 void RedrawWaveformView() { ::RedrawWaveformView(); }
 void OnWindowSizeLive() { ::OnWindowSizeLive(); }

@@ -12,6 +12,9 @@ void AttachCollectionWaveView();
 // Waveform view: loading, drawing, resizing and preview. LoadWaveform loads the file
 // the File field names (`file`, set there by the caller).
 void LoadWaveform(std::string_view file);
+// UnloadWaveform: the view drops its file (preview stopped, placeholder shown, view and
+// marker controls disabled).
+void UnloadWaveform();
 void DrawWaveformPlaceholder();
 void RedrawWaveformView();
 void OnWindowSizeLive();

@@ -7,10 +7,15 @@
 extern std::int64_t WaveDecodeLimitBytes;
 
 // LoadWaveform: loads the file named in the File field and shows all of it; the editor
-// has reset the seven labels. A missing path shows "File not found" and changes nothing.
-// A file that does not open, holds fewer frames than the canvas has columns, or is too
-// long to keep decoded shows the placeholder with the view's controls disabled.
+// has reset the seven labels. A missing path shows "File not found"; it, a file that does
+// not open, holds fewer frames than the canvas has columns, or is too long to keep
+// decoded leaves the view unloaded (UnloadWaveform).
 void LoadWaveform();
+
+// UnloadWaveform: stops a running preview, frees both streams, the decoded copy and the
+// image layers, shows the placeholder and disables the view's controls (Play, zoom,
+// Scale) and the marker combo and buttons: the view shows no file.
+void UnloadWaveform();
 
 // ShowViewRange: the view decode: the viewBytes bytes from byte position b, taken from
 // the decoded copy (bytes past its end read as silence), computed on the canvas's
