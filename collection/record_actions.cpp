@@ -37,6 +37,11 @@ void SelectRow(int64_t row) {
 void OnRecordListChange(int eventType) {
   const int64_t newRow = SelectedRow();
   if (!ListReady || eventType != gui::kTypeChange || newRow == LastListRow) return;
+  // A change that leaves no row selected names no record to view.
+  if (newRow < 0) {
+    SelectFormRecordRow();
+    return;
+  }
   if (FormIsUnsaved()) {
     // The list shows the record the form holds while the question is open,
     // and goes on showing it after a No.

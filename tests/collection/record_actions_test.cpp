@@ -249,9 +249,12 @@ TEST_F(ActionsTest, AClickOnAnyRowButTheFormsLoadsIt) {
   gui::SetGadgetState(kRecordList, 2);
   OnRecordListChange(gui::kTypeLeftDoubleClick);
   EXPECT_EQ(Text(kArtistField), "A1");
-  // A change that leaves no row selected loads nothing and shows the form's row again.
+  // A change that leaves no row selected loads nothing and shows the form's
+  // row again, also with unsaved changes (nothing is asked).
+  gui::SetGadgetText(kTitleField, "Edited");
   UserSelects(-1);
   EXPECT_EQ(Text(kArtistField), "A1");
+  EXPECT_EQ(Text(kTitleField), "Edited");
   EXPECT_EQ(gui::GetGadgetState(kRecordList), 1);
   EXPECT_TRUE(Dialogs().empty());
 }
