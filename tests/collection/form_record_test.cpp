@@ -4,10 +4,6 @@
 // (control events handled as the editor's loop handles them) on the editor
 // with its audio engine, with a stand-in player, and checks the whole stored
 // table.
-#include <QApplication>
-#include <QCursor>
-#include <QMouseEvent>
-#include <QWidget>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +18,7 @@
 #include "common/audio_library.h"
 #include "platform/gui/gui.h"
 #include "tests/audio/audio_fixtures.h"
+#include "tests/support/canvas_input.h"
 #include "waveview/wave_view_state.h"
 
 namespace fs = std::filesystem;
@@ -103,36 +100,11 @@ class FormRecordTest : public CollectionTest {
     Handle();
     Press(kAddMarkerButton);
   }
-  // CanvasClick: a left press and release on the canvas at column x, as Qt
-  // delivers them, handled by the editor.
+  // CanvasClick: a left press and release on the canvas at column x, handled by the editor.
   void CanvasClick(int x) {
-    auto* canvas = reinterpret_cast<QWidget*>(gui::GadgetHandle(kWaveformCanvas));
-    const QPointF p(x, 60);
-    QCursor::setPos(canvas->mapToGlobal(p.toPoint()));
-    QMouseEvent press(QEvent::MouseButtonPress, p, canvas->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(canvas, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, p, canvas->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(canvas, &release);
+    test_support::CanvasMouse(kWaveformCanvas, QEvent::MouseButtonPress, x, 60, Qt::LeftButton);
+    test_support::CanvasMouse(kWaveformCanvas, QEvent::MouseButtonRelease, x, 60, Qt::NoButton);
     Handle();
-  }
-  gui::Colour CanvasPixel(int x, int y) {
-    if (!gui::StartDrawing(gui::CanvasOutput(kWaveformCanvas))) return 0xFFFFFFFFu;
-    const gui::Colour c = gui::Point(x, y);
-    gui::StopDrawing();
-    return c;
-  }
-  // ExpectNoFileInTheView: no stream, no preview, the placeholder on the
-  // canvas and the view's and marker controls disabled.
-  void ExpectNoFileInTheView() {
-    EXPECT_EQ(WaveView.decodeStream, 0u);
-    EXPECT_EQ(WaveView.playStream, 0u);
-    EXPECT_EQ(Text(kPlayButton), "Play");
-    for (int y : {49, 99, 148}) EXPECT_EQ(CanvasPixel(300, y), gui::Rgb(0, 0, 0)) << "no lane at row " << y;
-    for (int g : {kPlayButton, kZoomInButton, kZoomOutButton, kZoomFullButton, kZoomToSelectionButton,
-                  kScaleTrackBar, kMarkerKindCombo, kAddMarkerButton, kDeleteMarkerButton})
-      EXPECT_TRUE(gui::IsGadgetDisabled(g)) << "control " << g;
   }
   std::string Text(int gadget) const { return gui::GetGadgetText(gadget); }
 };
@@ -246,10 +218,10 @@ TEST_F(FormRecordTest, AMissingFileShowsNothingOfTheFileBefore) {
   Click(1);
   ASSERT_FALSE(Dialogs().empty());
   EXPECT_EQ(Dialogs().back(), "error\tFile not found\t" + musicRoot_ + "House\\gone.wav does not exist.\tcancel");
-  ExpectNoFileInTheView();
+  test_support::ExpectViewHoldsNoFile();
   // A click on the canvas brings none of the file before back, and places no cursor.
   CanvasClick(300);
-  ExpectNoFileInTheView();
+  test_support::ExpectViewHoldsNoFile();
   EXPECT_EQ(Text(kCursorTimeLabel), "00:00.0000");
 
   // Saved, the record keeps its own markers; the other record is untouched.
@@ -283,7 +255,7 @@ TEST_F(FormRecordTest, DeletingTheLastRecordOrAddingDuringAPreviewLeavesNoFileIn
     ASSERT_EQ(Text(kPlayButton), "Stop");
 
     Press(c.press);
-    ExpectNoFileInTheView();
+    test_support::ExpectViewHoldsNoFile();
     EXPECT_TRUE(NewRecordMode);
     EXPECT_EQ(gui::GetGadgetState(kRecordList), -1);
     EXPECT_EQ(LastListRow, -1);

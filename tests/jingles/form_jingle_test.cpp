@@ -2,10 +2,6 @@
 // whatever the user did to the list before; the view drops a file the form
 // no longer names. Every case runs as user actions (control events handled as
 // the editor's loop handles them) and checks the whole stored table.
-#include <QApplication>
-#include <QCursor>
-#include <QMouseEvent>
-#include <QWidget>
 #include <filesystem>
 #include <functional>
 
@@ -15,6 +11,7 @@
 #include "jingles/jingles_window.h"
 #include "jingles_fixture.h"
 #include "platform/gui/gui.h"
+#include "tests/support/canvas_input.h"
 #include "common/time_text.h"
 #include "waveview/wave_view_state.h"
 
@@ -40,16 +37,9 @@ class FormJingleTest : public JinglesTest {
     gui::PostEvent(gui::kEventGadget, kJinglesWindow, kJingleList, gui::kTypeChange);
     Handle();
   }
-  // Mouse: a mouse event on the canvas at column x (the canvas gets it also
-  // beside itself while a button is held), with the buttons `held` after it,
-  // handled by the editor.
+  // Mouse: a mouse event on the canvas at column x, handled by the editor.
   void Mouse(QEvent::Type type, int x, Qt::MouseButtons held) {
-    auto* canvas = reinterpret_cast<QWidget*>(gui::GadgetHandle(kWaveformCanvas));
-    const QPointF p(x, 60);
-    QCursor::setPos(canvas->mapToGlobal(p.toPoint()));
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, p, canvas->mapToGlobal(p), button, held, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &e);
+    test_support::CanvasMouse(kWaveformCanvas, type, x, 60, held);
     Handle();
   }
   void CanvasClick(int x) {
@@ -61,23 +51,6 @@ class FormJingleTest : public JinglesTest {
     const HSTREAM s = WaveView.decodeStream;
     return FormatTime(BytesToSeconds(s, SecondsToBytes(s, LabelTime(WaveLabel::ViewBegin)) +
                                             WaveView.bytesPerColumn * column));
-  }
-  gui::Colour CanvasPixel(int x, int y) {
-    if (!gui::StartDrawing(gui::CanvasOutput(kWaveformCanvas))) return 0xFFFFFFFFu;
-    const gui::Colour c = gui::Point(x, y);
-    gui::StopDrawing();
-    return c;
-  }
-  // ExpectNoFileInTheView: no stream, no preview, the placeholder on the
-  // canvas and the view's and marker controls disabled.
-  void ExpectNoFileInTheView() {
-    EXPECT_EQ(WaveView.decodeStream, 0u);
-    EXPECT_EQ(WaveView.playStream, 0u);
-    EXPECT_EQ(Text(kPlayButton), "Play");
-    for (int y : {49, 99, 148}) EXPECT_EQ(CanvasPixel(300, y), gui::Rgb(0, 0, 0)) << "no lane at row " << y;
-    for (int g : {kPlayButton, kZoomInButton, kZoomOutButton, kZoomFullButton, kZoomToSelectionButton,
-                  kScaleTrackBar, kMarkerCombo, kAddMarkerButton, kDeleteMarkerButton})
-      EXPECT_FALSE(Enabled(g)) << "control " << g;
   }
 };
 
@@ -142,11 +115,11 @@ TEST_F(FormJingleTest, AMissingFileShowsNothingOfTheFileBefore) {
   Click(1);
   ASSERT_FALSE(Dialogs().empty());
   EXPECT_EQ(Dialogs().back(), "error\tFile not found\t" + root_ + "gone.wav does not exist.\tcancel");
-  ExpectNoFileInTheView();
+  test_support::ExpectViewHoldsNoFile();
   // A click on the canvas brings none of the file before back, and no marker
   // can be placed on it.
   CanvasClick(300);
-  ExpectNoFileInTheView();
+  test_support::ExpectViewHoldsNoFile();
   EXPECT_EQ(Text(kCursorTimeLabel), "00:00.0000");
   EXPECT_EQ(StoredRows(), (std::vector<std::string>{"1|a.wav|00.00.500", "2|gone.wav|00.00.250"}));
 }
@@ -167,7 +140,7 @@ TEST_F(FormJingleTest, DeletingTheLastJingleOrAddingDuringAPreviewLeavesNoFileIn
     ASSERT_EQ(Text(kPlayButton), "Stop");
 
     Press(c.press);
-    ExpectNoFileInTheView();
+    test_support::ExpectViewHoldsNoFile();
     EXPECT_TRUE(NewRecordMode);
     EXPECT_FALSE(Enabled(kSaveButton));
     EXPECT_EQ(gui::GetGadgetState(kJingleList), -1);
