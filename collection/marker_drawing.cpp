@@ -1,6 +1,7 @@
 #include "collection/marker_drawing.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -105,6 +106,67 @@ std::vector<std::int64_t> BeatColumns(const ViewColumns& columns, const std::vec
   return out;
 }
 
+// A beat list as drawn: its columns and the word its labels begin with.
+struct BeatList {
+  const std::vector<std::int64_t>* columns;
+  const char* word;
+};
+
+// DrawBeatLines: the line of every beat over the canvas. The lines are alike, so a
+// column is drawn once however many beats it holds.
+void DrawBeatLines(std::initializer_list<BeatList> lists) {
+  std::vector<bool> drawn(static_cast<std::size_t>(WaveView.canvasWidth), false);
+  for (const BeatList& list : lists) {
+    for (std::int64_t x : *list.columns) {
+      if (x == kNoBeat || x < 0 || x >= WaveView.canvasWidth || drawn[static_cast<std::size_t>(x)]) continue;
+      drawn[static_cast<std::size_t>(x)] = true;
+      DrawMarkerLine(x, kMarkerLineColour);
+    }
+  }
+}
+
+// DrawBeatLabels: the beats' labels in order, each over those before it, odd beats on
+// `beatRow`, even ones a step lower. A label that a later one at the same place covers
+// wholly (one at least as wide: the labels are opaque and of one height) is not drawn,
+// so a dense list (thousands of beats on a few hundred columns) draws only the labels
+// that show, pixel for pixel as drawing all of them would.
+void DrawBeatLabels(std::initializer_list<BeatList> lists, std::int64_t beatRow) {
+  struct Label {
+    std::int64_t x;
+    bool lower;
+    const char* word;
+    std::size_t beat;
+  };
+  std::vector<Label> labels;
+  for (const BeatList& list : lists) {
+    for (std::size_t j = 1; j <= list.columns->size(); ++j) {
+      const std::int64_t x = (*list.columns)[j - 1];
+      if (x != kNoBeat && MarkerLabelCanShow(x)) labels.push_back({x, j % 2 == 0, list.word, j});
+    }
+  }
+  auto text = [](const Label& l) { return MarkerLabelText(l.word + std::to_string(l.beat), false); };
+  // In a font of one width for every character every label is as wide as any other.
+  const bool oneWidth = gui::TextWidth("iiiiiiiiii") == gui::TextWidth("MMMMMMMMMM");
+  // The widest label drawn later at each place, walking back from the last.
+  const std::int64_t places = WaveView.canvasWidth + kMarkerLabelReach;
+  std::vector<int> widestLater(static_cast<std::size_t>(2 * places), -1);
+  std::vector<bool> shows(labels.size(), false);
+  for (std::size_t k = labels.size(); k-- > 0;) {
+    const Label& l = labels[k];
+    int& widest = widestLater[static_cast<std::size_t>(2 * (l.x + kMarkerLabelReach) + (l.lower ? 1 : 0))];
+    if (widest >= 0 && oneWidth) continue;
+    const int width = gui::TextWidth(text(l));
+    shows[k] = width > widest;
+    widest = std::max(widest, width);
+  }
+  for (std::size_t k = 0; k < labels.size(); ++k) {
+    if (!shows[k]) continue;
+    const Label& l = labels[k];
+    DrawMarkerLabel(l.x, static_cast<int>(beatRow + (l.lower ? kBeatRowStep : 0)), text(l), kMarkerLabelColour,
+                    kMarkerLabelBack);
+  }
+}
+
 }  // namespace
 
 std::string MarkerLabelText(std::string_view name, bool rightAligned) {
@@ -151,25 +213,16 @@ void DrawAllMarkers(int baseImage) {
     const std::int64_t beatRow = WaveView.canvasHeight / 2 - 6;
     const std::vector<std::int64_t> intro = BeatColumns(columns, BeatTimes(FieldText(kIntroBeatListEditor)));
     const std::vector<std::int64_t> brk = BeatColumns(columns, BeatTimes(FieldText(kBreakBeatListEditor)));
-    for (MarkerPass pass : {MarkerPass::kLines, MarkerPass::kLabels}) {
-      for (const MarkerRow& r : kMarkers) DrawMarker(columns, r.name, r.top, FieldText(r.field), r.row, pass, r.right);
-      if (pass == MarkerPass::kLabels) gui::DrawingFont(LabelFont());
-      // Beats are many (a damaged list may hold thousands): only those over the canvas
-      // are drawn, and only their labels are made.
-      for (const auto& [beats, word] : {std::pair{&intro, "Intro beat "}, std::pair{&brk, "Break beat "}}) {
-        for (std::size_t j = 1; j <= beats->size(); ++j) {
-          const std::int64_t x = (*beats)[j - 1];
-          if (x == kNoBeat) continue;
-          if (pass == MarkerPass::kLines) {
-            DrawMarkerLine(x, kMarkerLineColour);
-          } else if (MarkerLabelCanShow(x)) {
-            const std::int64_t d = (j % 2 == 1) ? 0 : kBeatRowStep;
-            DrawMarkerLabel(x, static_cast<int>(beatRow + d), MarkerLabelText(word + std::to_string(j), false),
-                            kMarkerLabelColour, kMarkerLabelBack);
-          }
-        }
-      }
-    }
+    // Beats can be many (a damaged list may hold thousands): only what shows of them
+    // over the canvas is drawn.
+    const std::initializer_list<BeatList> beats = {{&intro, "Intro beat "}, {&brk, "Break beat "}};
+    for (const MarkerRow& r : kMarkers)
+      DrawMarker(columns, r.name, r.top, FieldText(r.field), r.row, MarkerPass::kLines, r.right);
+    DrawBeatLines(beats);
+    for (const MarkerRow& r : kMarkers)
+      DrawMarker(columns, r.name, r.top, FieldText(r.field), r.row, MarkerPass::kLabels, r.right);
+    gui::DrawingFont(LabelFont());
+    DrawBeatLabels(beats, beatRow);
   }
   gui::GrabDrawingImage(ImageMarkers, 0, 0, static_cast<int>(WaveView.canvasWidth),
                         static_cast<int>(WaveView.canvasHeight));

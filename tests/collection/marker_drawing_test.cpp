@@ -173,6 +173,38 @@ TEST_F(DrawingTest, MarkersFarOutsideTheViewCostNoDrawing) {
   EXPECT_EQ(operations(), none);
 }
 
+// A dense beat list (here 3000 beats on three columns) draws each line once
+// and only the labels that show: the same pixels, with the same drawing, as a
+// list that holds only the last beats at each place (the others left empty,
+// keeping their turns).
+TEST_F(DrawingTest, ADenseBeatListDrawsWhatShowsOnly) {
+  StartWithSong(300.0);
+  auto operations = [this] {
+    const std::uint64_t before = gui::DrawingOperations();
+    Redraw();
+    return gui::DrawingOperations() - before;
+  };
+  auto labelBand = [this] {
+    std::vector<gui::Colour> band;
+    for (int y = 90; y < 140; ++y)
+      for (int x = 90; x < 200; ++x) band.push_back(Pixel(x, y));
+    return band;
+  };
+  std::string dense, sparse;
+  for (int j = 1; j <= 3000; ++j) {
+    const std::string time = At(100 + (j - 1) / 1000);
+    dense += time + "\n";
+    sparse += (j % 1000 == 0 || j % 1000 == 999 ? time : std::string()) + "\n";
+  }
+  Set(kIntroBeatListEditor, sparse);
+  const std::uint64_t sparseOperations = operations();
+  const auto shown = labelBand();
+  Set(kIntroBeatListEditor, dense);
+  EXPECT_EQ(operations(), sparseOperations);
+  EXPECT_EQ(labelBand(), shown);
+  EXPECT_EQ(Pixel(103, 95), kMarkerLabelBack) << "the last label over column 102 shows";
+}
+
 // The marker rows follow the canvas's height when the window is resized.
 TEST_F(DrawingTest, RowsFollowTheCanvasHeight) {
   StartWithSong(300.0);
