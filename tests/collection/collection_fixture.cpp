@@ -53,11 +53,18 @@ bool CollectionTest::Start() {
 }
 
 bool CollectionTest::StartWithEngine() {
-  if (!fs::exists(dir_ / "un4seen")) {
-    fs::create_directories(dir_ / "un4seen");
+  // One copy of the engine for the whole test program, which every program folder
+  // links to: a library that stays loaded after its close is found again at the same
+  // file, so the add-ons always share the core library of the program's own calls.
+  static const fs::path engine = [] {
+    const fs::path copy = fs::path(ORVELLO_TEST_TMP) / "collection" / ("engine." + std::to_string(::getpid()));
+    fs::remove_all(copy);
+    fs::create_directories(copy);
     for (const auto& e : fs::directory_iterator(fs::path(ORVELLO_BIN_DIR) / "un4seen"))
-      fs::copy(e.path(), dir_ / "un4seen" / e.path().filename());
-  }
+      fs::copy(e.path(), copy / e.path().filename());
+    return copy;
+  }();
+  if (!fs::exists(dir_ / "un4seen")) fs::create_directory_symlink(engine, dir_ / "un4seen");
   engineLoaded_ =
       collection::StartCollection(app_, collection::AudioStart::kLoad) == collection::StartOutcome::kRunning;
   return engineLoaded_;
