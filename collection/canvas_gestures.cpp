@@ -28,13 +28,10 @@ bool InsideSkipRange(double t) {
 
 }  // namespace
 
-void OnCollectionCanvasEvent(int eventType) {
-  const int px = gui::WindowMouseX(kCollectionWindow);
-  if (px == -1) return;
-  OnCanvasEventAt(eventType, px - gui::GadgetX(kWaveformCanvas));
-}
+void OnCollectionCanvasEvent(int eventType) { OnCanvasEventAt(eventType, CanvasEventColumn()); }
 
 void OnCanvasEventAt(int eventType, std::int64_t x) {
+  if (EndDragBesideCanvas(x)) return;
   if (x < 0 || x > WaveView.canvasWidth || FileFieldEmpty()) return;
   // A named file whose waveform did not load has no columns to act on.
   if (!WaveViewUsable() || WaveView.bytesPerColumn <= 0) return;
@@ -67,11 +64,7 @@ void OnCanvasEventAt(int eventType, std::int64_t x) {
       }
       break;
     case gui::kTypeMouseWheel:
-      if (gui::CanvasWheelDelta(kWaveformCanvas) == -1) {
-        if (WaveView.viewIsFull == 0) ::ZoomOut(0);
-      } else if (WaveView.zoomInDisabled == 0) {
-        ::OnZoomInButton(0);
-      }
+      OnCanvasWheel(gui::CanvasWheelDelta(kWaveformCanvas));
       break;
     case gui::kTypeLeftButtonDown:
     case gui::kTypeLeftButtonUp:

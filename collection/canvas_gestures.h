@@ -8,19 +8,21 @@
 
 namespace collection {
 
-// OnCollectionCanvasEvent (collection_waveview.h) reads the pointer and hands
-// the event to OnCanvasEventAt.
+// OnCollectionCanvasEvent (collection_waveview.h) reads the event's column
+// and hands the event to OnCanvasEventAt.
 
 // OnCanvasEventAt: one canvas event of kind `eventType` with the pointer over
-// column x. Ignored unless 0 <= x <= canvasWidth and a waveform is loaded;
-// otherwise the tooltip shows the pointer's time, then: a right click inside
+// column x. While a selection is dragged, an event beside the canvas ends the
+// drag at the view's begin or end (the canvas keeps the pointer while its
+// button is held). Otherwise ignored unless 0 <= x <= canvasWidth and a
+// waveform is loaded; the tooltip shows the pointer's time, then: a right click inside
 // a loop (at the cursor) asks its repeat count; a left double click selects
 // around the cursor looking back, a right double click moves the cursor to x
 // and selects looking ahead; space starts the preview unless the pointer is
 // in the skip range (bounds included), or stops a running one; the wheel
-// zooms out one notch towards the user (unless the whole file is in view) and
-// in otherwise (unless zooming in is disabled); press, drag and release place
-// the cursor and select.
+// zooms out when turned towards the user, by any number of notches (unless
+// the whole file is in view), and in when turned away (unless zooming in is
+// disabled); press, drag and release place the cursor and select.
 void OnCanvasEventAt(int eventType, std::int64_t x);
 
 // SelectRangeBetween: makes the range between two marker time texts the

@@ -18,17 +18,17 @@ extern bool NewRecordMode;
 // ListReady: off until the record list is filled at start-up; list events
 // are ignored while it is off.
 extern bool ListReady;
-// LastListRow: the row last loaded through a list change; only
-// OnRecordListChange writes it.
+// LastListRow: the list row of the record the form holds (-1 while it holds
+// none); a list change to it does nothing. SelectFormRecordRow keeps it.
 extern int64_t LastListRow;
 // SavedSnapshot: RecordSnapshot() of the form when a record was last loaded,
 // cleared or saved; the form is unsaved while the two differ.
 extern std::string SavedSnapshot;
 // FormRecordId: the id text of the stored record the form holds: set when
 // ShowRecord loads a record and by a successful INSERT, emptied when that
-// record is deleted; meaningless while NewRecordMode is on. A record that
-// cannot be read selects this record's row again, so that Save can only
-// ever write the form back into the record it came from.
+// record is deleted; meaningless while NewRecordMode is on. Save (UPDATE),
+// Delete and Test transitions act on this record alone, never on the
+// selected row's.
 extern std::string FormRecordId;
 // RecordLoading: on while ShowRecord runs.
 extern bool RecordLoading;

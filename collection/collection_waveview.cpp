@@ -20,11 +20,12 @@ void AttachCollectionWaveView() {
   host.redrawMarkers = [](int baseImage) { DrawAllMarkers(baseImage); };
   host.saveRecord = [] { return SaveRecord(); };
   host.refreshMarkerControls = [] { RefreshMarkerControls(); };
-  AttachEditorWaveView(host, kCanvasWidth, kCanvasHeight);
+  AttachEditorWaveView(host);
 }
 
 void LoadWaveform(std::string_view) { ::LoadWaveform(); }
 std::uint32_t OpenDecodedCopyStream() { return ::OpenDecodedCopyStream(); }
+void UnloadWaveform() { ::UnloadWaveform(); }
 void DrawWaveformPlaceholder() { ::DrawWaveformPlaceholder(); }
 void RedrawWaveformView() { ::RedrawWaveformView(); }
 void OnWindowSizeLive() { ::OnWindowSizeLive(); }

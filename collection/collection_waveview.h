@@ -16,6 +16,9 @@ void LoadWaveform(std::string_view file);
 // OpenDecodedCopyStream: a decoding stream of the loaded file's decoded copy, the same
 // samples without decoding the file again (0 when nothing is loaded); the caller frees it.
 std::uint32_t OpenDecodedCopyStream();
+// UnloadWaveform: the view drops its file (preview stopped, placeholder shown, view and
+// marker controls disabled).
+void UnloadWaveform();
 void DrawWaveformPlaceholder();
 void RedrawWaveformView();
 void OnWindowSizeLive();
@@ -32,8 +35,8 @@ void OnSaveButton(int eventType);
 void OnEditorHelpButton(int eventType);
 void OnWindowClick(int event, int window);
 
-// OnCollectionCanvasEvent: an event of the waveform canvas, with the pointer's column read
-// from the window; canvas_gestures.h tells what each event does.
+// OnCollectionCanvasEvent: an event of the waveform canvas, at the event's own column;
+// canvas_gestures.h tells what each event does.
 void OnCollectionCanvasEvent(int eventType);
 
 }  // namespace collection

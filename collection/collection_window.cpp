@@ -85,7 +85,7 @@ int CreateCollectionWindow(int x, int y, int width, int height) {
   gui::HideGadget(kBreakBeatListEditor, true);
   HiddenField(kBreakContinueField, 90, 510, 130, 30);
   HiddenField(kBreakMuteField, 220, 500, 130, 30);
-  editor::CanvasAtDesignHeight(kWaveformCanvas, 10, 400, kCanvasWidth, kCanvasHeight);
+  editor::Canvas(kWaveformCanvas, 10, 400, 710, 220);
   Button(kZoomOutButton, 320, 610, 80, 30, "Zoom out", true);
   Button(kDeleteMarkerButton, 240, 640, 60, 30, "Delete", true);
   Button(kFindButton, 460, 10, 50, 30, "Find", true);

@@ -17,11 +17,6 @@ inline constexpr int TimerSaveState = 7;
 // EventWaveformResized: posted once the window's size has settled.
 inline constexpr int EventWaveformResized = 0x10000;
 
-// The waveform canvas keeps its full design height: the view draws the
-// waveform into exactly 220 pixel rows.
-inline constexpr int kCanvasWidth = 710;
-inline constexpr int kCanvasHeight = 220;
-
 // The sleeve picture's shown size.
 inline constexpr int kSleeveSize = 70;
 // DefaultSleeve: the image number of the built-in picture.

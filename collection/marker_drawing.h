@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/gui/types.h"
+#include "waveview/wave_cursor.h"
 
 namespace collection {
 
@@ -29,11 +30,12 @@ std::string MarkerLabelText(std::string_view name, bool rightAligned);
 // image is drawn.
 void DrawAllMarkers(int baseImage);
 
-// DrawMarker: one marker in one pass, inside an open drawing on the canvas:
-// `name` as in the marker table (it selects the marker's special rules and
-// is its label's source), its row from the top (`top`) or the bottom, the
-// value text, the row offset, and whether the label ends at the line.
-void DrawMarker(std::string_view name, bool top, std::string_view value, std::int64_t row, MarkerPass pass,
-                bool rightAligned);
+// DrawMarker: one marker in one pass, inside an open drawing on the canvas,
+// at its column of `columns`: `name` as in the marker table (it selects the
+// marker's special rules and is its label's source), its row from the top
+// (`top`) or the bottom, the value text, the row offset, and whether the
+// label ends at the line. Nothing of it beside the canvas is drawn.
+void DrawMarker(const ViewColumns& columns, std::string_view name, bool top, std::string_view value,
+                std::int64_t row, MarkerPass pass, bool rightAligned);
 
 }  // namespace collection

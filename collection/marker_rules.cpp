@@ -98,6 +98,11 @@ void RefreshMarkerControls() {
   }
   if (shown && !PositionRuleHolds(*shown, ParseTime(gui::GetGadgetText(kCursorTimeLabel))))
     gui::DisableGadget(kAddMarkerButton, true);
+  // Markers are placed at the cursor in the shown file: without one, none.
+  if (!WaveViewUsable()) {
+    gui::DisableGadget(kAddMarkerButton, true);
+    gui::DisableGadget(kDeleteMarkerButton, true);
+  }
 
   gui::DisableGadget(kTestTransitionsButton, !ValidateMarkers().empty());
 }

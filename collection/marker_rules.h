@@ -17,7 +17,8 @@ bool PositionRuleHolds(MarkerKind kind, double pos);
 // combo shows at the cursor (Add for an unset marker where its rule holds,
 // Delete for a set one; a beat kind offers Add below 32 beats and Delete
 // with any), and "Test transitions" enabled exactly while ValidateMarkers
-// finds nothing. A combo text naming no kind leaves both marker buttons.
+// finds nothing. A combo text naming no kind leaves both marker buttons;
+// while no file is shown in the view both are disabled.
 void RefreshMarkerControls();
 
 // ValidateMarkers: the error lines of the marker set, each "- " + text + CR,

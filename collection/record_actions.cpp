@@ -40,27 +40,31 @@ void SelectRow(int64_t row) {
 void OnRecordListChange(int eventType) {
   const int64_t newRow = SelectedRow();
   if (!ListReady || eventType != gui::kTypeChange || newRow == LastListRow) return;
+  // A change that leaves no row selected names no record to view.
+  if (newRow < 0) {
+    SelectFormRecordRow();
+    return;
+  }
   if (FormIsUnsaved()) {
-    // The list shows the record the form holds while the question is open.
-    gui::SetGadgetState(kRecordList, NewRecordMode ? -1 : LastListRow);
+    // The list shows the record the form holds while the question is open,
+    // and goes on showing it after a No.
+    SelectFormRecordRow();
     // An unsaved new record is not dropped silently, even as the only row.
     if (RecordCount > 1 || NewRecordMode) {
       if (!AskUnsaved(kAskView)) return;
     }
     gui::SetGadgetState(kRecordList, newRow);
   }
-  const int64_t previousRow = LastListRow;
-  LastListRow = SelectedRow();
-  // A record that could not be read was never loaded: clicking its row again
-  // must try once more.
-  if (!ShowRecord()) LastListRow = previousRow;
+  // A record that cannot be read leaves the form, and the list shows the
+  // form's row again: clicking that row once more tries again.
+  ShowRecord();
 }
 
 void NewRecord(int) {
   if (FormIsUnsaved() && !AskUnsaved(kAskAdd)) return;
   NewRecordMode = true;
   ClearRecordForm();
-  gui::SetGadgetState(kRecordList, -1);
+  SelectFormRecordRow();
   gui::SetActiveGadget(kFileField);
   for (int g : {kSaveButton, kScaleTrackBar, kAddRecordButton, kDeleteRecordButton, kZoomToSelectionButton,
                 kZoomInButton, kZoomOutButton, kZoomFullButton, kPlayButton, kMarkerKindCombo, kAddMarkerButton,
@@ -71,11 +75,11 @@ void NewRecord(int) {
 }
 
 void DeleteRecord(int) {
-  const int64_t row = SelectedRow();
-  const std::string id = SelectedRecordId();
-  if (id == "ID" || row < 0) return;
+  // The record deleted is the one the form holds, whose row the list shows.
+  const int64_t row = FormRecordRow();
+  if (row < 0) return;
   // The row leaves the list only once it has left the table.
-  const std::optional<int64_t> value = RecordIdValue(id);
+  const std::optional<int64_t> value = RecordIdValue(FormRecordId);
   os::SqliteStatement st;
   if (!value || !st.Prepare(EditorDb(), "DELETE FROM music WHERE id=?1") || !st.BindInt64(1, *value) ||
       st.Step() != os::StepResult::kDone) {
@@ -84,14 +88,18 @@ void DeleteRecord(int) {
     return;
   }
   st.Finish();
-  // The form keeps the deleted record's values, which no row stands for now.
-  if (FormRecordId == id) FormRecordId.clear();
+  // The form keeps the deleted record's values, which no row stands for now:
+  // no save or test can write them into another record.
+  FormRecordId.clear();
   RecordCount -= 1;
   gui::SetGadgetText(kRecordCountLabel, std::to_string(RecordCount) + " Records");
   if (RecordCount == 0) {
     NewRecordMode = true;
-    for (int g : {kAddRecordButton, kDeleteRecordButton, kOrderCombo, kFindButton}) gui::DisableGadget(g, true);
+    for (int g : {kAddRecordButton, kDeleteRecordButton, kOrderCombo, kFindButton, kSaveButton})
+      gui::DisableGadget(g, true);
     ClearRecordForm();
+    // The empty form is what there is to keep: closing asks nothing.
+    SavedSnapshot = RecordSnapshot();
   }
   auto& rows = RecordRows();
   if (row < static_cast<int64_t>(rows.size())) rows.erase(rows.begin() + row);

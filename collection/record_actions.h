@@ -6,14 +6,21 @@
 
 namespace collection {
 
+// After every action here the list shows the form's record selected, and
+// LastListRow is its row (-1 without one; SelectFormRecordRow).
+
 // OnRecordListChange: a selection change by the user loads that row's record
-// (after the unsaved question); the row numbered LastListRow is ignored. A
-// record that cannot be read leaves LastListRow as it was.
+// (after the unsaved question; a No keeps the form and its row selected); a
+// change to the form's own row (LastListRow) does nothing.
 void OnRecordListChange(int eventType);
-// NewRecord: an empty form in new-record mode with no row selected.
+// NewRecord: an empty form in new-record mode with no row selected; the
+// view's file is dropped and a preview stops.
 void NewRecord(int eventType = 0);
-// DeleteRecord: deletes the selected row's record; the list, the count and
-// the form change only when the DELETE succeeded (else an "Error" box).
+// DeleteRecord: deletes the record the form holds (nothing for a new record
+// or one already deleted); the list, the count and the form change only when
+// the DELETE succeeded (else an "Error" box). The form keeps the deleted
+// record's values with no row selected; deleting the last record leaves an
+// empty new record, saved as it is.
 void DeleteRecord(int eventType = 0);
 // SortRecordList: refills the list ordered by the column of the Order
 // combo's selected entry and shows the record now at the selected row.

@@ -53,25 +53,24 @@ std::string BeatListOfForm(std::string_view stored, std::string_view section, st
   return {};
 }
 
-// SelectFormRecordRow: selects the list row of the stored record the form
-// holds, or no row when it holds a new record or one no longer listed.
-void SelectFormRecordRow() {
-  int64_t row = -1;
-  if (!NewRecordMode && !FormRecordId.empty()) {
-    const auto& rows = RecordRows();
-    for (size_t r = 0; r < rows.size(); ++r) {
-      const std::string& cell = rows[r]->cells[0];
-      if (cell.substr(0, cell.find_first_of("\r\n")) == FormRecordId) {
-        row = static_cast<int64_t>(r);
-        break;
-      }
-    }
+}  // namespace
+
+int64_t FormRecordRow() {
+  if (NewRecordMode || FormRecordId.empty()) return -1;
+  const auto& rows = RecordRows();
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const std::string& cell = rows[r]->cells[0];
+    if (cell.compare(0, cell.find_first_of("\r\n"), FormRecordId) == 0) return static_cast<int64_t>(r);
   }
-  gui::SetGadgetState(kRecordList, row);
-  if (row >= 0) gui::EnsureListRowVisible(kRecordList, static_cast<int>(row));
+  return -1;
 }
 
-}  // namespace
+void SelectFormRecordRow() {
+  const int64_t row = FormRecordRow();
+  gui::SetGadgetState(kRecordList, row);
+  if (row >= 0) gui::EnsureListRowVisible(kRecordList, static_cast<int>(row));
+  LastListRow = row;
+}
 
 std::string SelectedRecordId() {
   const int64_t row = gui::GetGadgetState(kRecordList);
@@ -131,14 +130,18 @@ void ClearRecordForm() {
   for (int g : kHiddenFields) SetText(g, "");
   for (int g : kCheckBoxes) SetCheck(g, 0);
   if (gui::IsGadget(kSleeveImage)) gui::SetGadgetImage(kSleeveImage, gui::ImageHandle(DefaultSleeve));
+  // The file of the record shown before goes with it: no preview of it goes on, and
+  // nothing of it can be drawn, played or marked again.
+  UnloadWaveform();
   RefreshMarkerControls();
-  DrawWaveformPlaceholder();
 }
 
 bool ShowRecord() {
   const std::string id = SelectedRecordId();
   RecordLoading = true;
   if (id == "ID") {
+    // Nothing to load: the form keeps its record, and the list shows it.
+    SelectFormRecordRow();
     RecordLoading = false;
     return true;
   }
@@ -213,6 +216,7 @@ bool ShowRecord() {
     gui::DisableGadget(g, true);
   LoadWaveform(filePath);
   SavedSnapshot = RecordSnapshot();
+  SelectFormRecordRow();
   RecordLoading = false;
   if (!refused.empty()) gui::MessageBox("Beat list refused", refused, gui::kMessageOk | gui::kIconWarning);
   return true;

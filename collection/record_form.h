@@ -16,6 +16,15 @@ namespace collection {
 // selected, which means no record.
 std::string SelectedRecordId();
 
+// FormRecordRow: the list row of the stored record the form holds
+// (FormRecordId); -1 for a new record, or one no longer listed.
+int64_t FormRecordRow();
+// SelectFormRecordRow: the list shows the form's record: its row (none
+// without one) is selected and is LastListRow, so that a change to any
+// other row loads that row. Every action that moves the form or the rows
+// ends with it.
+void SelectFormRecordRow();
+
 // RecordSnapshot: the form's texts and check box states concatenated in a
 // fixed order; the BPM and the two loop repeat fields are not part of it.
 std::string RecordSnapshot();
@@ -30,12 +39,12 @@ bool AskUnsaved(std::string_view text);
 // table shows empty values. Texts are shown as the user entered them (the
 // stored backslash sequences undone), so saving again stores the same bytes.
 // A read that fails (locked or damaged database) shows an "Error" box, keeps
-// the form, its snapshot and NewRecordMode as they were, selects again the
-// row of the record the form holds (FormRecordId; no row for a new record)
-// and returns false; every other outcome returns true.
+// the form, its snapshot and NewRecordMode as they were and returns false;
+// every other outcome returns true. Either way it ends with
+// SelectFormRecordRow.
 bool ShowRecord();
-// ClearRecordForm: empties every field, label and check box of the form and
-// shows the default sleeve.
+// ClearRecordForm: empties every field, label and check box of the form,
+// shows the default sleeve and unloads the waveform view.
 void ClearRecordForm();
 
 // ShowSleevePicture: the picture file at the system path `path`, scaled to

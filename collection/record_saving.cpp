@@ -178,15 +178,16 @@ std::string SaveRecord() {
     RecordCount += 1;
     NewRecordMode = false;
     gui::SetGadgetText(kRecordCountLabel, std::to_string(RecordCount) + " Records");
-    gui::SetGadgetState(kRecordList, RecordCount - 1);
-    gui::EnsureListRowVisible(kRecordList, static_cast<int>(RecordCount - 1));
+    SelectFormRecordRow();
     SavedSnapshot = RecordSnapshot();
     return errors;
   }
 
-  // No selected row ("ID") reaches no statement and, like a row deleted by
-  // another program, fails: the user must not believe the record was saved.
-  const std::optional<int64_t> id = RecordIdValue(SelectedRecordId());
+  // The form is written back into the record it came from, whatever row is
+  // selected. A form without one (its record deleted) reaches no statement
+  // and, like a row deleted by another program, fails: the user must not
+  // believe the record was saved.
+  const std::optional<int64_t> id = RecordIdValue(FormRecordId);
   if (!id) {
     ErrorBox("Record could not be updated");
     return errors;
@@ -195,10 +196,10 @@ std::string SaveRecord() {
     ErrorBox(editor::FailureText(EditorDb(), "Record could not be updated"));
     return errors;
   }
-  const int64_t selected = gui::GetGadgetState(kRecordList);
+  const int64_t row = FormRecordRow();
   auto& rows = RecordRows();
-  if (selected >= 0 && selected < static_cast<int64_t>(rows.size())) {
-    *rows[static_cast<size_t>(selected)] = SavedRow(*id, bpm, 1951);
+  if (row >= 0) {
+    *rows[static_cast<size_t>(row)] = SavedRow(*id, bpm, 1951);
     RecordListChanged();
   }
   SavedSnapshot = RecordSnapshot();

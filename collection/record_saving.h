@@ -6,7 +6,8 @@
 namespace collection {
 
 // SaveRecord: normalises the form's marker and text fields, validates it
-// and, when it passes, stores it (INSERT or UPDATE) and updates the list.
+// and, when it passes, stores it (INSERT, or UPDATE of the record the form
+// holds, FormRecordId, never of another row) and updates the list.
 // Returns the error lines shown in the "Warning" box, or "" when the form
 // passed validation, also when the statement then failed (its own "Error"
 // box says so, and the list, the snapshot and the mode stay as they were).

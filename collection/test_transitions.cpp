@@ -73,7 +73,8 @@ void OnTestTransitionsButton(int) {
 }
 
 void TestTransitions() {
-  const std::optional<int64_t> id = RecordIdValue(SelectedRecordId());
+  // The song tried is the one the form holds, just saved: none without one.
+  const std::optional<int64_t> id = NewRecordMode ? std::nullopt : RecordIdValue(FormRecordId);
   const float bpm = BpmFromMarkers();
   const double lo = double(bpm) - kBpmReach;
   const double hi = double(bpm) + kBpmReach;

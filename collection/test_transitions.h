@@ -12,10 +12,11 @@ void OnTestTransitionsButton(int eventType = 0);
 // TestTransitions: stops a playing preview; checks that the player program is
 // in the program folder and that another song lies strictly within 3 BPM of
 // the record's (BpmFromMarkers); then starts the player from the program
-// folder with the record's id, "-1" and the tempo condition, and waits with
-// the window disabled (still drawn; no handler or timer of the editor runs)
-// until the player ends. A missing program, no partner or a failed start
-// shows its box. A selection that is no stored record starts nothing.
+// folder with the id of the record the form holds (FormRecordId, whatever
+// row is selected), "-1" and the tempo condition, and waits with the window
+// disabled (still drawn; no handler or timer of the editor runs) until the
+// player ends. A missing program, no partner or a failed start shows its
+// box. A form that holds no stored record starts nothing.
 void TestTransitions();
 
 }  // namespace collection

@@ -70,28 +70,28 @@ void DrawJingleMarkers(int baseImage) {
 void DrawContinueMarker(std::string_view name, bool top, std::string_view value, int font, int row, int pass) {
   if (value.empty() || !WaveViewUsable() || WaveView.bytesPerColumn <= 0) return;
   // The column the cursor had when the marker was placed at it.
-  const int x = static_cast<int>(ColumnOfTime(ParseTime(value)));
+  const std::int64_t x = ColumnOfTime(ParseTime(value));
   const int h = static_cast<int>(WaveView.canvasHeight);
   const int y = top ? row : h - 14 - row;
   if (pass == 0) {
-    for (int dash = 0; dash <= h; dash += 6) gui::Box(x, dash, 1, 3, kLineColour);
+    DrawMarkerLine(x, kLineColour);
     return;
   }
   if (font != 0) gui::DrawingFont(gui::FontHandle(font));
-  gui::DrawText(x, y, " " + std::string(name) + " ", kLabelText, kLabelBack);
+  DrawMarkerLabel(x, y, " " + std::string(name) + " ", kLabelText, kLabelBack);
 }
 
 void OnJingleCanvasEvent(int eventType) {
   CanvasInput input;
   input.eventType = eventType;
-  const int px = gui::WindowMouseX(kJinglesWindow);
-  input.x = px == -1 ? -1 : px - gui::GadgetX(kWaveformCanvas);
+  input.x = CanvasEventColumn();
   if (eventType == gui::kTypeMouseWheel) input.wheelDelta = gui::CanvasWheelDelta(kWaveformCanvas);
   if (eventType == gui::kTypeKeyDown) input.key = gui::CanvasKey(kWaveformCanvas);
   OnJingleCanvasInput(input);
 }
 
 void OnJingleCanvasInput(const CanvasInput& in) {
+  if (EndDragBesideCanvas(in.x)) return;
   if (in.x < 0 || in.x > WaveView.canvasWidth || FileFieldEmpty()) return;
   if (WaveViewUsable() && WaveView.bytesPerColumn > 0) {
     const HSTREAM s = WaveView.decodeStream;
@@ -112,11 +112,7 @@ void OnJingleCanvasInput(const CanvasInput& in) {
       WaveView.selectDragging = 0;
       break;
     case gui::kTypeMouseWheel:
-      if (in.wheelDelta == -1) {
-        if (!WaveView.viewIsFull) ZoomOut();
-      } else if (!WaveView.zoomInDisabled) {
-        OnZoomInButton();
-      }
+      OnCanvasWheel(in.wheelDelta);
       break;
     case gui::kTypeKeyDown:
       if (in.key != kSpaceKey) break;

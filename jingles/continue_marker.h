@@ -34,19 +34,21 @@ void DrawContinueMarker(std::string_view name, bool top, std::string_view value,
 // CanvasInput: one canvas event as the handler sees it.
 struct CanvasInput {
   int eventType = 0;
-  std::int64_t x = -1;  // the column under the pointer; -1 outside the window
+  std::int64_t x = -1;  // the event's column, counted from the canvas's left edge
   int wheelDelta = 0;   // notches, -1 towards the user (wheel events)
   int key = 0;          // key code (key down events)
 };
 // OnJingleCanvasEvent: the canvas's handler; reads the pointer, the wheel and
 // the key of the event and passes them on.
 void OnJingleCanvasEvent(int eventType);
-// OnJingleCanvasInput: an event over column x; ignored unless 0 <= x <=
-// canvasWidth and a file is named. Sets the time tooltip; a left press puts
-// the cursor there and starts a drag, a move while dragging extends the
-// selection, the release ends it; the wheel zooms (-1 out unless the whole
-// file shows, else in unless refused); space starts or stops the preview.
-// Right clicks and double clicks do nothing more.
+// OnJingleCanvasInput: an event over column x. While a selection is dragged,
+// an event beside the canvas ends the drag at the view's begin or end.
+// Otherwise ignored unless 0 <= x <= canvasWidth and a file is named. Sets
+// the time tooltip; a left press puts the cursor there and starts a drag, a
+// move while dragging extends the selection, the release ends it; the wheel
+// zooms (towards the user out unless the whole file shows, away in unless
+// refused); space starts or stops the preview. Right clicks and double
+// clicks do nothing more.
 void OnJingleCanvasInput(const CanvasInput& input);
 
 }  // namespace jingles

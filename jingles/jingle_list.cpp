@@ -31,20 +31,22 @@ void ResetTimeLabels() {
 
 std::string IdOfCell(const std::string& cell) { return cell.substr(0, cell.find_first_of("\r\n")); }
 
-// SelectFormJingleRow: selects the list row of the stored jingle the form
-// holds, or no row when it holds a new jingle or one no longer listed.
-void SelectFormJingleRow() {
-  int row = -1;
-  if (!NewRecordMode && !FormJingleId.empty()) {
-    const int rows = gui::CountGadgetItems(kJingleList);
-    for (int r = 0; r < rows && row < 0; ++r)
-      if (IdOfCell(gui::GetGadgetItemText(kJingleList, r, 0)) == FormJingleId) row = r;
-  }
-  gui::SetGadgetState(kJingleList, row);
-  if (row >= 0) gui::EnsureListRowVisible(kJingleList, row);
+}  // namespace
+
+int64_t FormJingleRow() {
+  if (NewRecordMode || FormJingleId.empty()) return -1;
+  const int rows = gui::CountGadgetItems(kJingleList);
+  for (int r = 0; r < rows; ++r)
+    if (IdOfCell(gui::GetGadgetItemText(kJingleList, r, 0)) == FormJingleId) return r;
+  return -1;
 }
 
-}  // namespace
+void SelectFormJingleRow() {
+  const int64_t row = FormJingleRow();
+  gui::SetGadgetState(kJingleList, row);
+  if (row >= 0) gui::EnsureListRowVisible(kJingleList, static_cast<int>(row));
+  LastListRow = row;
+}
 
 std::string SelectedJingleId() {
   const int64_t row = gui::GetGadgetState(kJingleList);
@@ -84,24 +86,27 @@ void ClearJingleForm() {
   gui::SetGadgetText(kMarkerCombo, kContinueMarker);
   gui::SetGadgetText(kContinueField, "");
   gui::SetGadgetText(kFileField, "");
-  WaveView.cursorColumn = 0;
+  // The file of the jingle shown before goes with it: no preview of it goes on, and
+  // nothing of it can be drawn, played or marked again.
+  UnloadWaveform();
   RefreshJingleMarkerControls();
-  DrawWaveformPlaceholder();
 }
 
 void OnJingleListChange(int eventType) {
   const int64_t row = gui::GetGadgetState(kJingleList);
   if (!ListReady || eventType != gui::kTypeChange || row == LastListRow) return;
-  const int64_t previousRow = LastListRow;
-  LastListRow = row;
-  // A jingle that could not be read was never loaded: clicking its row again
-  // must try once more.
-  if (!ShowJingle()) LastListRow = previousRow;
+  // A jingle that cannot be read leaves the form, and the list shows the
+  // form's row again: clicking that row once more tries again.
+  ShowJingle();
 }
 
 bool ShowJingle() {
   const std::string id = SelectedJingleId();
-  if (id == "ID") return true;
+  if (id == "ID") {
+    // Nothing to load: the form keeps its jingle, and the list shows it.
+    SelectFormJingleRow();
+    return true;
+  }
 
   // The row is read before the form changes. A jingle deleted meanwhile
   // shows empty values; one that cannot be read changes nothing.
@@ -126,6 +131,7 @@ bool ShowJingle() {
   for (int g : {kMarkerCombo, kAddMarkerButton, kDeleteMarkerButton, kPlayButton, kSaveButton})
     gui::DisableGadget(g, true);
   LoadWaveform();
+  SelectFormJingleRow();
   return true;
 }
 
@@ -136,7 +142,7 @@ void NewJingle(int) {
   }
   NewRecordMode = true;
   ClearJingleForm();
-  gui::SetGadgetState(kJingleList, -1);
+  SelectFormJingleRow();
   gui::SetActiveGadget(kFileField);
   for (int g : {kSaveButton, kScaleTrackBar, kAddJingleButton, kDeleteJingleButton, kZoomToSelectionButton,
                 kZoomOutButton, kZoomFullButton, kPlayButton, kMarkerCombo, kAddMarkerButton, kDeleteMarkerButton,
@@ -147,11 +153,11 @@ void NewJingle(int) {
 }
 
 void DeleteJingle(int) {
-  const int64_t row = gui::GetGadgetState(kJingleList);
-  const std::string id = SelectedJingleId();
-  if (id == "ID" || row < 0) return;
+  // The jingle deleted is the one the form holds, whose row the list shows.
+  const int64_t row = FormJingleRow();
+  if (row < 0) return;
   // The row leaves the list only once it has left the table.
-  const std::optional<int64_t> value = RecordIdValue(id);
+  const std::optional<int64_t> value = RecordIdValue(FormJingleId);
   os::SqliteStatement st;
   if (!value || !st.Prepare(JinglesDb(), "DELETE FROM jingles WHERE id=?1") || !st.BindInt64(1, *value) ||
       st.Step() != os::StepResult::kDone) {
@@ -160,14 +166,14 @@ void DeleteJingle(int) {
     return;
   }
   st.Finish();
-  // The form keeps the deleted jingle's values, which no row stands for now.
-  if (FormJingleId == id) FormJingleId.clear();
+  // The form keeps the deleted jingle's values, which no row stands for now:
+  // no save can write them into another jingle.
+  FormJingleId.clear();
   RecordCount -= 1;
   ShowRecordCount();
   if (RecordCount == 0) {
     NewRecordMode = true;
-    gui::DisableGadget(kAddJingleButton, true);
-    gui::DisableGadget(kDeleteJingleButton, true);
+    for (int g : {kAddJingleButton, kDeleteJingleButton, kSaveButton}) gui::DisableGadget(g, true);
     ClearJingleForm();
   }
   gui::RemoveGadgetItem(kJingleList, static_cast<int>(row));

@@ -64,14 +64,15 @@ std::string SaveJingle() {
     RecordCount += 1;
     NewRecordMode = false;
     ShowRecordCount();
-    gui::SetGadgetState(kJingleList, RecordCount - 1);
-    gui::EnsureListRowVisible(kJingleList, static_cast<int>(RecordCount - 1));
+    SelectFormJingleRow();
     return errors;
   }
 
-  // No selected row ("ID") reaches no statement and, like a row deleted by
-  // another program, fails: the user must not believe the jingle was saved.
-  const std::optional<int64_t> id = RecordIdValue(SelectedJingleId());
+  // The form is written back into the jingle it came from, whatever row is
+  // selected. A form without one (its jingle deleted) reaches no statement
+  // and, like a row deleted by another program, fails: the user must not
+  // believe the jingle was saved.
+  const std::optional<int64_t> id = RecordIdValue(FormJingleId);
   if (!id) {
     ErrorBox("Record could not be updated");
     return errors;
@@ -81,9 +82,8 @@ std::string SaveJingle() {
     ErrorBox(editor::FailureText(JinglesDb(), "Record could not be updated"));
     return errors;
   }
-  const int64_t row = gui::GetGadgetState(kJingleList);
-  if (row >= 0 && row < gui::CountGadgetItems(kJingleList))
-    gui::SetGadgetItemText(kJingleList, static_cast<int>(row), FileNamePart(fileField), 1);
+  const int64_t row = FormJingleRow();
+  if (row >= 0) gui::SetGadgetItemText(kJingleList, static_cast<int>(row), FileNamePart(fileField), 1);
   return errors;
 }
 

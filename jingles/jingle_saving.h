@@ -7,8 +7,9 @@ namespace jingles {
 
 // SaveJingle: the editor's save role. Turns the Continue value's ':' into
 // '.', refuses an empty File field with the "Warning" box, and otherwise
-// stores the root-relative file and the continue point (INSERT or UPDATE)
-// and updates the list. Returns the error lines shown in the box, or "" when
+// stores the root-relative file and the continue point (INSERT, or UPDATE of
+// the jingle the form holds, FormJingleId, never of another row) and
+// updates the list. Returns the error lines shown in the box, or "" when
 // the form passed, also when the statement then failed (its own "Error" box
 // says so; the list, the count and the mode stay as they were). Values reach
 // the statement bound, texts in their stored (escaped) form, the id as an

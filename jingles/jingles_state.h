@@ -22,14 +22,13 @@ extern bool NewRecordMode;
 // ListReady: off until the list is filled at start-up; list events are
 // ignored while it is off.
 extern bool ListReady;
-// LastListRow: the row last loaded through a list change; only
-// OnJingleListChange writes it.
+// LastListRow: the list row of the jingle the form holds (-1 while it holds
+// none); a list change to it does nothing. SelectFormJingleRow keeps it.
 extern int64_t LastListRow;
 // FormJingleId: the id text of the stored jingle the form holds: set when
 // ShowJingle loads a jingle and by a successful INSERT, emptied when that
-// jingle is deleted; meaningless while NewRecordMode is on. A jingle that
-// cannot be read selects this jingle's row again, so that Save can only
-// ever write the form back into the jingle it came from.
+// jingle is deleted; meaningless while NewRecordMode is on. Save (UPDATE)
+// and Delete act on this jingle alone, never on the selected row's.
 extern std::string FormJingleId;
 // JinglesProgramFolder: the program folder the editor started in, in the
 // system's form ending with '\'.

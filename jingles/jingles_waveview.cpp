@@ -14,7 +14,7 @@ void AttachJinglesWaveView() {
   host.redrawMarkers = [](int baseImage) { DrawJingleMarkers(baseImage); };
   host.saveRecord = [] { return SaveJingle(); };
   host.refreshMarkerControls = [] { RefreshJingleMarkerControls(); };
-  AttachEditorWaveView(host, kCanvasWidth, kCanvasHeight);
+  AttachEditorWaveView(host);
 }
 
 }  // namespace jingles

@@ -38,7 +38,7 @@ int CreateJinglesWindow(int x, int y, int width, int height) {
   // The field ends before the "..." button, which stands at the row's end.
   Field(kFileField, 40, 360, 630, 25, {}, gui::kTextReadOnly);
   Button(kChooseFileButton, 680, 360, 40, 25, "...", false);
-  editor::CanvasAtDesignHeight(kWaveformCanvas, 10, 400, kCanvasWidth, kCanvasHeight);
+  editor::Canvas(kWaveformCanvas, 10, 400, 710, 220);
   Button(kPlayButton, 10, 610, 50, 30, "Play", true);
   Button(kZoomToSelectionButton, 80, 610, 130, 30, "Zoom to selection", true);
   Button(kZoomInButton, 230, 610, 70, 30, "Zoom in", true);

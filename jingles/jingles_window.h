@@ -8,11 +8,6 @@ inline constexpr int kJinglesWindow = 0;
 inline constexpr int kJinglesWidth = 730;
 inline constexpr int kJinglesHeight = 720;
 
-// The waveform canvas keeps its full design height: the view draws the
-// waveform into exactly 220 pixel rows.
-inline constexpr int kCanvasWidth = 710;
-inline constexpr int kCanvasHeight = 220;
-
 // The one marker kind, also the marker combo's one item.
 inline constexpr const char* kContinueMarker = "Continue";
 

@@ -3,6 +3,7 @@
 
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
+#include "waveview/cursor_font.h"
 
 namespace editor {
 
@@ -35,16 +36,10 @@ void Check(int number, int x, int y, int w, int h, std::string_view text, std::s
   gui::SetGadgetToolTip(number, tip);
 }
 
-void CanvasAtDesignHeight(int number, int x, int y, int w, int h) {
-  const float height = ScaleFactors.gadgetHeight;
-  ScaleFactors.gadgetHeight = 1.0f;
+void Canvas(int number, int x, int y, int w, int h) {
   Make(ControlKind::kCanvas, number, x, y, w, h, {}, gui::kCanvasKeyboard);
-  ScaleFactors.gadgetHeight = height;
 }
 
-void BoldTimeFont(int label) {
-  const std::int64_t font = gui::LoadFont(gui::kAny, gui::DefaultFontFace(), 16, gui::kFontBold);
-  if (font != 0) gui::SetGadgetFont(label, gui::FontHandle(static_cast<int>(font)));
-}
+void BoldTimeFont(int label) { FitCursorFont(label); }
 
 }  // namespace editor

@@ -32,14 +32,12 @@ void HiddenField(int number, int x, int y, int w, int h);
 // Check: a check box with its tool tip.
 void Check(int number, int x, int y, int w, int h, std::string_view text, std::string_view tip);
 
-// CanvasAtDesignHeight: the keyboard-aware waveform canvas `number`. The
-// scaling layer's height factor shrinks every other control; the view draws
-// into exactly `h` pixel rows, so the canvas is created, and registered for
-// later resizes, without it. The factor is the same afterwards.
-void CanvasAtDesignHeight(int number, int x, int y, int w, int h);
+// Canvas: the keyboard-aware waveform canvas `number`, scaled like every
+// other control.
+void Canvas(int number, int x, int y, int w, int h);
 
-// BoldTimeFont: the cursor time label `label` in the default face, bold at
-// 16; its font stays as it was when none can be loaded.
+// BoldTimeFont: the cursor time label `label` in the default face, bold, at
+// the largest size up to 16 points at which a time text fits it.
 void BoldTimeFont(int label);
 
 }  // namespace editor

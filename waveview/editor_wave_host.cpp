@@ -1,8 +1,10 @@
 // The waveform view's host as both editors fill it.
 #include "waveview/editor_wave_host.h"
 
-void AttachEditorWaveView(const WaveViewHost& host, int canvasWidth, int canvasHeight) {
-  WaveView.canvasWidth = canvasWidth;
-  WaveView.canvasHeight = canvasHeight;
+#include "platform/gui/gui.h"
+
+void AttachEditorWaveView(const WaveViewHost& host) {
+  WaveView.canvasWidth = gui::GadgetWidth(host.canvas);
+  WaveView.canvasHeight = gui::GadgetHeight(host.canvas);
   AttachWaveView(host);
 }

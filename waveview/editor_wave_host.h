@@ -38,10 +38,10 @@ WaveViewHost EditorWaveViewHost(int window) {
   return host;
 }
 
-// AttachEditorWaveView: gives the view its canvas size (the canvas's design
-// size in pixels) and embeds it in the host's editor; called once, after the
-// editor's window and controls exist.
-void AttachEditorWaveView(const WaveViewHost& host, int canvasWidth, int canvasHeight);
+// AttachEditorWaveView: gives the view the size its canvas was created with
+// (the design size through the scaling layer) and embeds it in the host's
+// editor; called once, after the editor's window and controls exist.
+void AttachEditorWaveView(const WaveViewHost& host);
 
 // DispatchViewGadget: an event of type `eventType` on control `gadget`
 // handed to the view when the control is one of the view's own in `Gadget`

@@ -9,29 +9,53 @@
 #include "waveview/wave_preview.h"
 #include "waveview/wave_view_state.h"
 
-namespace {
-
-std::int64_t ColumnIn(double seconds, double viewBegin) {
-  if (!WaveViewUsable() || WaveView.bytesPerColumn <= 0) return 0;
-  const HSTREAM s = WaveView.decodeStream;
-  const std::int64_t vb = SecondsToBytes(s, viewBegin);
-  const std::int64_t tb = SecondsToBytes(s, seconds);
+ViewColumns ColumnsFrom(double viewBegin) {
+  ViewColumns c;
+  if (!WaveViewUsable() || WaveView.bytesPerColumn <= 0) return c;
+  c.stream = WaveView.decodeStream;
+  c.viewBeginBytes = SecondsToBytes(c.stream, viewBegin);
+  c.bytesPerColumn = WaveView.bytesPerColumn;
   // What cutting to 0.1 ms can lose, plus a frame of binary rounding; never half a
   // column or more, so a time inside a column stays in it.
-  std::int64_t slack = SecondsToBytes(s, 0.0001) + 4;
-  slack = std::min(slack, (WaveView.bytesPerColumn / 2) & ~std::int64_t{3});
-  const std::int64_t d = tb - vb;
-  return (d >= 0 ? d + slack : d) / WaveView.bytesPerColumn;
+  c.slack = std::min(SecondsToBytes(c.stream, 0.0001) + 4, (WaveView.bytesPerColumn / 2) & ~std::int64_t{3});
+  return c;
 }
 
-}  // namespace
+ViewColumns CurrentViewColumns() { return ColumnsFrom(LabelTime(WaveLabel::ViewBegin)); }
 
-std::int64_t ColumnOfTime(double seconds) { return ColumnIn(seconds, LabelTime(WaveLabel::ViewBegin)); }
+std::int64_t ViewColumns::Of(double seconds) const {
+  if (bytesPerColumn <= 0) return 0;
+  const std::int64_t d = SecondsToBytes(stream, seconds) - viewBeginBytes;
+  return (d >= 0 ? d + slack : d) / bytesPerColumn;
+}
+
+std::int64_t ColumnOfTime(double seconds) { return CurrentViewColumns().Of(seconds); }
 
 void UpdateCursorColumn(double viewBegin) {
   if (!WaveViewUsable() || WaveView.bytesPerColumn <= 0) return;
-  WaveView.cursorColumn = ColumnIn(LabelTime(WaveLabel::Cursor), viewBegin);
+  WaveView.cursorColumn = ColumnsFrom(viewBegin).Of(LabelTime(WaveLabel::Cursor));
 }
+
+namespace {
+
+// EndDragAtEdge: ends the drag with its selection reaching the view's begin (`left`)
+// or its end, from the anchor.
+void EndDragAtEdge(bool left) {
+  if (left) {
+    SetLabelText(WaveLabel::Cursor, LabelText(WaveLabel::ViewBegin));
+    UpdateSelection(0);
+    WaveView.selectDragging = 0;
+    WaveView.cursorColumn = 0;
+    return;
+  }
+  const std::int64_t p = WaveView.cursorColumn;
+  WaveView.cursorColumn = WaveView.canvasWidth;
+  SetLabelText(WaveLabel::Cursor, LabelText(WaveLabel::ViewEnd));
+  UpdateSelection(p);
+  WaveView.selectDragging = 0;
+}
+
+}  // namespace
 
 void UpdateSelection(std::int64_t x) {
   if (!WaveViewUsable() || WaveView.bytesPerColumn <= 0) return;
@@ -89,18 +113,7 @@ void OnWindowClickAt(int event, int x, int y) {
   const bool leftOf = x != -1 && x < cx + 1;
   const bool rightOf = x != -1 && x >= cw + cx;
   if (SelectionExists() && WaveView.selectDragging == 1 && inRows) {
-    if (leftOf) {
-      SetLabelText(WaveLabel::Cursor, LabelText(WaveLabel::ViewBegin));
-      UpdateSelection(0);
-      WaveView.selectDragging = 0;
-      WaveView.cursorColumn = 0;
-    } else if (rightOf) {
-      const std::int64_t p = WaveView.cursorColumn;
-      WaveView.cursorColumn = cw;
-      SetLabelText(WaveLabel::Cursor, LabelText(WaveLabel::ViewEnd));
-      UpdateSelection(p);
-      WaveView.selectDragging = 0;
-    }
+    if (leftOf || rightOf) EndDragAtEdge(leftOf);
     return;
   }
   if (event != gui::kEventLeftClick || !inRows) return;
@@ -115,11 +128,13 @@ void OnWindowClickAt(int event, int x, int y) {
   }
 }
 
-std::int64_t CanvasColumnUnderPointer() {
-  const int px = gui::WindowMouseX(WaveHost.window);
-  if (px == -1 || FileFieldEmpty()) return -1;
-  const std::int64_t x = px - gui::GadgetX(WaveHost.canvas);
-  return x >= 0 && x <= WaveView.canvasWidth ? x : -1;
+std::int64_t CanvasEventColumn() { return gui::CanvasMouseX(WaveHost.canvas); }
+
+bool EndDragBesideCanvas(std::int64_t x) {
+  if (WaveView.selectDragging != 1 || (x >= 0 && x <= WaveView.canvasWidth)) return false;
+  if (FileFieldEmpty() || !WaveViewUsable() || WaveView.bytesPerColumn <= 0) WaveView.selectDragging = 0;
+  else EndDragAtEdge(x < 0);
+  return true;
 }
 
 void OnCanvasSelectEvent(int eventType, std::int64_t x) {

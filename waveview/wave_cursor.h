@@ -2,10 +2,26 @@
 #pragma once
 #include <cstdint>
 
-// ColumnOfTime: the canvas column of a time in the current view, counted from the view
-// begin label's time, truncated toward zero. Stored times are cut to 0.1 ms, so a time
-// written for a column's first frame can read up to that much early; it is counted in
-// the column it was written for. 0 while the view is not usable.
+#include "platform/audio/audio_api.h"
+
+// ViewColumns: the canvas columns of times in a view, counted from its begin, truncated
+// toward zero, in 64 bits (a time far beyond the file gives a column far beyond the
+// canvas, never an overflow). Stored times are cut to 0.1 ms, so a time written for a
+// column's first frame can read up to that much early; it is counted in the column it
+// was written for. Every column is 0 while the view is not usable.
+struct ViewColumns {
+  HSTREAM stream = 0;
+  std::int64_t viewBeginBytes = 0;
+  std::int64_t bytesPerColumn = 0;
+  std::int64_t slack = 0;
+  std::int64_t Of(double seconds) const;
+};
+// ColumnsFrom: the columns of the current range read as beginning at `viewBegin`
+// seconds; CurrentViewColumns: as beginning at the view begin label's time, read once,
+// for drawing many markers.
+ViewColumns ColumnsFrom(double viewBegin);
+ViewColumns CurrentViewColumns();
+// ColumnOfTime: CurrentViewColumns().Of(seconds).
 std::int64_t ColumnOfTime(double seconds);
 
 // UpdateCursorColumn: cursorColumn from the cursor label, in a view beginning at
@@ -25,9 +41,18 @@ void OnWindowClick(int event, int window);
 // view's begin or end; a left click beside the canvas puts the cursor there.
 void OnWindowClickAt(int event, int x, int y);
 
-// CanvasColumnUnderPointer: the column under the pointer, or -1 when it is not over the
-// canvas's columns 0 .. canvasWidth or no file is named.
-std::int64_t CanvasColumnUnderPointer();
+// CanvasEventColumn: the column of the canvas event fetched last, counted from the
+// canvas's left edge; negative or beyond canvasWidth when the pointer was beside it (the
+// canvas keeps the pointer while a button is held over it).
+std::int64_t CanvasEventColumn();
+
+// EndDragBesideCanvas: a canvas event at column x while a selection is being dragged,
+// with the pointer beside the canvas (x < 0 or x > canvasWidth): the drag ends there,
+// its selection reaching the view's begin (left) or end (right) from the anchor, as when
+// the window sees the pointer leave. True when it took the event so; the canvas handlers
+// then do nothing more with it. After it, pointer moves select nothing until the next
+// press.
+bool EndDragBesideCanvas(std::int64_t x);
 
 // OnCanvasSelectEvent: the canvas events that move the cursor and select, at column x:
 // a left press puts the cursor there and starts a drag (clearing the selection), a move

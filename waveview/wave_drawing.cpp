@@ -31,6 +31,17 @@ void DrawWaveColumns(std::span<const WaveColumn> columns) {
   gui::StopDrawing();
 }
 
+void DrawMarkerLine(std::int64_t x, gui::Colour colour) {
+  if (x < 0 || x >= WaveView.canvasWidth) return;
+  for (int y = 0; y <= CanvasH(); y += 6) gui::Box(static_cast<int>(x), y, 1, 3, colour);
+}
+
+bool MarkerLabelCanShow(std::int64_t x) { return x < WaveView.canvasWidth && x > -kMarkerLabelReach; }
+
+void DrawMarkerLabel(std::int64_t x, int y, std::string_view text, gui::Colour front, gui::Colour back) {
+  if (MarkerLabelCanShow(x)) gui::DrawText(static_cast<int>(x), y, text, front, back);
+}
+
 void DrawWaveformPlaceholder() {
   if (!gui::StartDrawing(gui::CanvasOutput(WaveHost.canvas))) return;
   gui::Box(0, 0, CanvasW(), CanvasH(), gui::Rgb(0, 0, 0));

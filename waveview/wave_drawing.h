@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/gui/types.h"
 #include "waveview/wave_columns.h"
@@ -17,6 +18,20 @@ inline constexpr gui::Colour kPlayLineColour = gui::Rgb(192, 192, 192);
 // canvas is wide), the two lane centres and the divider; grabs ImageMarkers and
 // ImageWaveform.
 void DrawWaveColumns(std::span<const WaveColumn> columns);
+
+// Markers over the waveform, inside a drawing open on the canvas. Columns are 64-bit and
+// may lie anywhere; what lies beside the canvas is not drawn at all, so a marker far
+// outside the view costs nothing.
+// DrawMarkerLine: the dashed line of a marker at column x (3-pixel dashes from the top,
+// 3-pixel gaps), nothing when x is not a column of the canvas.
+void DrawMarkerLine(std::int64_t x, gui::Colour colour);
+// kMarkerLabelReach: wider than any marker label (ten characters of an 8-point font).
+inline constexpr std::int64_t kMarkerLabelReach = 400;
+// MarkerLabelCanShow: a label whose left edge is at column x may show on the canvas.
+bool MarkerLabelCanShow(std::int64_t x);
+// DrawMarkerLabel: `text` in the drawing font, `front` on `back`, with its top-left
+// corner at (x, y); nothing unless MarkerLabelCanShow(x).
+void DrawMarkerLabel(std::int64_t x, int y, std::string_view text, gui::Colour front, gui::Colour back);
 
 // DrawWaveformPlaceholder: the empty canvas with "Waveform not loaded"; grabs nothing.
 void DrawWaveformPlaceholder();

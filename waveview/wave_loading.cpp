@@ -28,24 +28,6 @@ constexpr DWORD kPlayFlags = BASS_UNICODE | BASS_STREAM_PRESCAN;                
 constexpr DWORD kDecodeFlags = BASS_UNICODE | BASS_STREAM_DECODE | BASS_STREAM_PRESCAN;  // 0x80220000
 constexpr std::int64_t kDecodeChunkBytes = std::int64_t{256} << 10;  // 64 blocks
 
-// DropFile: frees the streams and the decoded copy and shows the placeholder with the
-// view's controls disabled.
-void DropFile() {
-  if (WaveView.decodeStream != 0) BASS_StreamFree(WaveView.decodeStream);
-  if (WaveView.playStream != 0) BASS_StreamFree(WaveView.playStream);
-  WaveView.decodeStream = WaveView.playStream = 0;
-  WaveView.pcm.reset();
-  WaveView.blocks.clear();
-  WaveView.pcmBytes = WaveView.viewBytes = WaveView.bytesPerColumn = 0;
-  WaveView.cursorColumn = 0;
-  gui::FreeImage(ImageMarkers);
-  gui::FreeImage(ImageWaveform);
-  gui::FreeImage(ImageCursor);
-  gui::FreeImage(ImageSelection);
-  DrawWaveformPlaceholder();
-  DisableViewControls();
-}
-
 // PutWavHeader: the 44-byte header of a 16-bit stereo WAV file of `dataBytes` bytes of
 // samples at `rate` Hz, little-endian, at `out`.
 void PutWavHeader(unsigned char* out, std::uint32_t rate, std::uint32_t dataBytes) {
@@ -120,6 +102,24 @@ void ShowTooLong(const std::string& path) {
 
 }  // namespace
 
+void UnloadWaveform() {
+  // The preview stops while its stream still exists, so its sync goes with it.
+  if (IsPreviewing()) StopPreview();
+  if (WaveView.decodeStream != 0) BASS_StreamFree(WaveView.decodeStream);
+  if (WaveView.playStream != 0) BASS_StreamFree(WaveView.playStream);
+  WaveView.decodeStream = WaveView.playStream = 0;
+  WaveView.skipSync = 0;
+  WaveView.pcm.reset();
+  WaveView.blocks.clear();
+  WaveView.pcmBytes = WaveView.viewBytes = WaveView.bytesPerColumn = 0;
+  WaveView.cursorColumn = 0;
+  WaveView.selectDragging = 0;
+  for (int image : {ImageMarkers, ImageWaveform, ImageCursor, ImageSelection}) gui::FreeImage(image);
+  DrawWaveformPlaceholder();
+  DisableViewControls();
+  for (int g : {WaveHost.markerCombo, WaveHost.markerAddButton, WaveHost.markerDeleteButton}) EnableGadget(g, false);
+}
+
 void DisableViewControls() {
   for (int g : {WaveHost.playButton, WaveHost.zoomToSelectionButton, WaveHost.zoomInButton, WaveHost.zoomOutButton,
                 WaveHost.zoomFullButton, WaveHost.scaleTrackBar})
@@ -171,13 +171,16 @@ void LoadWaveform() {
   const std::string path = FormPath(WaveHost.fileField);
   if (!os::Exists(path)) {
     gui::MessageBox("File not found", path + " does not exist.", gui::kIconError);
+    // The file shown before is not this record's: nothing of it may stay on the canvas,
+    // take a marker or play.
+    UnloadWaveform();
     return;
   }
   if (IsPreviewing()) StopPreview();
   // No audio engine in this process; or not a regular file: opening a named
   // pipe or a device waits until something writes to it, perhaps for ever.
   if (BASS_StreamCreateFile == nullptr || !os::IsFile(path)) {
-    DropFile();
+    UnloadWaveform();
     return;
   }
   if (WaveView.decodeStream != 0) BASS_StreamFree(WaveView.decodeStream);
@@ -193,12 +196,12 @@ void LoadWaveform() {
 
   const QWORD length = WaveView.decodeStream ? BASS_ChannelGetLength(WaveView.decodeStream, BASS_POS_BYTE) : QWORD(-1);
   if (length == QWORD(-1) || static_cast<std::int64_t>(length / 4) < WaveView.canvasWidth) {
-    DropFile();
+    UnloadWaveform();
     return;
   }
   const std::int64_t bytes = static_cast<std::int64_t>(length) & ~std::int64_t{3};
   if (bytes > WaveDecodeLimitBytes || !DecodeWholeFile(bytes)) {
-    DropFile();
+    UnloadWaveform();
     ShowTooLong(path);
     return;
   }

@@ -14,10 +14,15 @@ extern std::int64_t WaveDecodeLimitBytes;
 
 // LoadWaveform: loads the file named in the File field and shows all of it; the editor
 // has reset the seven labels (the path is the one the field shows, FormPath). A missing
-// path shows "File not found" and changes nothing. Anything but a regular file, a file
-// that does not open, holds fewer frames than the canvas has columns, or is too long to
-// keep decoded shows the placeholder with the view's controls disabled.
+// path shows "File not found"; it, anything but a regular file, a file that does not
+// open, holds fewer frames than the canvas has columns, or is too long to keep decoded
+// leaves the view unloaded (UnloadWaveform).
 void LoadWaveform();
+
+// UnloadWaveform: stops a running preview, frees both streams, the decoded copy and the
+// image layers, shows the placeholder and disables the view's controls (Play, zoom,
+// Scale) and the marker combo and buttons: the view shows no file.
+void UnloadWaveform();
 
 // WaveSamples: the decoded copy's samples (16-bit, L R interleaved, pcmBytes bytes), which
 // follow a WAV header in WaveView.pcm; nullptr when nothing is loaded.

@@ -124,8 +124,10 @@ void UpdatePlayButtonState() {
 
 void UpdateMarkerButtons(std::string_view name, std::string_view value) {
   if (gui::GetGadgetText(WaveHost.markerCombo) != name) return;
-  EnableGadget(WaveHost.markerAddButton, value.empty());
-  EnableGadget(WaveHost.markerDeleteButton, !value.empty());
+  // A marker is placed at the cursor in the shown file: without one, none is placed.
+  const bool shown = WaveViewUsable();
+  EnableGadget(WaveHost.markerAddButton, shown && value.empty());
+  EnableGadget(WaveHost.markerDeleteButton, shown && !value.empty());
 }
 
 void OnPlayButton(int) {

@@ -28,7 +28,8 @@ void StopPreview();
 void UpdatePlayButtonState();
 
 // UpdateMarkerButtons: when the marker combo shows exactly `name`, an empty `value`
-// enables the marker Add button and disables Delete, a set one the reverse.
+// enables the marker Add button and disables Delete, a set one the reverse; while no
+// file is shown both are disabled.
 void UpdateMarkerButtons(std::string_view name, std::string_view value);
 
 // Button handlers; the event type they are given is ignored.

@@ -2,6 +2,7 @@
 
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
+#include "waveview/cursor_font.h"
 #include "waveview/wave_view_state.h"
 
 ResizeSettleState ResizeSettle;
@@ -10,21 +11,12 @@ namespace {
 
 constexpr int kResizeSettleMs = 200;
 
-// CursorFont: the cursor label's font, the default face at 16 points, bold; one font
-// object serves every call.
-gui::Handle CursorFont() {
-  static int font = -1;
-  if (font < 0 || !gui::IsFont(font))
-    font = static_cast<int>(gui::LoadFont(gui::kAny, gui::DefaultFontFace(), 16, gui::kFontBold));
-  return gui::FontHandle(font);
-}
-
 }  // namespace
 
 void OnWindowSizeLive() { ResizeRegisteredGadgets(WaveHost.window, 0, 1, 0); }
 
 void OnWindowSizeDebounced() {
-  gui::SetGadgetFont(WaveHost.cursorLabel, CursorFont());
+  FitCursorFont(WaveHost.cursorLabel);
   const int kind = gui::EventKind();
   if (kind == gui::kEventSizeWindow) {
     if (!ResizeSettle.armed) {
@@ -33,7 +25,9 @@ void OnWindowSizeDebounced() {
     }
     return;
   }
-  if (kind != gui::kEventTimer || gui::EventTimer() != TimerResizeSettle) return;
+  // A tick queued before the settling ended (or of a timer of the same number that
+  // the view did not start) settles nothing.
+  if (kind != gui::kEventTimer || gui::EventTimer() != TimerResizeSettle || !ResizeSettle.armed) return;
   const int w = gui::WindowWidth(WaveHost.window), h = gui::WindowHeight(WaveHost.window);
   const bool unchanged = w == ResizeSettle.lastTickWidth && h == ResizeSettle.lastTickHeight;
   ResizeSettle.lastTickWidth = w;

@@ -14,8 +14,9 @@ extern ResizeSettleState ResizeSettle;
 // registered controls, fonts re-picked, images kept.
 void OnWindowSizeLive();
 
-// OnWindowSizeDebounced: bound to the main window's size and timer events. Sets the
-// cursor label's font; a size event arms TimerResizeSettle (999, 200 ms); at a tick of
-// that timer at which the size equals the previous tick's, it disarms and posts
-// EventWaveformResized, which the editor answers with RedrawWaveformView.
+// OnWindowSizeDebounced: bound to the main window's size and timer events. Fits the
+// cursor label's bold font to the label's size; a size event arms TimerResizeSettle
+// (999, 200 ms); at a tick of that timer while armed at which the size equals the
+// previous tick's, it disarms and posts EventWaveformResized, which the editor answers
+// with RedrawWaveformView.
 void OnWindowSizeDebounced();

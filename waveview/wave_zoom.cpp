@@ -167,6 +167,14 @@ void ZoomFull(int) {
   FocusCanvas();
 }
 
+void OnCanvasWheel(int delta) {
+  if (delta < 0) {
+    if (WaveView.viewIsFull == 0) ZoomOut();
+  } else if (delta > 0 && WaveView.zoomInDisabled == 0) {
+    OnZoomInButton();
+  }
+}
+
 void RedrawWaveformView() {
   DefaultWaveScale();
   WaveView.canvasWidth = gui::GadgetWidth(WaveHost.canvas);

@@ -19,6 +19,11 @@ void ZoomOut(int eventType = 0);
 void ZoomToSelection(int eventType = 0);
 void ZoomFull(int eventType = 0);
 
+// OnCanvasWheel: a wheel turn of `delta` whole notches over the canvas. Towards the user
+// (any negative delta, however fast the turn) zooms out unless viewIsFull; away from
+// the user zooms in unless zoomInDisabled.
+void OnCanvasWheel(int delta);
+
 // RedrawWaveformView: adopts the canvas's size, widens the range symmetrically while the
 // canvas has more columns than the view has frames, and draws it again; the placeholder
 // while no file is named, or the file is shorter than the canvas is wide.

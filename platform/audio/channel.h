@@ -79,6 +79,19 @@ struct Stream final : Channel {
   std::int64_t decoded_to = 0;  // the decoder's read position
   bool decoder_exhausted = false;  // the decoder gave fewer frames than `length`
 
+  // The jumps in its position that a playing mixer rendered and its device has yet to
+  // play (heard_position.h): from output frame `at` of `mixer` on, the stream plays
+  // from `to` where it had reached `from` (-1: its first frame in that mixer).
+  struct Jump {
+    std::int64_t at, from, to;
+  };
+  struct RenderedPositions {
+    const Mixer* mixer = nullptr;  // compared only, never followed
+    std::int64_t end = -1;         // where the last rendered block left it
+    std::vector<Jump> jumps;       // in rendering order
+  };
+  RenderedPositions rendered;
+
   Mixer* owner = nullptr;     // the mixer it is plugged into (its own or another), or none
   Mixer* ending_in = nullptr; // the playing mixer whose buffer still holds its last frames
   DWORD source_flags = 0;     // flags it was plugged with (BASS_STREAM_AUTOFREE)

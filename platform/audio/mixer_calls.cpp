@@ -1,6 +1,7 @@
 // Mixers and their sources.
 #include "platform/audio/engine_calls.h"
 #include "platform/audio/engine_state.h"
+#include "platform/audio/heard_position.h"
 #include "platform/audio/mixer_render.h"
 #include "platform/audio/output.h"
 
@@ -60,6 +61,7 @@ BOOL MixerStreamAddChannel(HSTREAM mixer, DWORD channel, DWORD flags) {
   if (s->owner == nullptr && s->own_mixer) s->own_mixer->sources.clear();
   // A fraction of a frame only means something at the rate it was counted in.
   s->frac = 0;
+  ForgetRenderedPositions(*s);
   s->owner = m.get();
   s->source_flags = flags;
   // A slide set before plugging counts on this mixer's output timeline.

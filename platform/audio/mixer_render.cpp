@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/audio/encoder.h"
+#include "platform/audio/heard_position.h"
 #include "platform/audio/output.h"
 #include "platform/audio/source_render.h"
 
@@ -204,7 +205,9 @@ std::int64_t RenderMixer(Mixer& m, float* out, std::int64_t frames, EngineLock& 
     for (auto& sp : m.sources) {
       Stream& s = *sp;
       float* tmp = m.scratch.data();
+      if (m.output) NoteRenderStart(s, m);
       RenderSource(s, m, tmp, n);
+      if (m.output) NoteRenderEnd(s);
       ApplyEffects(s, m.rate, tmp, n);
       if (m.hidden_for != &s) ApplyVolume(s.volume, tmp, n);
       for (std::int64_t i = 0; i < 2 * n; ++i) dst[i] += tmp[i];

@@ -1,5 +1,7 @@
 #include "platform/audio/own_mixer.h"
 
+#include "platform/audio/heard_position.h"
+
 namespace audio_engine {
 
 std::shared_ptr<Mixer> OwnMixer(const std::shared_ptr<Stream>& s) {
@@ -18,6 +20,7 @@ bool PlugIntoOwnMixer(const std::shared_ptr<Stream>& s) {
   auto m = OwnMixer(s);
   if (s->owner == m.get()) return true;
   if (s->owner) return false;
+  ForgetRenderedPositions(*s);
   s->owner = m.get();
   s->source_flags = 0;
   m->sources.assign(1, s);

@@ -7,6 +7,7 @@
 #include "platform/audio/encoder.h"
 #include "platform/audio/engine_calls.h"
 #include "platform/audio/engine_state.h"
+#include "platform/audio/heard_position.h"
 #include "platform/audio/mixer_render.h"
 #include "platform/audio/output.h"
 #include "platform/audio/own_mixer.h"
@@ -17,19 +18,10 @@ namespace audio_engine {
 
 namespace {
 
-// HeardFrame: the stream's position less what its device buffer still holds
-// (outside the mixing thread), so a polled position follows what is heard.
-std::int64_t HeardFrame(const Stream& s) {
-  Mixer* m = PlayingMixerOf(s);
-  if (!m || OnMixingThread()) return s.pos;
-  double rate = s.freq.value > 0 ? s.freq.value : s.rate;
-  std::int64_t behind = std::llround(double(BufferedFrames(*m)) * rate / m->rate);
-  return std::max<std::int64_t>(0, s.pos - behind);
-}
-
 // SeekStream: moves the stream; a seek from outside the mixing thread also
 // discards what its playing mixer has buffered, so it is heard at once.
 void SeekStream(Stream& s, std::int64_t frame) {
+  NoteSeek(s, std::clamp<std::int64_t>(frame, 0, s.length));
   SeekSource(s, frame);
   if (Mixer* m = PlayingMixerOf(s)) FlushOutput(*m);
 }

@@ -15,6 +15,7 @@
 //                           upper-case character code, space 32, Return 13, Escape 27,
 //                           arrows 37..40, F1 112 ...). Needs kCanvasKeyboard.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "platform/gui/types.h"
@@ -62,6 +63,9 @@ int TextWidth(std::string_view text);
 int TextHeight(std::string_view text);
 // Point: the colour of a pixel of the target (0 outside).
 Colour Point(int x, int y);
+// DrawingOperations: how many boxes, plots, lines, images and texts were drawn since the
+// program started (also those wholly outside the target); for tests and diagnostics.
+std::uint64_t DrawingOperations();
 // GrabDrawingImage: copies the rectangle of the target into image `image` (fixed number
 // or kAny; an existing image is replaced). Parts outside the target read as black.
 // Returns 0 on failure, else the assigned number (kAny) or the image's handle.

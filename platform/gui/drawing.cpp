@@ -27,6 +27,8 @@ struct Drawing {
   bool hasFont = false;
 } drawing;
 
+std::uint64_t operations = 0;  // drawing operations run on an open drawing
+
 CanvasWidget* CanvasOf(int gadget) {
   GadgetRec* g = FindGadget(gadget);
   if (g == nullptr || g->kind != Kind::kCanvas) return nullptr;
@@ -92,7 +94,9 @@ void DrawingMode(int mode) { drawing.mode = mode; }
 
 void Box(int x, int y, int w, int h, Colour colour) {
   QImage* p = Picture();
-  if (p == nullptr || w <= 0 || h <= 0) return;
+  if (p == nullptr) return;
+  ++operations;
+  if (w <= 0 || h <= 0) return;
   const QRect r = QRect(x, y, w, h).intersected(p->rect());
   const QRgb c = ToRgb(colour);
   for (int yy = r.top(); yy <= r.bottom(); ++yy)
@@ -100,13 +104,17 @@ void Box(int x, int y, int w, int h, Colour colour) {
 }
 
 void Plot(int x, int y, Colour colour) {
-  if (QImage* p = Picture()) Put(*p, x, y, ToRgb(colour));
+  QImage* p = Picture();
+  if (p == nullptr) return;
+  ++operations;
+  Put(*p, x, y, ToRgb(colour));
 }
 
 // LineXY: Bresenham, each pixel once (so an exclusive-or line is reversible).
 void LineXY(int x1, int y1, int x2, int y2, Colour colour) {
   QImage* p = Picture();
   if (p == nullptr) return;
+  ++operations;
   const QRgb c = ToRgb(colour);
   const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
@@ -124,6 +132,7 @@ void DrawImage(Handle image, int x, int y) {
   QImage* p = Picture();
   ImageRec* r = ImageFromHandle(image);
   if (p == nullptr || r == nullptr) return;
+  ++operations;
   if (&r->image == p) return;
   QPainter painter(p);
   painter.drawImage(x, y, r->image);
@@ -132,7 +141,9 @@ void DrawImage(Handle image, int x, int y) {
 void DrawImageScaled(Handle image, int x, int y, int w, int h) {
   QImage* p = Picture();
   ImageRec* r = ImageFromHandle(image);
-  if (p == nullptr || r == nullptr || w <= 0 || h <= 0) return;
+  if (p == nullptr || r == nullptr) return;
+  ++operations;
+  if (w <= 0 || h <= 0) return;
   const QImage src = r->image.copy();
   QPainter painter(p);
   painter.drawImage(QRect(x, y, w, h), src);
@@ -149,6 +160,7 @@ void DrawingFont(Handle font) {
 int DrawText(int x, int y, std::string_view text, Colour front, Colour back) {
   QImage* p = Picture();
   if (p == nullptr) return x;
+  ++operations;
   const QFont font = CurrentFont();
   const QFontMetrics fm(font);
   const QString s = ToQ(text);
@@ -186,6 +198,8 @@ int DrawText(int x, int y, std::string_view text, Colour front, Colour back) {
   }
   return x + w;
 }
+
+std::uint64_t DrawingOperations() { return operations; }
 
 int TextWidth(std::string_view text) { return QFontMetrics(CurrentFont()).horizontalAdvance(ToQ(text)); }
 int TextHeight(std::string_view) { return QFontMetrics(CurrentFont()).height(); }

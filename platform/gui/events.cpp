@@ -132,8 +132,13 @@ void TimerFired(int window, int timer) {
   queue.push_back(e);
 }
 
-void ForgetWindowEvents(int window) {
+void ForgetWindowEvents(int window, const std::vector<int>& gadgets) {
   std::erase_if(pendingTimers, [window](const auto& p) { return p.first == window; });
+  std::erase_if(bindings, [&](const Binding& b) {
+    if (b.window == window) return true;
+    return b.kind == kEventGadget && b.window == kAll &&
+           std::find(gadgets.begin(), gadgets.end(), b.object) != gadgets.end();
+  });
 }
 
 // WakeGuiThread: makes a waiting WaitEvent look at the inbox; callable from any thread.

@@ -29,7 +29,8 @@ int EventTimer();         // timer number of a kEventTimer
 std::int64_t EventData(); // the posted data
 
 // BindEvent: runs callback for every fetched event that matches kind (kAll: any kind),
-// window and object (kAll: any); returns a binding id for UnbindEvent.
+// window and object (kAll: any); returns a binding id for UnbindEvent. A binding to one
+// window, and a gadget binding, end when that window (the gadget's) is closed.
 using EventCallback = std::function<void()>;
 int BindEvent(int kind, EventCallback callback, int window = kAll, int object = kAll);
 // BindGadgetEvent: runs callback for the gadget's events of that type (kAll: any type).

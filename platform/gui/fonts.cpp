@@ -3,6 +3,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 
 #include "platform/gui/internal.h"
 
@@ -91,6 +92,16 @@ int FontPoints(int font) {
   auto& f = S().fonts;
   auto it = f.find(font);
   return it == f.end() ? 0 : it->second->points;
+}
+
+int FontTextWidth(Handle font, std::string_view text) {
+  const FontRec* f = FontFromHandle(font);
+  return QFontMetrics(f ? f->font : QFont()).horizontalAdvance(ToQ(text));
+}
+
+int FontLineHeight(Handle font) {
+  const FontRec* f = FontFromHandle(font);
+  return QFontMetrics(f ? f->font : QFont()).height();
 }
 
 void SetDefaultGadgetFont(Handle font) { S().defaultFont = FontFromHandle(font) ? font : 0; }

@@ -22,6 +22,10 @@ Handle FontHandle(int font);           // 0 for an unknown number
 std::string FontFace(int font);        // the face actually used (after any fallback)
 int FontPoints(int font);
 std::string DefaultFontFace();         // the system's default face
+// FontTextWidth / FontLineHeight: how wide `text` is, and how high a line, in pixels as a
+// gadget shows them in the font with that handle (0: the toolkit's default font).
+int FontTextWidth(Handle font, std::string_view text);
+int FontLineHeight(Handle font);
 
 // SetDefaultGadgetFont: the font of gadgets created from now on (0: the toolkit's own).
 void SetDefaultGadgetFont(Handle font);

@@ -114,7 +114,9 @@ void Queue(const QueuedEvent& e);
 void QueueGadgetEvent(int gadget, int type);
 void QueueCanvasEvent(int gadget, int type, int x, int y, int wheel, int key);
 void TimerFired(int window, int timer);
-void ForgetWindowEvents(int window);  // timers of a closed window
+// ForgetWindowEvents: the pending timers of a closed window, and the callbacks bound to it
+// or to its `gadgets`, so that a window opened later under the same number starts afresh.
+void ForgetWindowEvents(int window, const std::vector<int>& gadgets);
 // FlushThreadTexts: sets the texts other threads handed over (thread_text.cpp).
 void FlushThreadTexts();
 void WakeGuiThread();

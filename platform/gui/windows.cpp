@@ -144,14 +144,18 @@ std::int64_t OpenWindow(int number, int x, int y, int width, int height,
   return number == kAny ? n : static_cast<std::int64_t>(reinterpret_cast<Handle>(w));
 }
 
-// CloseWindow: the widget owns its gadgets and timers, so deleting it frees them all.
+// CloseWindow: the widget owns its gadgets and timers, so deleting it frees them all; the
+// callbacks bound to the window or to its gadgets go with it.
 void CloseWindow(int window) {
   auto& s = S();
   WindowWidget* w = FindWindow(window);
   if (w == nullptr) return;
   if (s.current.window == window) s.current = {};
   std::erase_if(s.listStack, [window](const detail::GadgetList& l) { return l.window == window; });
-  detail::ForgetWindowEvents(window);
+  std::vector<int> gadgets;
+  for (const auto& [n, rec] : s.gadgets)
+    if (rec.window == window) gadgets.push_back(n);
+  detail::ForgetWindowEvents(window, gadgets);
   delete w;
   s.windows.erase(window);
 }

@@ -145,6 +145,45 @@ TEST_F(OutputTest, PreviewStreamSkipsWithAMixTimeSync) {
   EXPECT_TRUE(ae::StreamFree(play));
 }
 
+// The position of a played stream is what is heard, also across a jump that a
+// mix-time sync made in frames still waiting in the device buffer: it runs up
+// to the skip begin, then on from the skip end; it never shows a time inside
+// the skipped range nor goes back.
+TEST_F(OutputTest, HeardPositionFollowsAMixTimeJumpThroughTheBuffer) {
+  std::string f = Wav("tone.wav", Tone(440.0, 44100, 5 * 44100, 0.3f));
+  HSTREAM play = Open(f, BASS_UNICODE | BASS_STREAM_PRESCAN);
+  ASSERT_NE(play, 0u);
+  const QWORD skipBegin = ae::ChannelSeconds2Bytes(play, 1.0), skipEnd = ae::ChannelSeconds2Bytes(play, 3.0);
+  ASSERT_NE(ae::ChannelSetSync(play, BASS_SYNC_MIXTIME | BASS_SYNC_POS, skipBegin,
+                               [](HSYNC, DWORD ch, DWORD, void* user) {
+                                 ae::ChannelSetPosition(ch, QWORD(reinterpret_cast<uintptr_t>(user)), BASS_POS_BYTE);
+                               },
+                               reinterpret_cast<void*>(uintptr_t(skipEnd))),
+            0u);
+  // From 0.5 s the first fill of the buffer (600 ms) already decodes past the skip.
+  ASSERT_TRUE(ae::ChannelSetPosition(play, ae::ChannelSeconds2Bytes(play, 0.5), BASS_POS_BYTE));
+  ASSERT_TRUE(ae::ChannelPlay(play, FALSE));
+  std::vector<QWORD> seen;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        seen.push_back(ae::ChannelGetPosition(play, BASS_POS_BYTE));
+        return seen.back() >= ae::ChannelSeconds2Bytes(play, 3.2);
+      },
+      5000ms));
+  ASSERT_TRUE(ae::ChannelStop(play));
+  bool before = false, after = false;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(ae::ChannelBytes2Seconds(play, seen[i]));
+    EXPECT_TRUE(seen[i] <= skipBegin || seen[i] >= skipEnd) << "a time inside the skipped range";
+    if (i > 0) EXPECT_GE(seen[i], seen[i - 1]) << "the position went back";
+    before = before || (seen[i] >= ae::ChannelSeconds2Bytes(play, 0.5) && seen[i] < skipBegin);
+    after = after || seen[i] >= skipEnd;
+  }
+  EXPECT_TRUE(before) << "the time before the skip was shown";
+  EXPECT_TRUE(after);
+  EXPECT_TRUE(ae::StreamFree(play));
+}
+
 // A source that has been decoded to its end in a playing mixer stays active
 // (and its handle valid) until its last frames have been heard; then it is
 // freed as it was plugged with BASS_STREAM_AUTOFREE.

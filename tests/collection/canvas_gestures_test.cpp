@@ -143,6 +143,40 @@ TEST_F(GestureTest, PointerMovesShowTheTimeAndDragsSelect) {
   EXPECT_EQ(gui::GetGadgetToolTip(kWaveformCanvas), At(250));
 }
 
+// The canvas keeps the pointer while its button is held, so the moves and the
+// release beside it come to the canvas: the drag ends at the view's edge, and
+// once released the pointer coming back selects nothing more.
+TEST_F(GestureTest, ADragOutOfTheCanvasEndsAtTheViewsBeginOrEnd) {
+  StartWithSong(300.0);
+  const struct {
+    const char* name;
+    int moveTo;     // the last move with the button held
+    int releaseAt;  // where the button comes up
+    int from, to;   // the selection's columns
+  } cases[] = {
+      {"left", -20, -20, 0, 300},
+      {"right", 740, 760, 300, 710},
+      {"released left of the canvas", 350, -5, 0, 300},
+      {"released right of it", 250, 900, 300, 710},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, 300);
+    Mouse(QEvent::MouseMove, Qt::LeftButton, c.moveTo);
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, c.releaseAt);
+    EXPECT_EQ(WaveView.selectDragging, 0);
+    EXPECT_EQ(Label(kSelectionBeginLabel), At(c.from));
+    EXPECT_EQ(Label(kSelectionEndLabel), At(c.to));
+    EXPECT_EQ(Label(kCursorTimeLabel), At(c.from));
+    Mouse(QEvent::MouseMove, Qt::NoButton, 400);
+    Mouse(QEvent::MouseMove, Qt::NoButton, 500);
+    EXPECT_EQ(Label(kSelectionBeginLabel), At(c.from)) << "moving back changes nothing";
+    EXPECT_EQ(Label(kSelectionEndLabel), At(c.to));
+    Click(Qt::LeftButton, 600);
+    Click(Qt::LeftButton, 600);  // the cursor's column again: no selection
+  }
+}
+
 TEST_F(GestureTest, TheWheelZoomsWhereItMay) {
   StartWithSong(300.0);
   const std::string fullEnd = Label(kViewEndLabel);
@@ -153,6 +187,13 @@ TEST_F(GestureTest, TheWheelZoomsWhereItMay) {
   Wheel(355, 120);
   EXPECT_NE(Label(kViewEndLabel), fullEnd);
   Wheel(355, -120);
+  EXPECT_EQ(Label(kViewEndLabel), fullEnd);
+  // A fast flick of two notches towards the user zooms out as one does.
+  Wheel(355, 240);
+  const std::string twiceIn = Label(kViewLengthLabel);
+  EXPECT_NE(Label(kViewEndLabel), fullEnd);
+  Wheel(355, -240);
+  EXPECT_NE(Label(kViewLengthLabel), twiceIn);
   EXPECT_EQ(Label(kViewEndLabel), fullEnd);
 }
 

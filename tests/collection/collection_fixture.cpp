@@ -13,6 +13,7 @@
 #include "collection/record_actions.h"
 #include "collection/record_list.h"
 #include "common/app_folder.h"
+#include "common/audio_library.h"
 #include "platform/gui/gui.h"
 #include "tests/support/editor_fixture.h"
 
@@ -36,13 +37,57 @@ void CollectionTest::SetUp() {
 }
 
 void CollectionTest::TearDown() {
-  collection::CloseCollection(collection::AudioStart::kSkip);
+  if (engineLoaded_) {
+    collection::CloseCollection(collection::AudioStart::kLoad);
+    CloseLibrarySlot1();
+    CloseLibrarySlot2();
+    engineLoaded_ = false;
+  } else {
+    collection::CloseCollection(collection::AudioStart::kSkip);
+  }
   test_support::CloseWindowsAndDialogHook();
 }
 
 bool CollectionTest::Start() {
   return collection::StartCollection(app_, collection::AudioStart::kSkip) == collection::StartOutcome::kRunning;
 }
+
+bool CollectionTest::StartWithEngine() {
+  // One copy of the engine for the whole test program, which every program folder
+  // links to: a library that stays loaded after its close is found again at the same
+  // file, so the add-ons always share the core library of the program's own calls.
+  static const fs::path engine = [] {
+    const fs::path copy = fs::path(ORVELLO_TEST_TMP) / "collection" / ("engine." + std::to_string(::getpid()));
+    fs::remove_all(copy);
+    fs::create_directories(copy);
+    for (const auto& e : fs::directory_iterator(fs::path(ORVELLO_BIN_DIR) / "un4seen"))
+      fs::copy(e.path(), copy / e.path().filename());
+    return copy;
+  }();
+  if (!fs::exists(dir_ / "un4seen")) fs::create_directory_symlink(engine, dir_ / "un4seen");
+  engineLoaded_ =
+      collection::StartCollection(app_, collection::AudioStart::kLoad) == collection::StartOutcome::kRunning;
+  return engineLoaded_;
+}
+
+void CollectionTest::PutStandInPlayer() {
+  const fs::path player = dir_ / "OrvelloPlayer";
+  std::ofstream(player) << "#!/bin/sh\n"
+                           "{ echo \"$$\"; pwd -P; echo \"$#\"; for a in \"$@\"; do echo \"[$a]\"; done; } > "
+                           "\"$(dirname \"$0\")/player-run.txt\"\n"
+                           "head -c 3000000 /dev/zero\n";
+  fs::permissions(player, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+}
+
+std::vector<std::string> CollectionTest::PlayerRun() const {
+  std::ifstream in(dir_ / "player-run.txt");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void CollectionTest::ForgetPlayerRun() const { fs::remove(dir_ / "player-run.txt"); }
 
 void CollectionTest::AddSongs(const std::vector<Song>& songs) {
   if (!fs::exists(database_)) {

@@ -24,6 +24,17 @@ class CollectionTest : public ::testing::Test {
   // Start: the editor's start-up in the folder; false when it did not reach
   // the running state.
   bool Start();
+  // StartWithEngine: the start-up as the program makes it, its audio engine
+  // loaded from a copy of the built engine libraries in the program folder;
+  // the fixture's close then releases the engine too.
+  bool StartWithEngine();
+  // PutStandInPlayer: an "OrvelloPlayer" in the program folder that records
+  // its process id, working folder and arguments and writes far more to its
+  // standard output than a pipe holds; PlayerRun: what it recorded, a line
+  // each (empty when it did not run), ForgetPlayerRun: the record removed.
+  void PutStandInPlayer();
+  std::vector<std::string> PlayerRun() const;
+  void ForgetPlayerRun() const;
   // AddSongs: creates the database (38 columns) when missing and inserts the
   // rows; numbers are given as texts and stored by the column's affinity.
   void AddSongs(const std::vector<Song>& songs);
@@ -46,6 +57,7 @@ class CollectionTest : public ::testing::Test {
   std::string database_;             // native path of data/database.sqlite
   std::string musicRoot_;            // the music root in the system form
   std::string sleevesRoot_;          // the sleeves root in the system form
+  bool engineLoaded_ = false;        // StartWithEngine loaded the audio engine
 };
 
 // SongOf: a complete song row for the list and form tests.

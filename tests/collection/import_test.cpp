@@ -91,26 +91,11 @@ std::string ReadFile(const fs::path& p) {
 
 class ImportTest : public CollectionTest {
  protected:
-  void SetUp() override {
-    CollectionTest::SetUp();
-    fs::create_directories(dir_ / "un4seen");
-    for (const auto& e : fs::directory_iterator(fs::path(ORVELLO_BIN_DIR) / "un4seen"))
-      fs::copy(e.path(), dir_ / "un4seen" / e.path().filename());
-  }
-  void TearDown() override {
-    if (started_) {
-      CloseCollection(AudioStart::kLoad);
-      CloseLibrarySlot1();
-      CloseLibrarySlot2();
-    }
-    CollectionTest::TearDown();
-  }
   // StartWithAudio: the editor started as the program starts, with a stored
   // song shown unless `empty`.
   void StartWithAudio(bool empty = false) {
     if (!empty) AddSongs({SongOf("Stored Artist", "Stored Title", "House\\\\stored.wav")});
-    started_ = StartCollection(app_, AudioStart::kLoad) == StartOutcome::kRunning;
-    ASSERT_TRUE(started_);
+    ASSERT_TRUE(StartWithEngine());
   }
   // Song: a file of `seconds` at `tempi`, 44.1 kHz stereo unless told.
   fs::path Song(const std::string& name, double seconds, const std::vector<Tempo>& tempi, int rate = kRate,
@@ -127,8 +112,6 @@ class ImportTest : public CollectionTest {
   std::string Sys(const fs::path& p) const { return ToBackslashes(p.string()); }
   std::string Settings() const { return ReadFile(dir_ / "data" / "settings.txt"); }
   std::string Field(int g) const { return gui::GetGadgetText(g); }
-
-  bool started_ = false;
 };
 
 TEST(ImportFold, DetectedTempiAreHalvedOrDoubledOnceIntoTheEditorsRange) {
@@ -341,8 +324,7 @@ TEST_F(TransitionsWithPreview, APlayingPreviewStopsBeforeThePlayerCheck) {
   ::Song b = SongOf("B", "B", "House\\\\a.wav");
   b["bpm"] = "129";
   AddSongs({a, b});
-  started_ = StartCollection(app_, AudioStart::kLoad) == StartOutcome::kRunning;
-  ASSERT_TRUE(started_);
+  ASSERT_TRUE(StartWithEngine());
   UserSelects(0);
   OnPlayButton(0);
   ASSERT_EQ(Field(kPlayButton), "Stop") << "the preview plays";

@@ -1,6 +1,6 @@
 // The marker layer, checked by pixels at known points of ImageMarkers over
-// the silent waveform of a 300 s file in full view (black away from the lane
-// lines at rows 55, 110 and 165).
+// the silent waveform of a 300 s file in full view on the 710 x 198 canvas
+// (black away from the lane lines at rows 49, 99 and 148).
 #include "collection/collection_window.h"
 #include "collection/collection_waveview.h"
 #include "collection/marker_bpm.h"
@@ -57,11 +57,12 @@ TEST_F(DrawingTest, LabelsSitOnTheirRows) {
   Set(kBreakLoopStartField, At(520));
   Redraw();
   // "Intro end" at column 100 ends at its line: its text starts at x = 30 on
-  // the bottom row 206.
-  EXPECT_EQ(Pixel(30, 206), kMarkerLabelBack);
-  EXPECT_EQ(Pixel(31, 208), kMarkerLabelBack);
-  EXPECT_EQ(Pixel(29, 208), kBlack);
-  EXPECT_EQ(Pixel(31, 205), kBlack);
+  // the bottom row, 14 above the canvas's foot: 184.
+  ASSERT_EQ(WaveView.canvasHeight, 198);
+  EXPECT_EQ(Pixel(30, 184), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(31, 186), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(29, 186), kBlack);
+  EXPECT_EQ(Pixel(31, 183), kBlack);
   EXPECT_EQ(Pixel(100, 60), kMarkerLineColour);
   // "Break loop begin" from the top, row 40.
   EXPECT_EQ(Pixel(521, 41), kMarkerLabelBack);
@@ -87,9 +88,11 @@ TEST_F(DrawingTest, OffsetsAreDrawnAtTheirPositions) {
   EXPECT_EQ(Pixel(296, 60), kBlack);
   EXPECT_EQ(Pixel(144, 60), kMarkerLineColour);
   EXPECT_EQ(Pixel(143, 60), kBlack);
-  // The prestart's label on row 20, the continue point's from the bottom, row 186.
+  // The prestart's label on row 20, the continue point's from the bottom, row
+  // 198 - 14 - 20 = 164.
   EXPECT_EQ(Pixel(296, 21), kMarkerLabelBack);
-  EXPECT_EQ(Pixel(145, 187), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(145, 165), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(145, 163), kBlack);
 }
 
 TEST_F(DrawingTest, MarkersWhoseAnchorsAreUnsetDrawNothing) {
@@ -116,12 +119,13 @@ TEST_F(DrawingTest, BeatsAlternateBetweenTwoRowsAndTheSkipRangeIsHatched) {
   Set(kSkipStartField, At(400));
   Set(kSkipEndField, At(450));
   Redraw();
-  // Odd beats on row 104, even beats on row 124, each list from row 104.
-  EXPECT_EQ(Pixel(101, 106), kMarkerLabelBack);
-  EXPECT_EQ(Pixel(201, 126), kMarkerLabelBack);
-  EXPECT_EQ(Pixel(201, 103), kBlack);
-  EXPECT_EQ(Pixel(301, 106), kMarkerLabelBack);
-  EXPECT_EQ(Pixel(601, 106), kMarkerLabelBack);
+  // Odd beats on row 198 / 2 - 6 = 93, even beats 20 lower on row 113, each
+  // list from row 93.
+  EXPECT_EQ(Pixel(101, 95), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(201, 115), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(201, 92), kBlack);
+  EXPECT_EQ(Pixel(301, 95), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(601, 95), kMarkerLabelBack);
   EXPECT_EQ(Pixel(650, 60), kBlack);  // not counted: no line break after it
   // Hatching: every fifth column from the skip begin's, every fifth row.
   EXPECT_EQ(Pixel(406, 62), kSkipHatchColour);
@@ -131,10 +135,98 @@ TEST_F(DrawingTest, BeatsAlternateBetweenTwoRowsAndTheSkipRangeIsHatched) {
   EXPECT_EQ(Pixel(450, 60), kMarkerLineColour);  // the skip end's line lies on top
 }
 
+// What lies beside the canvas is not drawn: a skip end stored far past the
+// file (999999 s, by another writer or a damaged row), markers beyond it and a
+// list of many beats after the view cost no more drawing than none, and what
+// shows is drawn as it would be.
+TEST_F(DrawingTest, MarkersFarOutsideTheViewCostNoDrawing) {
+  StartWithSong(300.0);
+  auto operations = [this] {
+    const std::uint64_t before = gui::DrawingOperations();
+    Redraw();
+    return gui::DrawingOperations() - before;
+  };
+  Set(kIntroEndField, At(100));
+  Set(kBreakStartField, At(650));
+  Set(kSkipStartField, At(400));
+  Set(kSkipEndField, At(709));
+  const std::uint64_t toTheLastColumn = operations();
+  Set(kSkipEndField, "16666:39.0000");
+  ASSERT_EQ(FormatTime(ParseTime(FieldText(kSkipEndField))), "16666:39.0000");
+  const std::uint64_t farPastTheFile = operations();
+  EXPECT_LE(farPastTheFile, toTheLastColumn);
+  // The hatching reaches the canvas's right edge as for an end at its last
+  // column: strokes at 401, 406, ... 706, rows every fifth.
+  EXPECT_EQ(Pixel(706, 62), kSkipHatchColour);
+  EXPECT_EQ(Pixel(707, 62), kBlack);
+  EXPECT_EQ(Pixel(709, 60), kSkipHatchColour);
+  EXPECT_EQ(Pixel(401, 62), kSkipHatchColour);
+  EXPECT_EQ(Pixel(399, 60), kBlack);
+
+  ClearMarkers();
+  const std::uint64_t none = operations();
+  std::string beats;
+  for (int i = 0; i < 20000; ++i) beats += FormatTime(310.0 + 0.5 * i) + "\n";
+  Set(kIntroBeatListEditor, beats);
+  Set(kBreakEndField, "16666:39.0000");
+  Set(kBreakContinueField, "00:01.0000");
+  EXPECT_EQ(operations(), none);
+}
+
+// A dense beat list (here 3000 beats on three columns) draws each line once
+// and only the labels that show: the same pixels, with the same drawing, as a
+// list that holds only the last beats at each place (the others left empty,
+// keeping their turns).
+TEST_F(DrawingTest, ADenseBeatListDrawsWhatShowsOnly) {
+  StartWithSong(300.0);
+  auto operations = [this] {
+    const std::uint64_t before = gui::DrawingOperations();
+    Redraw();
+    return gui::DrawingOperations() - before;
+  };
+  auto labelBand = [this] {
+    std::vector<gui::Colour> band;
+    for (int y = 90; y < 140; ++y)
+      for (int x = 90; x < 200; ++x) band.push_back(Pixel(x, y));
+    return band;
+  };
+  std::string dense, sparse;
+  for (int j = 1; j <= 3000; ++j) {
+    const std::string time = At(100 + (j - 1) / 1000);
+    dense += time + "\n";
+    sparse += (j % 1000 == 0 || j % 1000 == 999 ? time : std::string()) + "\n";
+  }
+  Set(kIntroBeatListEditor, sparse);
+  const std::uint64_t sparseOperations = operations();
+  const auto shown = labelBand();
+  Set(kIntroBeatListEditor, dense);
+  EXPECT_EQ(operations(), sparseOperations);
+  EXPECT_EQ(labelBand(), shown);
+  EXPECT_EQ(Pixel(103, 95), kMarkerLabelBack) << "the last label over column 102 shows";
+}
+
+// The marker rows follow the canvas's height when the window is resized.
+TEST_F(DrawingTest, RowsFollowTheCanvasHeight) {
+  StartWithSong(300.0);
+  gui::ResizeGadget(kWaveformCanvas, gui::kIgnore, gui::kIgnore, gui::kIgnore, 300);
+  ::RedrawWaveformView();
+  ASSERT_EQ(WaveView.canvasHeight, 300);
+  Set(kIntroStartField, At(50));
+  Set(kIntroEndField, At(100));
+  Set(kIntroBeatListEditor, At(200) + "\n" + At(250) + "\n");
+  Redraw();
+  // The bottom row 300 - 14 = 286, the beat rows 300 / 2 - 6 = 144 and 164.
+  EXPECT_EQ(Pixel(31, 288), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(31, 285), kBlack);
+  EXPECT_EQ(Pixel(201, 146), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(251, 166), kMarkerLabelBack);
+  EXPECT_EQ(Pixel(100, 294), kMarkerLineColour) << "the line reaches the foot";
+}
+
 TEST_F(DrawingTest, NoMarkersLeaveTheWaveformAsItIs) {
   StartWithSong(300.0);
   Redraw();
-  for (auto [x, y] : {std::pair{1, 1}, {300, 55}, {300, 110}, {709, 165}, {400, 200}}) {
+  for (auto [x, y] : {std::pair{1, 1}, {300, 49}, {300, 99}, {709, 148}, {400, 197}}) {
     gui::StartDrawing(gui::ImageOutput(ImageWaveform));
     const gui::Colour bare = gui::Point(x, y);
     gui::StopDrawing();

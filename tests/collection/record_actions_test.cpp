@@ -150,7 +150,7 @@ TEST_F(ActionsTest, ARecordThatCannotBeReadKeepsTheFormAndNoSaveOverwritesIt) {
     EXPECT_EQ(NewRecordMode, newMode);
     EXPECT_FALSE(RecordLoading);
     EXPECT_EQ(gui::GetGadgetState(kRecordList), c.rowAfter);
-    EXPECT_EQ(LastListRow, 0);
+    EXPECT_EQ(LastListRow, c.rowAfter);
     EXPECT_EQ(ListRows(), list);
 
     // Saving now writes the form into the record it came from, never into
@@ -233,20 +233,29 @@ TEST_F(ActionsTest, UnsavedQuestionsAnsweredNoKeepEverything) {
   EXPECT_EQ(Dialogs().size(), shown);
 }
 
-TEST_F(ActionsTest, ListChangesAndTheRowLastLoaded) {
+TEST_F(ActionsTest, AClickOnAnyRowButTheFormsLoadsIt) {
   AddSongs({SongOf("A0", "T", "0.mp3"), SongOf("A1", "T", "1.mp3"), SongOf("A2", "T", "2.mp3")});
   std::ofstream(dir_ / "data" / "settings.txt") << "\xEF\xBB\xBF\r\n[Collection]\r\nLastItem = 2\r\n";
   ASSERT_TRUE(Start());
   ASSERT_EQ(Text(kArtistField), "A2");
-  // Row 0 is the row last loaded through a list change (none yet): ignored.
+  // The row shown at start-up is the form's row; row 0 is just another row.
+  EXPECT_EQ(LastListRow, 2);
   UserSelects(0);
-  EXPECT_EQ(Text(kArtistField), "A2");
+  EXPECT_EQ(Text(kArtistField), "A0");
+  EXPECT_EQ(LastListRow, 0);
   UserSelects(1);
   EXPECT_EQ(Text(kArtistField), "A1");
   // A program's own selection and other event types load nothing.
   gui::SetGadgetState(kRecordList, 2);
   OnRecordListChange(gui::kTypeLeftDoubleClick);
   EXPECT_EQ(Text(kArtistField), "A1");
+  // A change that leaves no row selected loads nothing and shows the form's
+  // row again, also with unsaved changes (nothing is asked).
+  gui::SetGadgetText(kTitleField, "Edited");
+  UserSelects(-1);
+  EXPECT_EQ(Text(kArtistField), "A1");
+  EXPECT_EQ(Text(kTitleField), "Edited");
+  EXPECT_EQ(gui::GetGadgetState(kRecordList), 1);
   EXPECT_TRUE(Dialogs().empty());
 }
 
@@ -261,8 +270,8 @@ TEST_F(ActionsTest, AnUnsavedNewRecordIsNotDroppedByAClick) {
     EXPECT_TRUE(gui::IsGadgetDisabled(g)) << g;
   gui::SetGadgetText(kArtistField, "New one");
   Answers({"no"});
-  // The single row is not the row last loaded: the click counts.
-  LastListRow = -1;
+  // The single row is not the form's: the click counts.
+  EXPECT_EQ(LastListRow, -1);
   UserSelects(0);
   EXPECT_EQ(Dialogs().back(),
             "warning-yesno\tRecord data unsaved\tThis record has not yet been saved. Do you really want to view "

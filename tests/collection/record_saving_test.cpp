@@ -255,26 +255,31 @@ TEST_F(SavingTest, EmptyFileIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(gui::GetGadgetText(kIntroStartField), "01.02.3456");
 }
 
-TEST_F(SavingTest, UpdateWithoutItsRowSaysSoAndStaysUnsaved) {
-  AddSongs({SongOf("A", "T", "a.mp3"), SongOf("B", "T", "b.mp3")});
-  for (const bool rowSelected : {true, false}) {
-    SCOPED_TRACE(rowSelected);
+TEST_F(SavingTest, AFormWhoseRecordIsGoneSaysSoAndWritesNoOther) {
+  for (const bool deletedHere : {false, true}) {
+    SCOPED_TRACE(deletedHere);
+    std::filesystem::remove(database_);
+    AddSongs({SongOf("A", "T", "a.mp3"), SongOf("B", "T", "b.mp3")});
     ASSERT_TRUE(Start());
-    if (rowSelected) {
+    if (deletedHere) {
+      // Delete: the form keeps the record's values, with no row for them.
+      DeleteRecord();
+      ASSERT_EQ(gui::GetGadgetText(kArtistField), "A");
+    } else {
       // Another program deleted the shown record meanwhile.
       os::SqliteDb other;
       ASSERT_TRUE(other.Open(database_, os::DbOpenMode::kReadWrite));
       ASSERT_TRUE(other.Exec("DELETE FROM music WHERE id=1"));
-    } else {
-      gui::SetGadgetState(kRecordList, -1);
     }
     const auto list = ListRows();
+    const auto stored = StoredRow(2);
     Set(kTitleField, "Changed");
     EXPECT_EQ(SaveRecord(), "");
     EXPECT_EQ(Dialogs().back(), "error\tError\tRecord could not be updated\tcancel");
     EXPECT_TRUE(FormIsUnsaved());
     EXPECT_EQ(ListRows(), list);
-    EXPECT_EQ(StoredRow(2).at("title"), "text:T");
+    EXPECT_EQ(StoredRow(2), stored);
+    EXPECT_EQ(CountRows(), 1);
     CloseCollection(AudioStart::kSkip);
     for (int w : gui::LiveWindows()) gui::CloseWindow(w);
   }

@@ -188,16 +188,40 @@ TEST(MarkerTexts, ParseTimeOrFarAndStoredBeatLists) {
   EXPECT_EQ(BeatListToEditor(""), "");
 }
 
-TEST(MarkerKinds, TheComboListsEveryKindInOrder) {
-  ASSERT_EQ(std::size(kMarkerKindItems), static_cast<std::size_t>(kMarkerKindCount));
-  for (int i = 0; i < kMarkerKindCount; ++i) {
-    const auto kind = MarkerKindOf(kMarkerKindItems[i]);
-    ASSERT_TRUE(kind.has_value()) << kMarkerKindItems[i];
-    EXPECT_EQ(static_cast<int>(*kind), i);
-    EXPECT_EQ(MarkerKindName(*kind), kMarkerKindItems[i]);
+TEST(MarkerKinds, EachComboTextNamesItsKindAndField) {
+  const struct {
+    const char* text;
+    MarkerKind kind;
+    int field;
+  } kinds[] = {
+      {"Intro begin", MarkerKind::kIntroBegin, kIntroStartField},
+      {"Intro end", MarkerKind::kIntroEnd, kIntroEndField},
+      {"Intro prestart", MarkerKind::kIntroPrestart, kIntroPrefixField},
+      {"Intro loop begin", MarkerKind::kIntroLoopBegin, kIntroLoopStartField},
+      {"Intro loop end", MarkerKind::kIntroLoopEnd, kIntroLoopEndField},
+      {"Intro beat", MarkerKind::kIntroBeat, kIntroBeatListEditor},
+      {"Break begin", MarkerKind::kBreakBegin, kBreakStartField},
+      {"Break end", MarkerKind::kBreakEnd, kBreakEndField},
+      {"Break continue", MarkerKind::kBreakContinue, kBreakContinueField},
+      {"Break mute", MarkerKind::kBreakMute, kBreakMuteField},
+      {"Break loop begin", MarkerKind::kBreakLoopBegin, kBreakLoopStartField},
+      {"Break loop end", MarkerKind::kBreakLoopEnd, kBreakLoopEndField},
+      {"Break beat", MarkerKind::kBreakBeat, kBreakBeatListEditor},
+      {"Skip begin", MarkerKind::kSkipBegin, kSkipStartField},
+      {"Skip end", MarkerKind::kSkipEnd, kSkipEndField},
+  };
+  // The combo lists the fifteen kinds in this order.
+  ASSERT_EQ(std::size(kMarkerKindItems), std::size(kinds));
+  for (std::size_t i = 0; i < std::size(kinds); ++i) {
+    SCOPED_TRACE(kinds[i].text);
+    EXPECT_STREQ(kMarkerKindItems[i], kinds[i].text);
+    EXPECT_EQ(MarkerKindOf(kinds[i].text), kinds[i].kind);
+    EXPECT_EQ(MarkerKindName(kinds[i].kind), kinds[i].text);
+    EXPECT_EQ(MarkerField(kinds[i].kind), kinds[i].field);
   }
   EXPECT_FALSE(MarkerKindOf("intro begin").has_value());
   EXPECT_FALSE(MarkerKindOf("Intro begin ").has_value());
+  EXPECT_FALSE(MarkerKindOf("Continue").has_value());
 }
 
 }  // namespace

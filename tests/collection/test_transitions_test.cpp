@@ -7,9 +7,12 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 
+#include "collection/collection_startup.h"
 #include "collection/collection_state.h"
 #include "collection/collection_window.h"
+#include "collection/record_actions.h"
 #include "collection/record_form.h"
 #include "collection/test_transitions.h"
 #include "collection_fixture.h"
@@ -44,21 +47,10 @@ class TestTransitionsTest : public CollectionTest {
  protected:
   void SetUp() override {
     CollectionTest::SetUp();
+    PutStandInPlayer();
     player_ = dir_ / "OrvelloPlayer";
-    record_ = dir_ / "player-run.txt";
-    std::ofstream(player_) << "#!/bin/sh\n"
-                              "{ echo \"$$\"; pwd -P; echo \"$#\"; for a in \"$@\"; do echo \"[$a]\"; done; } > "
-                              "\"$(dirname \"$0\")/player-run.txt\"\n"
-                              "head -c 3000000 /dev/zero\n";
-    ::chmod(player_.c_str(), 0755);
   }
-  // Run: what the stand-in recorded, one line each; empty when it did not run.
-  std::vector<std::string> Run() const {
-    std::ifstream in(record_);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> Run() const { return PlayerRun(); }
   // Expected: the record of a run with these arguments from the program folder.
   std::vector<std::string> Expected(const std::string& id, const std::string& condition, const std::string& pid) const {
     return {pid, fs::canonical(dir_).string(), "3", "[" + id + "]", "[-1]", "[" + condition + "]"};
@@ -71,7 +63,7 @@ class TestTransitionsTest : public CollectionTest {
     FAIL() << "no row " << id;
   }
 
-  fs::path player_, record_;
+  fs::path player_;
 };
 
 TEST_F(TestTransitionsTest, ThePlayerGetsTheIdAndTheTempoConditionInTheProgramFolder) {
@@ -83,7 +75,7 @@ TEST_F(TestTransitionsTest, ThePlayerGetsTheIdAndTheTempoConditionInTheProgramFo
   } cases[] = {{"17", "_bpm>125_AND_bpm<131"}, {"4", "_bpm>124.5_AND_bpm<130.5"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    fs::remove(record_);
+    ForgetPlayerRun();
     Select(c.id);
     // While the player runs the window is disabled, and an event queued for
     // the editor waits: none of its handlers run.
@@ -113,7 +105,7 @@ TEST_F(TestTransitionsTest, TheButtonSavesTheRecordFirstAndStartsNothingWhenTheS
   EXPECT_EQ(StoredRow(17)["artist"], "text:Changed Artist");
   EXPECT_EQ(Run().size(), 6u);
 
-  fs::remove(record_);
+  ForgetPlayerRun();
   RecordLoading = true;
   gui::SetGadgetText(kArtistField, "Ignored");
   OnTestTransitionsButton(0);
@@ -178,14 +170,40 @@ TEST_F(TestTransitionsTest, APlayerThatCannotBeStartedSaysSoAndTheWindowIsEnable
   EXPECT_TRUE(Run().empty());
 }
 
-TEST_F(TestTransitionsTest, NoSelectedRecordStartsNothing) {
-  AddSongs({SongWithBpm("17", "128", "House\\\\a.wav"), SongWithBpm("20", "129", "House\\\\b.wav")});
-  ASSERT_TRUE(Start());
-  gui::SetGadgetState(kRecordList, -1);
-  ASSERT_EQ(SelectedRecordId(), "ID");
-  TestTransitions();
-  EXPECT_TRUE(Run().empty());
-  EXPECT_TRUE(Dialogs().empty());
+TEST_F(TestTransitionsTest, TheSongTriedIsTheFormsWhateverRowIsSelected) {
+  const struct {
+    const char* name;
+    std::function<void()> before;
+    bool runs;
+  } cases[] = {
+      // Another row selected by the program (no change event): the form still holds 17.
+      {"another row selected", [] { gui::SetGadgetState(kRecordList, 1); }, true},
+      {"no row selected", [] { gui::SetGadgetState(kRecordList, -1); }, true},
+      // A form without a stored record has no song to try.
+      {"new record", [] { NewRecord(); }, false},
+      {"its record deleted", [] { DeleteRecord(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForgetPlayerRun();
+    fs::remove(database_);
+    fs::remove(dir_ / "data" / "settings.txt");
+    AddSongs({SongWithBpm("17", "128", "House\\\\a.wav"), SongWithBpm("20", "129", "House\\\\b.wav")});
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(gui::GetGadgetText(kArtistField), "Artist 17");
+    c.before();
+    TestTransitions();
+    const auto run = Run();
+    if (c.runs) {
+      ASSERT_EQ(run.size(), 6u);
+      EXPECT_EQ(run, Expected("17", "_bpm>125_AND_bpm<131", run[0]));
+    } else {
+      EXPECT_TRUE(run.empty());
+    }
+    EXPECT_TRUE(Dialogs().empty());
+    CloseCollection(AudioStart::kSkip);
+    for (int w : gui::LiveWindows()) gui::CloseWindow(w);
+  }
 }
 
 }  // namespace

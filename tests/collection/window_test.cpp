@@ -1,6 +1,6 @@
 // CollectionWindow: every control of the window as a table, and the parts
 // of the window the table cannot show (list columns, combo items, fonts,
-// tooltips, the canvas's full height).
+// tooltips, the canvas ending above the buttons, no control over another).
 
 #include "collection/collection_startup.h"
 #include "collection/collection_state.h"
@@ -9,9 +9,11 @@
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
 #include "tests/support/control_table.h"
+#include "waveview/wave_view.h"
 
 using namespace collection;
 using gui::Kind;
+using test_support::ExpectNothingOverlaps;
 
 namespace {
 
@@ -59,7 +61,7 @@ const test_support::ControlRow kControls[] = {
     {40, Kind::kEditor, 550, 460, 160, 60, "", true, true},
     {41, Kind::kText, 90, 510, 130, 30, "", true, true},
     {42, Kind::kText, 220, 500, 130, 30, "", true, true},
-    {43, Kind::kCanvas, 10, 400, 710, 220, nullptr, true, false},
+    {43, Kind::kCanvas, 10, 400, 710, 220, nullptr, true, false},  // 198 high, like every control
     {44, Kind::kButton, 320, 610, 80, 30, "Zoom out", false, false},
     {45, Kind::kButton, 240, 640, 60, 30, "Delete", false, false},
     {46, Kind::kButton, 460, 10, 50, 30, "Find", false, false},
@@ -163,9 +165,9 @@ TEST_F(WindowTest, EventLoopFitsColumnsAfterResizingAndClosesOnYes) {
   AddSongs({SongOf("A", "T", "a.mp3")});
   ASSERT_TRUE(Start());
   gui::ResizeGadget(kRecordList, gui::kIgnore, gui::kIgnore, 810, gui::kIgnore);
-  gui::PostEvent(EventWaveformResized, kCollectionWindow);
-  ASSERT_EQ(gui::WaitEvent(1000), EventWaveformResized);
-  EXPECT_TRUE(HandleCollectionEvent(EventWaveformResized));
+  gui::PostEvent(collection::EventWaveformResized, kCollectionWindow);
+  ASSERT_EQ(gui::WaitEvent(1000), collection::EventWaveformResized);
+  EXPECT_TRUE(HandleCollectionEvent(collection::EventWaveformResized));
   EXPECT_EQ(gui::GetListColumnWidth(kRecordList, 0), 87);
 
   gui::SetGadgetText(kTitleField, "Edited");
@@ -214,15 +216,46 @@ TEST_F(WindowTest, ControlEventsReachTheirRecordHandlers) {
   EXPECT_FALSE(gui::IsGadgetDisabled(kSaveButton));
 }
 
-TEST_F(WindowTest, CanvasKeepsItsFullHeightThroughResizes) {
+// SettleResize: the window's events handled as its loop does until the
+// resize has settled and the view was drawn again.
+void SettleResize() {
+  for (int i = 0; i < 400; ++i) {
+    const int event = gui::WaitEvent(20);
+    if (event != gui::kEventNone) HandleCollectionEvent(event);
+    if (event == collection::EventWaveformResized) return;
+  }
+  ADD_FAILURE() << "the resize did not settle";
+}
+
+// CursorTextFits: the cursor label shows a whole time text in its font.
+void ExpectCursorTextFits() {
+  const gui::Handle font = gui::GetGadgetFont(kCursorTimeLabel);
+  EXPECT_LE(gui::FontTextWidth(font, "00:00.0000"), gui::GadgetWidth(kCursorTimeLabel));
+  EXPECT_LE(gui::FontLineHeight(font), gui::GadgetHeight(kCursorTimeLabel));
+}
+
+TEST_F(WindowTest, TheCanvasEndsAboveTheButtonsAndNothingOverlaps) {
   ASSERT_TRUE(Start());
-  EXPECT_EQ(GadgetRegistry[RegistryKey(kWaveformCanvas)].height, 220);
-  EXPECT_EQ(GadgetRegistry[RegistryKey(kArtistField)].height, 27);
-  // Twice the window's height doubles the canvas from its registered 220.
-  gui::ResizeWindow(kCollectionWindow, gui::kIgnore, gui::kIgnore, 730, 1440);
-  ResizeRegisteredGadgets(kCollectionWindow, 0, 1, 0);
-  EXPECT_EQ(gui::GadgetHeight(kWaveformCanvas), 440);
+  // The canvas is scaled like every control: its 220 design rows make 198,
+  // ending at y 598, above the Play and zoom row at 610.
+  EXPECT_EQ(GadgetRegistry[RegistryKey(kWaveformCanvas)].height, 198);
+  EXPECT_EQ(gui::GadgetY(kWaveformCanvas) + gui::GadgetHeight(kWaveformCanvas), 598);
+  EXPECT_EQ(gui::GadgetY(kPlayButton), 610);
+  EXPECT_EQ(WaveView.canvasHeight, 198);
+  EXPECT_EQ(WaveView.canvasWidth, 710);
+  ExpectNothingOverlaps(kControls);
+  ExpectCursorTextFits();
+  // At twice the window's height and one and a half times its width the
+  // controls follow, the view takes the canvas's new size once the resize
+  // has settled, and still nothing overlaps.
+  gui::ResizeWindow(kCollectionWindow, gui::kIgnore, gui::kIgnore, 1095, 1440);
+  SettleResize();
   EXPECT_EQ(gui::GadgetY(kWaveformCanvas), 800);
+  EXPECT_EQ(gui::GadgetHeight(kWaveformCanvas), 396);
+  EXPECT_EQ(WaveView.canvasHeight, 396);
+  EXPECT_EQ(WaveView.canvasWidth, 1065);
+  ExpectNothingOverlaps(kControls);
+  ExpectCursorTextFits();
 }
 
 }  // namespace

@@ -117,6 +117,23 @@ TEST_F(Queue, UnboundCallbacksStopAndCallbacksMayPost) {
   EXPECT_EQ(calls, 2);
 }
 
+TEST_F(Queue, BindingsOfAClosedWindowDoNotReachItsSuccessor) {
+  int windowCalls = 0, gadgetCalls = 0, anyWindowCalls = 0;
+  gui::BindEvent(gui::kEventFirstCustom, [&] { ++windowCalls; }, kWin);
+  gui::BindGadgetEvent(kLabel, [&] { ++gadgetCalls; });
+  bindings.push_back(gui::BindEvent(gui::kEventFirstCustom, [&] { ++anyWindowCalls; }));
+  gui::CloseWindow(kWin);
+  // The same numbers again, as a program's next start or the next test opens them.
+  ASSERT_NE(gui::OpenWindow(kWin, 0, 0, 200, 100, "Again", gui::kWindowNormal), 0);
+  ASSERT_NE(gui::LabelGadget(kLabel, 0, 0, 200, 30, "again"), 0);
+  gui::PostEvent(gui::kEventFirstCustom, kWin);
+  gui::PostEvent(gui::kEventGadget, kWin, kLabel, gui::kTypeLeftClick);
+  Drain();
+  EXPECT_EQ(windowCalls, 0);
+  EXPECT_EQ(gadgetCalls, 0);
+  EXPECT_EQ(anyWindowCalls, 1) << "a binding to no one window outlives it";
+}
+
 TEST_F(Queue, WindowNumbersAndHandlesMatch) {
   const auto n = gui::OpenWindow(gui::kAny, gui::kIgnore, gui::kIgnore, 100, 100, "Auto", gui::kWindowInvisible);
   ASSERT_GT(n, gui::kMaxFixedNumber);

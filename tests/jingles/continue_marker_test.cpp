@@ -44,8 +44,10 @@ class ContinueMarkerTest : public JinglesTest {
     return w;
   }
   void ExpectMarkerAt(int x) {
-    // Dashes of three rows every six from the top, below the label.
-    for (int y : {30, 31, 32, 36, 210, 216}) EXPECT_EQ(Layer(x, y), kOrange) << "row " << y;
+    // Dashes of three rows every six from the top, below the label, down to the
+    // canvas's last rows (198 high).
+    ASSERT_EQ(WaveView.canvasHeight, 198);
+    for (int y : {30, 31, 32, 36, 192, 194}) EXPECT_EQ(Layer(x, y), kOrange) << "row " << y;
     for (int y : {33, 34, 35, 39}) EXPECT_NE(Layer(x, y), kOrange) << "row " << y;
     EXPECT_NE(Layer(x - 1, 30), kOrange);
     EXPECT_NE(Layer(x + 1, 30), kOrange);
@@ -98,10 +100,14 @@ TEST_F(ContinueMarkerTest, MarkerFollowsTheViewRange) {
   OnJingleCanvasInput({gui::kTypeMouseWheel, 10, 1});
   ASSERT_LT(LabelTime(WaveLabel::ViewEnd), 0.75);
   for (int x = 0; x < 710; x += 1) ASSERT_NE(Layer(x, 30), kOrange) << x;
-  // The wheel towards the user zooms out again.
+  // The wheel towards the user zooms out again, by any number of notches.
   OnJingleCanvasInput({gui::kTypeMouseWheel, 10, -1});
   EXPECT_EQ(Text(kViewEndLabel), "00:01.0000");
   ExpectMarkerAt(533);
+  OnJingleCanvasInput({gui::kTypeMouseWheel, 10, 2});
+  ASSERT_LT(LabelTime(WaveLabel::ViewEnd), 0.75);
+  OnJingleCanvasInput({gui::kTypeMouseWheel, 10, -2});
+  EXPECT_EQ(Text(kViewEndLabel), "00:01.0000");
 }
 
 TEST_F(ContinueMarkerTest, CanvasEventsOutsideTheColumnsOrWithoutAFileDoNothing) {

@@ -185,7 +185,7 @@ TEST_F(JingleListTest, AJingleThatCannotBeReadKeepsTheFormAndNoSaveOverwritesIt)
     EXPECT_EQ(Text(kContinueField), cont);
     EXPECT_EQ(NewRecordMode, newMode);
     EXPECT_EQ(gui::GetGadgetState(kJingleList), c.rowAfter);
-    EXPECT_EQ(LastListRow, 0);
+    EXPECT_EQ(LastListRow, c.rowAfter);
 
     // Saving now writes the form into the jingle it came from (a new one has
     // no file yet and is refused), never into the one that could not be read.

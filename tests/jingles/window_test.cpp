@@ -10,6 +10,7 @@
 #include "platform/gui/gui.h"
 #include "tests/support/control_table.h"
 #include "platform/os/sqlite_db.h"
+#include "waveview/wave_view.h"
 
 using namespace jingles;
 using gui::Kind;
@@ -71,6 +72,32 @@ TEST_F(JinglesWindowTest, EveryControlOfTheTable) {
   // The "..." button and the File field do not overlap the list or each other.
   EXPECT_GE(gui::GadgetY(kChooseFileButton), gui::GadgetY(kJingleList) + gui::GadgetHeight(kJingleList));
   EXPECT_LT(gui::GadgetX(kFileField) + gui::GadgetWidth(kFileField), gui::GadgetX(kChooseFileButton));
+}
+
+TEST_F(JinglesWindowTest, TheCanvasEndsAboveTheButtonsAndNothingOverlaps) {
+  ASSERT_TRUE(Start());
+  // The canvas is scaled like every control: its 220 design rows make 198,
+  // ending at y 598, above the Play and zoom row at 610.
+  EXPECT_EQ(gui::GadgetY(kWaveformCanvas) + gui::GadgetHeight(kWaveformCanvas), 598);
+  EXPECT_EQ(gui::GadgetY(kPlayButton), 610);
+  EXPECT_EQ(WaveView.canvasHeight, 198);
+  test_support::ExpectNothingOverlaps(kControls);
+  const gui::Handle font = gui::GetGadgetFont(kCursorTimeLabel);
+  EXPECT_LE(gui::FontTextWidth(font, "00:00.0000"), gui::GadgetWidth(kCursorTimeLabel));
+  // Resized, the view takes the canvas's new size once the size has settled.
+  gui::ResizeWindow(kJinglesWindow, gui::kIgnore, gui::kIgnore, 1095, 1440);
+  bool settled = false;
+  for (int i = 0; i < 400 && !settled; ++i) {
+    const int event = gui::WaitEvent(20);
+    if (event != gui::kEventNone) HandleJinglesEvent(event);
+    settled = event == EventWaveformResized;
+  }
+  ASSERT_TRUE(settled);
+  EXPECT_EQ(WaveView.canvasHeight, 396);
+  EXPECT_EQ(WaveView.canvasWidth, 1065);
+  test_support::ExpectNothingOverlaps(kControls);
+  EXPECT_LE(gui::FontTextWidth(gui::GetGadgetFont(kCursorTimeLabel), "00:00.0000"),
+            gui::GadgetWidth(kCursorTimeLabel));
 }
 
 TEST_F(JinglesWindowTest, EmptyFolderCreatesTheTableAndStartsWithANewJingle) {

@@ -209,6 +209,15 @@ TEST_F(SettingsWindowTest, ValuesExistIgnoresCaseAndBlanksButNotParts) {
   for (const auto& c : cases) EXPECT_EQ(ValuesExistInDatabase(c.list, c.column), c.exists) << c.list;
 }
 
+// The controls of the tab "Broadcasting" that follow the "Broadcast" box: every
+// field and caption but the box itself and the two notes on which server a field
+// is for.
+constexpr int kSwitchedByBroadcast[] = {
+    kSetServer,     kSetServerLabel,      kSetLoginLabel,       kSetLogin,      kSetStationLabel,
+    kSetStation,    kSetWebpage,          kSetWebpageLabel,     kSetPublic,     kSetBitrateLabel,
+    kSetBitrate,    kSetDescription,      kSetDescriptionLabel, kSetGenre,      kSetGenreLabel,
+    kSetSongUpdateLabel, kSetSongUpdate,  kSetFormatHint,       kSetSongUpdateFormatLabel};
+
 TEST_F(SettingsWindowTest, OpeningWithoutASettingsFileShowsTheDefaults) {
   OnNewMixButton();
   EXPECT_EQ(gui::GetWindowTitle(kSettingsWindow), "New mix");
@@ -224,7 +233,7 @@ TEST_F(SettingsWindowTest, OpeningWithoutASettingsFileShowsTheDefaults) {
   EXPECT_EQ(gui::GetGadgetState(kSetMixBeats), 1);
   EXPECT_EQ(gui::GetGadgetState(kSetBeatFilter), 1);
   EXPECT_EQ(gui::GetGadgetState(kSetBroadcast), 0);
-  for (int field : kBroadcastFields) EXPECT_TRUE(gui::IsGadgetDisabled(field)) << field;
+  for (int field : kSwitchedByBroadcast) EXPECT_TRUE(gui::IsGadgetDisabled(field)) << field;
   EXPECT_FALSE(gui::IsGadgetDisabled(kSetBroadcast));
   EXPECT_FALSE(gui::IsGadgetDisabled(kSetIcecastOnlyLabel));
   EXPECT_FALSE(gui::IsGadgetDisabled(kSetShoutcastOnlyLabel));
@@ -248,10 +257,12 @@ TEST_F(SettingsWindowTest, TheBroadcastBoxSwitchesItsFieldsTogether) {
   OnNewMixButton();
   On(kSetBroadcast);
   OnBroadcastCheckbox();
-  for (int field : kBroadcastFields) EXPECT_FALSE(gui::IsGadgetDisabled(field)) << field;
+  for (int field : kSwitchedByBroadcast) EXPECT_FALSE(gui::IsGadgetDisabled(field)) << field;
   gui::SetGadgetState(kSetBroadcast, 0);
   OnBroadcastCheckbox();
-  for (int field : kBroadcastFields) EXPECT_TRUE(gui::IsGadgetDisabled(field)) << field;
+  for (int field : kSwitchedByBroadcast) EXPECT_TRUE(gui::IsGadgetDisabled(field)) << field;
+  for (int kept : {kSetBroadcast, kSetIcecastOnlyLabel, kSetShoutcastOnlyLabel})
+    EXPECT_FALSE(gui::IsGadgetDisabled(kept)) << kept;
 }
 
 TEST_F(SettingsWindowTest, FilledFromTheSettingsAndDefaultsKeepIdsAndBroadcasting) {

@@ -17,13 +17,18 @@ struct ControlRow {
 };
 
 // ShownHeight: a design height after the controls' 0.9 height factor (the
-// product in single precision, a half to the even neighbour); the canvas
-// keeps its design height.
+// product in single precision, a half to the even neighbour).
 int ShownHeight(const ControlRow& c);
 
 // ExpectControlTable: every row is a gadget of `window` with the row's kind,
 // place, shown height, text (when given), enabled and hidden state. A missing
 // gadget is a fatal failure (wrap the call in ASSERT_NO_FATAL_FAILURE).
 void ExpectControlTable(std::span<const ControlRow> rows, int window);
+
+// ExpectNothingOverlaps: no two shown controls of the table paint over each
+// other as they stand now: a label paints its text, a check box its box and
+// text, every other control its whole rectangle. Each pair that does is a
+// failure naming both.
+void ExpectNothingOverlaps(std::span<const ControlRow> rows);
 
 }  // namespace test_support

@@ -264,13 +264,35 @@ TEST_F(WaveLoad, FilesThatCannotBeShownGiveThePlaceholder) {
   EXPECT_TRUE(Enabled(kPlay));
 }
 
-TEST_F(WaveLoad, MissingAndTooLongFilesShowTheirBoxes) {
-  Load(QuietTone());
-  const std::string missing = os::SystemPath(std::string(ORVELLO_TEST_TMP) + "/no_such_song.wav");
-  std::string log = DialogLog([&] { Load(missing); });
-  EXPECT_NE(log.find("error\tFile not found\t" + missing + " does not exist."), std::string::npos) << log;
-  EXPECT_EQ(Text(kViewEnd), "00:00.0000");
-  EXPECT_TRUE(Enabled(kPlay)) << "a missing file changes nothing else";
+TEST_F(WaveLoad, AMissingFileDropsTheFileShownBefore) {
+  for (const bool previewing : {false, true}) {
+    SCOPED_TRACE(previewing);
+    Load(QuietTone());
+    if (previewing) {
+      TogglePreview();
+      ASSERT_EQ(Text(kPlay), "Stop");
+    }
+    const std::string missing = os::SystemPath(std::string(ORVELLO_TEST_TMP) + "/no_such_song.wav");
+    const std::string log = DialogLog([&] { Load(missing); });
+    EXPECT_NE(log.find("error\tFile not found\t" + missing + " does not exist."), std::string::npos) << log;
+    // Nothing of the file before stays: no stream, no preview, no layer, no control.
+    EXPECT_EQ(WaveView.decodeStream, 0u);
+    EXPECT_EQ(WaveView.playStream, 0u);
+    EXPECT_EQ(Text(kPlay), "Play");
+    EXPECT_FALSE(gui::IsImage(ImageMarkers));
+    ExpectPlaceholderAndControlsOff();
+    for (int g : {kMarkerCombo, kMarkerAdd, kMarkerDelete}) EXPECT_FALSE(Enabled(g)) << g;
+    // A press on the canvas and a click beside it draw none of it again.
+    OnCanvasSelectEvent(gui::kTypeLeftButtonDown, 300);
+    OnCanvasSelectEvent(gui::kTypeLeftButtonUp, 300);
+    OnWindowClickAt(gui::kEventLeftClick, 725, 500);
+    ExpectPlaceholderAndControlsOff();
+    EXPECT_EQ(Text(kSelectionLength), "00:00.0000");
+  }
+}
+
+TEST_F(WaveLoad, TooLongFilesShowTheirBox) {
+  std::string log;
 
   WaveDecodeLimitBytes = 44100 * 4;  // one second
   log = DialogLog([&] { Load(QuietTone()); });

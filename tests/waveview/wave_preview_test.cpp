@@ -113,16 +113,19 @@ TEST_F(WavePreview, SkipRangeIsJumped) {
       },
       8000);
   StopPreview();
-  bool before = false, after = false, skipped = true;
-  for (double t : seen) {
-    before = before || (t > 59.0 && t < 60.0);
-    after = after || t >= 90.3;
-    // The position heard lags the jump by what the device has buffered, never more.
-    if (t > 60.6 && t < 89.0) skipped = false;
+  // The cursor follows what is heard: up to the skip begin while the audio before it
+  // still plays out of the device buffer, then on from the skip end; never a time
+  // inside the skipped range, never back.
+  bool before = false, after = false;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(seen[i]);
+    before = before || (seen[i] > 59.0 && seen[i] < 60.0);
+    after = after || seen[i] >= 90.3;
+    EXPECT_TRUE(seen[i] <= 60.0 || seen[i] >= 90.0) << "a time inside the skipped range";
+    if (i > 0) EXPECT_GE(seen[i], seen[i - 1]);
   }
   EXPECT_TRUE(before);
   EXPECT_TRUE(after);
-  EXPECT_TRUE(skipped);
   EXPECT_EQ(WaveView.skipSync, 0u);
 }
 

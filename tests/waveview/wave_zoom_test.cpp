@@ -177,6 +177,16 @@ TEST_F(WaveZoom, ResizeSettlesIntoOneRedraw) {
   ExpectButtons(true, true);  // unchanged, and zooming in is still possible
 }
 
+TEST_F(WaveZoom, ATickOfTheSettlingTimerWhileNotArmedRedrawsNothing) {
+  Load(ToneFile(10.0));
+  ASSERT_FALSE(ResizeSettle.armed);
+  // Ticks queued before a settling ended, the size unchanged between them.
+  for (int i = 0; i < 3; ++i) gui::PostEvent(gui::kEventTimer, kHostWindow, TimerResizeSettle);
+  PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(resizedEvents, 0);
+  EXPECT_FALSE(ResizeSettle.armed);
+}
+
 TEST_F(WaveZoom, WiderCanvasWidensTheViewOnBothSides) {
   Load(ToneFile(10.0));
   SetView(4.0, 710);
