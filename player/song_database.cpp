@@ -73,8 +73,15 @@ SongRow QueryFirstSongRow(std::string_view sql) {
   Trace(sql);
   SongRow row;
   os::SqliteStatement st;
-  if (!PrepareOnSongDb(st, sql)) return row;
-  if (st.Step() != os::StepResult::kRow) return row;
+  if (!PrepareOnSongDb(st, sql)) {
+    row.failed = true;
+    return row;
+  }
+  const os::StepResult step = st.Step();
+  if (step != os::StepResult::kRow) {
+    row.failed = step == os::StepResult::kError;
+    return row;
+  }
   row.found = true;
   const int n = st.ColumnCount();
   row.columns.resize(static_cast<size_t>(n));
