@@ -1,6 +1,7 @@
 #include "player/playlist_regeneration.h"
 
 #include "common/audio_library.h"
+#include "player/deck_preparation.h"
 #include "player/next_song.h"
 #include "player/player_state.h"
 #include "player/playlist_building.h"
@@ -8,6 +9,9 @@
 #include "player/transition_hooks.h"
 
 void RegeneratePlaylist() {
+  // The song end that reached the reserved row posted a preparation; it
+  // must not read or arm from rows while they are rebuilt.
+  WaitForDeckPreparation();
   RegenerateFlag = 0;
   RegeneratedFlag = 1;
 

@@ -58,12 +58,15 @@ void OnSongEndSync(HSYNC, DWORD, DWORD, void* user) {
     RegenerateFlag = 1;
   }
   // The next deck holds nothing until a following song is loaded into it.
-  // That, and the arming of its transition, is the deck preparation's work:
-  // no query or file is touched on this thread. After the last row nothing
-  // follows.
   Decks[static_cast<size_t>(NextDeck)].path.clear();
-  if (!(PlaylistPos < kReservedPlaylistRow && PlaylistPos == PlaylistRowCount - 1)) PostDeckPreparation();
-  NewSongFlag = 1;
   MixingFlag = 0;
-  BusyFlag = 0;
+  // Loading the following song, and arming its transition, is the deck
+  // preparation's work: no query or file is touched on this thread. After
+  // the last row nothing follows.
+  if (PlaylistPos < kReservedPlaylistRow && PlaylistPos == PlaylistRowCount - 1) {
+    NewSongFlag = 1;
+    BusyFlag = 0;
+    return;
+  }
+  PostDeckPreparation();
 }

@@ -7,6 +7,7 @@
 
 #include "common/audio_library.h"
 #include "common/config_file.h"
+#include "common/time_text.h"
 #include "common/ui_scaling.h"
 #include "platform/os/native_path.h"
 #include "player/command_line.h"
@@ -66,4 +67,32 @@ void OpenMainWindowWithNewMix() {
   CreateMainWindow();
   StartNewMix();
   RefreshPlaylistLists();
+}
+
+void ToMixPoint() {
+  const SongRecord current = LiveDeck(true);
+  BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, current.breakstart - 0.2),
+                                BASS_POS_BYTE);
+  ASSERT_TRUE(KeepGuiBusy(5000, [] { return MixingFlag.load() == 1; }));
+}
+
+void ToSongEnd() {
+  const int64_t row = LivePos();
+  const SongRecord current = LiveDeck(true);
+  const double end = current.breakend + current.breakcontinue - 0.025;
+  const bool loop = !current.breakloopstart.empty() && !current.breakloopend.empty();
+  for (int tries = 0; tries < 60 && LivePos() == row; ++tries) {
+    int64_t passes = 0;
+    {
+      auto lock = LockEngine();
+      passes = BreakLoopCount;
+    }
+    // The song end waits for every pass of a break loop: each is played from
+    // just before the loop's end.
+    const double to = loop && passes < current.breaklooprepeat ? ParseTime(current.breakloopend) - 0.2 : end - 0.2;
+    BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, to), BASS_POS_BYTE);
+    KeepGuiBusy(400, [row] { return LivePos() != row; });
+  }
+  ASSERT_EQ(LivePos(), row + 1);
+  ASSERT_TRUE(KeepGuiBusy(5000, [] { return MixingFlag.load() == 0; }));
 }
