@@ -11,6 +11,7 @@
 #include "platform/os/thread_priority.h"
 #include "player/next_song.h"
 #include "player/player_state.h"
+#include "player/song_end.h"
 #include "player/transition_engine.h"
 #include "player/transition_hooks.h"
 
@@ -121,13 +122,24 @@ bool IsDecodingMixer(uint32_t mixer) {
 }
 
 void PrepareFollowingDeck() {
-  SelectNextSong(0);
-  bool follows = false;
-  {
-    auto lock = LockEngine();
-    follows = !Decks[static_cast<size_t>(NextDeck)].path.empty();
+  while (true) {
+    SelectNextSong(0);
+    uint32_t current = 0;
+    bool follows = false;
+    {
+      auto lock = LockEngine();
+      follows = !Decks[static_cast<size_t>(NextDeck)].path.empty();
+      current = Decks[static_cast<size_t>(CurrentDeck)].channel;
+    }
+    if (!follows) return;
+    // A stream that has played to its end never reaches its mix point: the
+    // song after it comes in now instead, or the mix would fall silent.
+    if (BASS_ChannelIsActive(current) != BASS_ACTIVE_STOPPED) {
+      ArmSongSyncs();
+      return;
+    }
+    StartFollowingSongAtOnce();
   }
-  if (follows) ArmSongSyncs();
 }
 
 void PostDeckPreparation() {

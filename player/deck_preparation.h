@@ -25,9 +25,13 @@
 bool IsDecodingMixer(uint32_t mixer);
 
 // PrepareFollowingDeck: the preparation itself: SelectNextSong(0) and, when
-// the next deck then holds a song, ArmSongSyncs. Any thread that is not the
-// mixing thread of a playing mixer; also called inline by the song end of a
-// decoding mixer (with EngineMutex held there).
+// the next deck then holds a song, ArmSongSyncs. When the current song has
+// already played to its end (it ended inside the long break of the song
+// before it), the following song starts at once instead
+// (StartFollowingSongAtOnce) and the preparation goes on for the song after
+// it. Any thread that is not the mixing thread of a playing mixer; also
+// called inline by the song end of a decoding mixer (with EngineMutex held
+// there).
 void PrepareFollowingDeck();
 
 // PostDeckPreparation: called by the song end with EngineMutex held, after
