@@ -30,13 +30,7 @@ constexpr float kFloor = 0.005f;  // level under every song: silence means no so
 // begin, so the next song's preparation has that long before the mix point.
 FixtureSong LongBodySong(int channel) {
   FixtureSong s = EvenSong(1.0, channel);
-  constexpr double kShift = 7.2;
-  for (Click& c : s.clicks) {
-    if (c.at > s.introend) c.at += kShift;
-  }
-  s.breakstart += kShift;
-  s.breakend += kShift;
-  s.length += kShift;
+  LengthenBody(s, 7.2);
   return s;
 }
 

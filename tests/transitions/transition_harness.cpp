@@ -183,6 +183,15 @@ FixtureSong EvenSong(double factor, int channel, double beat, double offset) {
   return s;
 }
 
+void LengthenBody(FixtureSong& song, double seconds) {
+  for (Click& c : song.clicks) {
+    if (c.at > song.introend) c.at += seconds;
+  }
+  song.breakstart += seconds;
+  song.breakend += seconds;
+  song.length += seconds;
+}
+
 void CutSection(FixtureSong& song, bool intro, int beats, double fileBeat) {
   const double begin = intro ? song.introstart : song.breakstart;
   const double end = static_cast<double>(Units(begin + fileBeat * beats)) / 10000;
@@ -408,6 +417,13 @@ void TransitionTest::PrepareMix(const std::vector<int64_t>& ids, bool decoding, 
   ApplyDampEffect(stream);
   BASS_ChannelSetPosition(mixer, 0, BASS_POS_BYTE);
   ArmSongSyncs();
+}
+
+void TransitionTest::LayJingle(const std::string& id) {
+  JinglesOnFlag = 1;
+  for (int64_t row = 0; row < PlaylistTableRowCount(); ++row) SetPlaylistCell(row, kColJingle, id);
+  auto lock = LockEngine();
+  CurrentJingleId = id;
 }
 
 std::vector<float> TransitionTest::Render(int pullFrames, double maxSeconds) {
