@@ -100,6 +100,11 @@ class TransitionTest : public ::testing::Test {
   // loaded, the transition armed); with `startRow` > 0 the mix starts at that
   // row as after a playlist jump. The mixer decodes unless `decoding` is false.
   void PrepareMix(const std::vector<int64_t>& ids, bool decoding = true, int64_t startRow = 0);
+  // PrepareRandomMix: a random mix from song `firstId`, prepared as a new mix
+  // prepares it: the collection's BPM bounds read, every further row picked
+  // by the selection under MixSettings (MaxSongs rows at most), the next song
+  // loaded and the transition armed.
+  void PrepareRandomMix(int64_t firstId, bool decoding = true);
   // LayJingle: jingles on, and every row of the prepared mix holds jingle
   // `id` in its Jingle column, as the playlist builder writes one: a rendered
   // mix takes its playing row's jingle at each mix point. For a playing mix
@@ -114,11 +119,18 @@ class TransitionTest : public ::testing::Test {
   void ReleaseMix();
   // Calls: the engine calls recorded since SetUp.
   std::vector<EngineCall> Calls();
+  // Database: the music database file of AddSongs (native).
+  std::string Database() const { return folder_ + "database.sqlite"; }
 
   std::string folder_;  // native, ends with '/'
   std::string musicDir_;
   std::string jingleDir_;
   std::vector<FixtureSong> songs_;
+
+ private:
+  // StartPreparedMix: the built playlist's row `startRow` (loaded in the
+  // current deck) in a new mixer, the next song loaded, the transition armed.
+  void StartPreparedMix(bool decoding, int64_t startRow);
 };
 
 // Frames: seconds x 44100, which the fixtures keep whole or half frames.
