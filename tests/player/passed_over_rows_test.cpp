@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/sqlite_db.h"
 #include "player/mix_settings.h"
 #include "player/next_song.h"
 #include "player/player_state.h"
@@ -20,11 +19,6 @@ namespace {
 
 class PassedOverRowsTest : public PlayerTest {
  protected:
-  void Run(const std::string& sql) {
-    os::SqliteDb db;
-    ASSERT_TRUE(db.Open(databasePath_, os::DbOpenMode::kReadWrite));
-    ASSERT_TRUE(db.Exec(sql)) << db.ErrorText();
-  }
   // A playlist of these songs, playing its first row.
   void SetPlaylist(const std::vector<int64_t>& ids) {
     auto lock = LockEngine();
@@ -46,7 +40,7 @@ TEST_F(PassedOverRowsTest, RandomPickPassesOverRowsWithoutAFileName) {
   MixSettings.LastSongsToIgnore = 0;
   MixSettings.BpmRange = 2;
   auto ids = AddSongs({TestSong{.filename = "-"}, TestSong{}, TestSong{.filename = "-"}, TestSong{.artist = "Good"}});
-  Run("UPDATE music SET filename=NULL WHERE id=" + std::to_string(ids[1]));
+  ExecOnSongDatabase("UPDATE music SET filename=NULL WHERE id=" + std::to_string(ids[1]));
   DbMinBpm = 90;
   DbMaxBpm = 131;
   {
@@ -89,7 +83,7 @@ TEST_F(PassedOverRowsTest, PlayingModePassesOverRowsGoneFromTheCollection) {
       IdList = idList ? "1,2,3,4" : "";
       IdListIndex = 2;
     }
-    Run("DELETE FROM music WHERE id IN (" + std::to_string(ids[1]) + ", " + std::to_string(ids[2]) + ")");
+    ExecOnSongDatabase("DELETE FROM music WHERE id IN (" + std::to_string(ids[1]) + ", " + std::to_string(ids[2]) + ")");
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(SelectNextSong(0));
     const std::string err = ::testing::internal::GetCapturedStderr();

@@ -213,12 +213,8 @@ TEST_F(StartupDatabaseTest, BpmBoundsOnlyOverBpmsASongCanPlayAt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     auto ids = AddSongs({TestSong{.bpm = 118}, TestSong{.bpm = 127}, TestSong{}});
-    {
-      os::SqliteDb db;
-      ASSERT_TRUE(db.Open(databasePath_, os::DbOpenMode::kReadWrite));
-      ASSERT_TRUE(db.Exec("UPDATE music SET bpm=" + std::string(c.stored) + " WHERE id=" + std::to_string(ids[2])));
-      ASSERT_TRUE(db.Exec("DELETE FROM music WHERE id<" + std::to_string(ids[0])));
-    }
+    ExecOnSongDatabase("UPDATE music SET bpm=" + std::string(c.stored) + " WHERE id=" + std::to_string(ids[2]));
+    ExecOnSongDatabase("DELETE FROM music WHERE id<" + std::to_string(ids[0]));
     ReadDbBpmBounds();
     EXPECT_EQ(DbMinBpm, c.min);
     EXPECT_EQ(DbMaxBpm, c.max);

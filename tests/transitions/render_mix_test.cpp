@@ -107,6 +107,20 @@ class RenderMixTest : public TransitionTest {
     return MixerHandle;
   }
 
+  // ExpectTheDeviceGotTheEncodersSamples: once the mix played on the disk
+  // device is released and the engine is back on its dummy output, what the
+  // device captured against the encoder's 16-bit samples in `pcm`.
+  void ExpectTheDeviceGotTheEncodersSamples(const std::string& pcm, const std::string& capture) {
+    ReleaseMix();
+    ASSERT_TRUE(BASS_Free());
+    ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    std::vector<int16_t> rendered(pcm.size() / 2);
+    std::memcpy(rendered.data(), pcm.data(), rendered.size() * 2);
+    std::vector<int16_t> device;
+    for (float sample : ReadCapture(capture)) device.push_back(ToPcm16(sample));
+    ExpectSameFromFirstSound(rendered, device);
+  }
+
   std::string oldPath_;
 };
 
@@ -166,15 +180,7 @@ TEST_F(RenderMixTest, TheEncoderReceivesWhatThePlayingMixerSendsToTheDevice) {
   const uint32_t mixer = Mixer();
   ASSERT_TRUE(BASS_ChannelPlay(mixer, TRUE));
   PlayToEnd(mixer);  // the mix is about 12 s long and plays in real time
-  ReleaseMix();
-  ASSERT_TRUE(BASS_Free());
-  ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
-
-  std::vector<int16_t> rendered(pcm.size() / 2);
-  std::memcpy(rendered.data(), pcm.data(), rendered.size() * 2);
-  std::vector<int16_t> device;
-  for (float sample : ReadCapture(capture)) device.push_back(ToPcm16(sample));
-  ExpectSameFromFirstSound(rendered, device);
+  ExpectTheDeviceGotTheEncodersSamples(pcm, capture);
 }
 
 // The playlist builder lays jingles on several rows of a six-song mix. While
@@ -242,16 +248,8 @@ TEST_F(RenderMixTest, JinglesOfThePlaylistAreRenderedAsPlaybackPlaysThem) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(jingleStarts(), 4) << "playback laid another number of jingles";
-  ReleaseMix();
   gui::CloseWindow(kMainWindow);
-  ASSERT_TRUE(BASS_Free());
-  ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
-
-  std::vector<int16_t> rendered(pcm.size() / 2);
-  std::memcpy(rendered.data(), pcm.data(), rendered.size() * 2);
-  std::vector<int16_t> device;
-  for (float sample : ReadCapture(capture)) device.push_back(ToPcm16(sample));
-  ExpectSameFromFirstSound(rendered, device);
+  ExpectTheDeviceGotTheEncodersSamples(pcm, capture);
 }
 
 // Without an encoder program nothing changes: the mix plays as prepared.
