@@ -193,7 +193,7 @@ TEST_F(RenderMixTest, JinglesOfThePlaylistAreRenderedAsPlaybackPlaysThem) {
   std::vector<FixtureSong> songs;
   for (int i = 0; i < 6; ++i) {
     songs.push_back(EvenSong(1.0, i % 2, kShortBeat));
-    LengthenBody(songs.back(), 1.5);  // time for the tick before each mix point
+    LengthenBody(songs.back(), 2.5);  // time for the tick before each mix point
   }
   // The same playlist, jingles included, for both runs.
   auto prepare = [&](bool decoding) {
