@@ -81,17 +81,20 @@ void ToSongEnd() {
   const SongRecord current = LiveDeck(true);
   const double end = current.breakend + current.breakcontinue - 0.025;
   const bool loop = !current.breakloopstart.empty() && !current.breakloopend.empty();
-  for (int tries = 0; tries < 60 && LivePos() == row; ++tries) {
-    int64_t passes = 0;
-    {
-      auto lock = LockEngine();
-      passes = BreakLoopCount;
-    }
+  const auto passesDone = [] {
+    auto lock = LockEngine();
+    return BreakLoopCount;
+  };
+  // A loaded machine may take a while for each pass; a minute is enough for
+  // 31 of them.
+  const int64_t until = os::SteadyMillis() + 60000;
+  while (LivePos() == row && os::SteadyMillis() < until) {
+    const int64_t passes = passesDone();
     // The song end waits for every pass of a break loop: each is played from
     // just before the loop's end.
     const double to = loop && passes < current.breaklooprepeat ? ParseTime(current.breakloopend) - 0.2 : end - 0.2;
     BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, to), BASS_POS_BYTE);
-    KeepGuiBusy(400, [row] { return LivePos() != row; });
+    KeepGuiBusy(2000, [row, passes, &passesDone] { return LivePos() != row || passesDone() != passes; });
   }
   ASSERT_EQ(LivePos(), row + 1);
   ASSERT_TRUE(KeepGuiBusy(5000, [] { return MixingFlag.load() == 0; }));
