@@ -5,11 +5,13 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "common/audio_library.h"
 #include "platform/os/thread_priority.h"
 #include "player/next_song.h"
 #include "player/player_state.h"
+#include "player/song_end.h"
 #include "player/transition_engine.h"
 #include "player/transition_hooks.h"
 
@@ -25,6 +27,8 @@ struct Preparation {
   uint64_t posted = 0;
   uint64_t finished = 0;
   bool stop = false;
+  bool paused = false;  // the Pause button holds BusyFlag (MarkMixPaused)
+  std::function<void()> hold;  // the tests' hold, run before each preparation
   std::thread thread;
 
   ~Preparation() { Stop(); }
@@ -37,12 +41,31 @@ struct Preparation {
     while (true) {
       work.wait(lock, [this] { return stop || finished < posted; });
       if (finished == posted) return;  // stopped with nothing in hand
+      const std::function<void()> held = hold;
       lock.unlock();
+      if (held) held();
       PrepareFollowingDeck();
       lock.lock();
       ++finished;
+      // The song end is over only now: the tick may publish the new song
+      // from a next deck that is loaded and armed.
+      if (finished == posted) {
+        NewSongFlag = 1;
+        if (!paused) BusyFlag = 0;
+      }
       done.notify_all();
     }
+  }
+
+  void MarkPaused(bool isPaused) {
+    std::lock_guard<std::mutex> lock(m);
+    paused = isPaused;
+    BusyFlag = (paused || finished < posted) ? 1 : 0;
+  }
+
+  void SetHold(std::function<void()> h) {
+    std::lock_guard<std::mutex> lock(m);
+    hold = std::move(h);
   }
 
   void Post() {
@@ -99,18 +122,31 @@ bool IsDecodingMixer(uint32_t mixer) {
 }
 
 void PrepareFollowingDeck() {
-  SelectNextSong(0);
-  bool follows = false;
-  {
-    auto lock = LockEngine();
-    follows = !Decks[static_cast<size_t>(NextDeck)].path.empty();
+  while (true) {
+    SelectNextSong(0);
+    uint32_t current = 0;
+    bool follows = false;
+    {
+      auto lock = LockEngine();
+      follows = !Decks[static_cast<size_t>(NextDeck)].path.empty();
+      current = Decks[static_cast<size_t>(CurrentDeck)].channel;
+    }
+    if (!follows) return;
+    // A stream that has played to its end never reaches its mix point: the
+    // song after it comes in now instead, or the mix would fall silent.
+    if (BASS_ChannelIsActive(current) != BASS_ACTIVE_STOPPED) {
+      ArmSongSyncs();
+      return;
+    }
+    StartFollowingSongAtOnce();
   }
-  if (follows) ArmSongSyncs();
 }
 
 void PostDeckPreparation() {
   if (IsDecodingMixer(MixerHandle)) {
     PrepareFollowingDeck();
+    NewSongFlag = 1;
+    BusyFlag = 0;
     return;
   }
   const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
@@ -122,6 +158,28 @@ void PostDeckPreparation() {
 }
 
 void WaitForDeckPreparation() { g_preparation.Wait(); }
+
+void TakeDecksOutOfTheMix() {
+  for (int pass = 0; pass < 2; ++pass) {
+    RemoveAllSyncs();
+    uint32_t current = 0, next = 0;
+    {
+      auto lock = LockEngine();
+      current = Decks[static_cast<size_t>(CurrentDeck)].channel;
+      next = Decks[static_cast<size_t>(NextDeck)].channel;
+    }
+    if (current != 0) BASS_Mixer_ChannelRemove(current);
+    if (next != 0) BASS_Mixer_ChannelRemove(next);
+    if (pass == 0) WaitForDeckPreparation();
+  }
+  // Only now: a pre-roll or mix point that ran before the decks were
+  // unplugged would have set it again.
+  MixingFlag = 0;
+}
+
+void MarkMixPaused(bool paused) { g_preparation.MarkPaused(paused); }
+
+void SetDeckPreparationHold(std::function<void()> hold) { g_preparation.SetHold(std::move(hold)); }
 
 void StopDeckPreparation() { g_preparation.Stop(); }
 

@@ -192,12 +192,12 @@ void OnPlayPauseButton() {
         gui::MessageBox("Warning", kPauseQuestion, gui::kMessageYesNo | gui::kIconWarning) != gui::kResultYes) {
       return;
     }
-    BusyFlag = 1;
+    MarkMixPaused(true);
     BASS_ChannelPause(mixer);
     gui::SetGadgetText(kGadgetPlayPauseButton, "Play");
     gui::DisableGadget(kGadgetSaveButton, false);
   } else {
-    BusyFlag = 0;
+    MarkMixPaused(false);
     BASS_ChannelPlay(mixer, FALSE);
     gui::SetGadgetText(kGadgetPlayPauseButton, "Pause");
     gui::DisableGadget(kGadgetSaveButton, true);
@@ -255,31 +255,19 @@ void OnPlaylistRowChange(int eventType) {
   }
 
   // Take the old songs out of the mixer first: from here on nothing of the
-  // old position is mixed, and no callback of the old transition runs.
-  RemoveAllSyncs();
-  uint32_t oldCurrent = 0, oldNext = 0, mixer = 0;
-  {
-    auto lock = LockEngine();
-    oldCurrent = Decks[static_cast<size_t>(CurrentDeck)].channel;
-    oldNext = Decks[static_cast<size_t>(NextDeck)].channel;
-    mixer = MixerHandle;
-  }
-  BASS_Mixer_ChannelRemove(oldCurrent);
-  BASS_Mixer_ChannelRemove(oldNext);
-  // A song end that ran before the decks were unplugged may have posted a
-  // preparation: it finishes before the decks are loaded here.
-  WaitForDeckPreparation();
+  // old position is mixed, no callback of the old transition runs and no
+  // deck preparation is under way.
+  TakeDecksOutOfTheMix();
   // The jingle prepared for the old song's mix point never plays; the status
   // tick prepares the new song's.
   DropPreparedJingle();
-  // Only now: a pre-roll or mix point that ran before the decks were
-  // unplugged would have set it again.
-  MixingFlag = 0;
 
   int64_t id = 0;
   int deck = 0;
+  uint32_t mixer = 0;
   {
     auto lock = LockEngine();
+    mixer = MixerHandle;
     PlaylistPos = row;
     id = PlaylistIds[static_cast<size_t>(row)];
     deck = CurrentDeck;

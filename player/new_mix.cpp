@@ -127,7 +127,7 @@ void StartNewMix() {
   // state of the engine is rebuilt, so no callback of the old mix runs on.
   // The mixer stops first: once it stands, no callback can swap the decks
   // under the handles read below.
-  uint32_t oldMixer = 0, currentStream = 0, nextStream = 0, jingle = 0;
+  uint32_t oldMixer = 0, jingle = 0;
   {
     auto lock = LockEngine();
     oldMixer = MixerHandle;
@@ -136,12 +136,6 @@ void StartNewMix() {
   // A quiet restart still under way belongs to the old mixer: it publishes
   // nothing and stops what it made.
   AbandonBroadcastRestart();
-  {
-    auto lock = LockEngine();
-    currentStream = Decks[static_cast<size_t>(CurrentDeck)].channel;
-    nextStream = Decks[static_cast<size_t>(NextDeck)].channel;
-    jingle = JingleStream;
-  }
   // The old mix's broadcast ends with it, also when the settings just read
   // switched broadcasting off: its connection closes and its program and
   // threads end now.
@@ -152,12 +146,15 @@ void StartNewMix() {
     CastConnected = 0;
   }
   if (encoder != 0) BASS_Encode_Stop(encoder);
-  if (currentStream != 0) BASS_Mixer_ChannelRemove(currentStream);
-  if (nextStream != 0) BASS_Mixer_ChannelRemove(nextStream);
+  // Also waits for a preparation posted by the old mix's last song end.
+  TakeDecksOutOfTheMix();
+  {
+    auto lock = LockEngine();
+    jingle = JingleStream;
+  }
   if (jingle != 0) BASS_Mixer_ChannelRemove(jingle);
   if (oldMixer != 0) BASS_ChannelSetPosition(oldMixer, 0, BASS_POS_BYTE);
-  WaitForDeckPreparation();  // one posted by the old mix's last song end
-  DropPreparedJingle();      // prepared for a song of the old mix
+  DropPreparedJingle();  // prepared for a song of the old mix
 
   const bool idListMode = !MixSettings.MixSequence.empty() || HasSongUnderTest();
   if (idListMode) {

@@ -57,6 +57,14 @@ int64_t LoadFollowingRow() {
     }
     const SongLoad load = LoadSongById(deck, id, 0, 1);
     if (load.outcome == LoadOutcome::kSkipped) continue;
+    if (load.outcome == LoadOutcome::kNoSong && !load.queryFailed) {
+      // The row's song has left the collection since the playlist was built
+      // (deleted, or the database replaced by a smaller copy): passed over
+      // like a song that cannot play. A database that does not answer ends
+      // the search instead of costing a query per row.
+      ReportSkippedSong(id, "not in the collection");
+      continue;
+    }
     auto lock = LockEngine();
     NextDeckRow = row;
     return load.outcome == LoadOutcome::kLoaded ? passed : -1;

@@ -7,6 +7,7 @@
 #include "common/app_folder.h"
 #include "common/audio_library.h"
 #include "common/config_file.h"
+#include "common/number_text.h"
 #include "common/ui_scaling.h"
 #include "platform/gui/application.h"
 #include "platform/os/files.h"
@@ -20,16 +21,19 @@
 #include "player/mix_settings.h"
 #include "player/new_mix.h"
 #include "player/player_state.h"
+#include "player/song_check.h"
 #include "player/song_database.h"
 #include "player/table_check.h"
 #include "player/transition_jingle.h"
 
 namespace {
 
-// RoundedBpm: `bpm` to the nearest integer, a half to the even neighbour.
+// RoundedBpm: `bpm` to the nearest integer, a half to the even neighbour; 0
+// for anything outside the BPMs a song can play at (no song found), so the
+// conversion to an integer is always defined.
 int64_t RoundedBpm(double bpm) {
-  const double r = std::nearbyint(bpm);  // the default rounding mode: a half goes to even
-  return std::isfinite(r) ? static_cast<int64_t>(r) : 0;
+  if (!(bpm >= kMinSongBpm && bpm <= kMaxSongBpm)) return 0;
+  return static_cast<int64_t>(std::nearbyint(bpm));  // the default rounding mode: a half goes to even
 }
 
 }  // namespace
@@ -56,10 +60,13 @@ void ClosePlayer() {
 }
 
 void ReadDbBpmBounds() {
-  // Only numbers count: one text value would be the column's MAX and read
-  // as 0, leaving every BPM window empty.
-  SongRow row = QueryFirstSongRow(
-      "SELECT MIN(BPM) AS MinBPM, MAX(BPM) AS MaxBPM FROM music WHERE typeof(BPM) IN ('integer', 'real')");
+  // Only the BPMs a song can play at count: one text value would be the
+  // column's MAX and read as 0, and one song at 1e30 or infinity would be
+  // the MAX of every window, leaving every BPM window empty.
+  const std::string sql = "SELECT MIN(BPM) AS MinBPM, MAX(BPM) AS MaxBPM FROM music WHERE typeof(BPM) IN "
+                          "('integer', 'real') AND BPM >= " + FormatNumber(kMinSongBpm) +
+                          " AND BPM <= " + FormatNumber(kMaxSongBpm);
+  SongRow row = QueryFirstSongRow(sql);
   DbMinBpm = RoundedBpm(row.Number(0));
   DbMaxBpm = RoundedBpm(row.Number(1));
 }

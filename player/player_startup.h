@@ -18,8 +18,10 @@ int PlayerMain(int argc, char** argv);
 void ClosePlayer();
 
 // ReadDbBpmBounds: DbMinBpm and DbMaxBpm from the smallest and largest bpm of
-// the song database, each rounded to the nearest integer (a half to the even
-// neighbour); 0 when the table is empty or the query fails.
+// the song database among the BPMs a song can play at (kMinSongBpm to
+// kMaxSongBpm, song_check.h; text values, 1e30 and infinity do not count),
+// each rounded to the nearest integer (a half to the even neighbour); 0 when
+// no song has such a BPM or the query fails.
 void ReadDbBpmBounds();
 
 // ReadJingleIds: the ids of the jingles table of the existing database at the

@@ -1,6 +1,7 @@
 #include "player/playlist_regeneration.h"
 
 #include "common/audio_library.h"
+#include "player/deck_preparation.h"
 #include "player/next_song.h"
 #include "player/player_state.h"
 #include "player/playlist_building.h"
@@ -8,10 +9,13 @@
 #include "player/transition_hooks.h"
 
 void RegeneratePlaylist() {
+  // The song end that reached the reserved row posted a preparation; it
+  // must not read or arm from rows while they are rebuilt.
+  WaitForDeckPreparation();
   RegenerateFlag = 0;
   RegeneratedFlag = 1;
 
-  uint32_t playing = 0;
+  SongRecord playingSong;
   int64_t rate = 44100;
   int deck = 0;
   {
@@ -26,7 +30,7 @@ void RegeneratePlaylist() {
     PlaylistRowCount = 1;
     SelectPlaylistRow(0);
     deck = CurrentDeck;
-    playing = Decks[static_cast<size_t>(deck)].channel;
+    playingSong = Decks[static_cast<size_t>(deck)];
     rate = CurrentRate;
   }
 
@@ -39,12 +43,17 @@ void RegeneratePlaylist() {
     auto lock = LockEngine();
     firstId = PlaylistIds[0];
   }
-  LoadSongRecordById(deck, firstId, 0, 0);
+  const bool reloaded = LoadSongRecordById(deck, firstId, 0, 0);
+  const uint32_t playing = playingSong.channel;
   uint32_t opened = 0;
   {
     auto lock = LockEngine();
-    opened = Decks[static_cast<size_t>(deck)].channel;
-    Decks[static_cast<size_t>(deck)].channel = playing;
+    SongRecord& current = Decks[static_cast<size_t>(deck)];
+    opened = current.channel;
+    // A song deleted from the collection (or whose file went) while it
+    // plays keeps the record it plays from, and so its transition.
+    if (!reloaded) current = playingSong;
+    current.channel = playing;
   }
   if (opened != 0 && opened != playing) BASS_StreamFree(opened);
 

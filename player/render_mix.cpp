@@ -14,6 +14,7 @@
 #include "platform/os/files.h"
 #include "platform/os/native_path.h"
 #include "player/broadcast_restart.h"
+#include "player/deck_preparation.h"
 #include "player/command_line.h"
 #include "player/mix_settings.h"
 #include "player/new_mix.h"
@@ -36,21 +37,17 @@ constexpr int kPullsPerEncoderCheck = 64;
 
 std::atomic<int> g_progress{-1};
 
-// TakeDecksOut: the decks' streams and the jingle out of `mixer` (plugged
-// streams are freed as they leave), and no callback of theirs left armed.
+// TakeDecksOut: the decks' streams and the jingle out of the mixer (plugged
+// streams are freed as they leave), no callback of theirs left armed and no
+// deck preparation under way.
 void TakeDecksOut() {
-  MixingFlag = 0;
-  RemoveAllSyncs();
-  uint32_t current = 0, next = 0, jingle = 0;
+  TakeDecksOutOfTheMix();
+  uint32_t jingle = 0;
   {
     auto lock = LockEngine();
-    current = Decks[static_cast<size_t>(CurrentDeck)].channel;
-    next = Decks[static_cast<size_t>(NextDeck)].channel;
     jingle = JingleStream;
   }
-  for (uint32_t stream : {current, next, jingle}) {
-    if (stream != 0) BASS_Mixer_ChannelRemove(stream);
-  }
+  if (jingle != 0) BASS_Mixer_ChannelRemove(jingle);
   // The mix starts again at row 0: a jingle prepared for the song that
   // played is not the one that row's mix point needs.
   DropPreparedJingle();

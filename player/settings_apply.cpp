@@ -8,10 +8,10 @@
 #include <optional>
 #include <set>
 
-#include "common/audio_library.h"
 #include "common/number_text.h"
 #include "platform/gui/gui.h"
 #include "platform/os/prefs_file.h"
+#include "player/deck_preparation.h"
 #include "player/main_window.h"
 #include "player/mix_settings.h"
 #include "player/new_mix.h"
@@ -127,20 +127,6 @@ bool WriteSettingsFile(const std::string& path) {
   return os::ClosePreferences();
 }
 
-// TakeDecksOutOfTheMix: no callback of the old mix runs after this.
-void TakeDecksOutOfTheMix() {
-  MixingFlag = 0;
-  RemoveAllSyncs();
-  uint32_t current = 0, next = 0;
-  {
-    auto lock = LockEngine();
-    current = Decks[static_cast<size_t>(CurrentDeck)].channel;
-    next = Decks[static_cast<size_t>(NextDeck)].channel;
-  }
-  if (current != 0) BASS_Mixer_ChannelRemove(current);
-  if (next != 0) BASS_Mixer_ChannelRemove(next);
-}
-
 }  // namespace
 
 bool ValuesExistInDatabase(std::string_view list, std::string_view column) {
@@ -245,6 +231,8 @@ void ApplyMixSettings() {
     gui::MessageBox("Warning", kNotWrittenText, gui::kMessageOk | gui::kIconWarning);
     return;
   }
+  // No callback of the old mix runs after this, and no deck preparation
+  // reads the settings while they are read anew.
   TakeDecksOutOfTheMix();
   ReadMixSettings(path);
 

@@ -87,6 +87,14 @@ class KeptUse {
   os::SqliteStatement& st_;
 };
 
+// FailedRow: the result of a query that could not run (locked, closed or
+// damaged database), told apart from one that found no row.
+SongRow FailedRow() {
+  SongRow row;
+  row.failed = true;
+  return row;
+}
+
 // CaptureRow: the current row of `st` as a SongRow.
 SongRow CaptureRow(const os::SqliteStatement& st) {
   SongRow row;
@@ -157,8 +165,9 @@ void CloseSongDatabase() {
 SongRow QueryFirstSongRow(std::string_view sql) {
   Trace(sql);
   os::SqliteStatement st;
-  if (!PrepareOnSongDb(st, sql)) return {};
-  if (st.Step() != os::StepResult::kRow) return {};
+  if (!PrepareOnSongDb(st, sql)) return FailedRow();
+  const os::StepResult step = st.Step();
+  if (step != os::StepResult::kRow) return step == os::StepResult::kError ? FailedRow() : SongRow{};
   return CaptureRow(st);
 }
 
@@ -172,8 +181,11 @@ SongRow QuerySongRowById(int64_t id) {
   std::lock_guard<std::mutex> lock(g_db_mutex);
   KeptUse st(g_kept.rowById, kRowByIdSql);
   // The id is bound as an integer: the text query's '<id>' meets the id
-  // column's integer affinity and compares as that same integer.
-  if (!st.IsReady() || !st->BindInt64(1, id) || st->Step() != os::StepResult::kRow) return {};
+  // column's integer affinity and compares as that same integer. A statement
+  // that cannot run is a failed query, not a song gone from the collection.
+  if (!st.IsReady() || !st->BindInt64(1, id)) return FailedRow();
+  const os::StepResult step = st->Step();
+  if (step != os::StepResult::kRow) return step == os::StepResult::kError ? FailedRow() : SongRow{};
   return CaptureRow(*st);
 }
 

@@ -20,8 +20,12 @@ struct SongColumn {
 
 // SongRow: the first row of a query. Columns out of range, and every column
 // when no row came back, read as "", 0 and 0.0, as the loaders expect.
+// `failed`: the query could not run or broke off (connection closed, database
+// locked past its time-out, damaged or gone), so no row does not mean the
+// collection has none.
 struct SongRow {
   bool found = false;
+  bool failed = false;
   std::vector<SongColumn> columns;
   std::string Text(int i) const;
   int64_t Integer(int i) const;

@@ -144,9 +144,19 @@ SongLoad LoadFromRow(int deck, const SongRow& row, uint8_t adding, uint8_t openS
   result.id = rec.id;
   const std::string fileName = row.Text(kFileName);
   if (fileName.empty()) {
-    auto lock = LockEngine();
-    Decks[d].id = rec.id;
-    Decks[d].path.clear();
+    {
+      auto lock = LockEngine();
+      Decks[d].id = rec.id;
+      Decks[d].path.clear();
+    }
+    result.queryFailed = row.failed;
+    if (row.found) {
+      // A row without a file name (empty or NULL) is a song that cannot
+      // play, not the end of the collection: the selection passes over it.
+      result.outcome = LoadOutcome::kSkipped;
+      result.reason = FileProblem("");
+      ReportSkippedSong(rec.id, result.reason);
+    }
     return result;
   }
 

@@ -24,8 +24,8 @@
 // stream opening run outside it. Any thread.
 bool LoadSongRecord(int deck, std::string_view query, uint8_t adding, uint8_t openStream);
 
-// How a load ended: a song loaded; no song (no row, or a row without a file
-// name); or a song that cannot play (song_check.h: not a regular file,
+// How a load ended: a song loaded; no song (no row); or a song that cannot
+// play (a row without a file name, or song_check.h: not a regular file,
 // markers that cannot be mixed, a stream that does not open or ends before
 // the markers), skipped with its line on the standard error.
 enum class LoadOutcome { kNoSong, kLoaded, kSkipped };
@@ -33,6 +33,7 @@ struct SongLoad {
   LoadOutcome outcome = LoadOutcome::kNoSong;
   int64_t id = 0;      // the row's id, 0 without a row
   std::string reason;  // why a skipped song cannot play
+  bool queryFailed = false;  // no song because the query could not run (SongRow::failed)
 };
 
 // LoadSong: LoadSongRecord with the outcome told apart. A skipped song

@@ -92,9 +92,19 @@ void ShowTransition(const TickView& v, double position, int64_t played) {
   gui::DisableGadget(kGadgetPositionBar, true);
 }
 
+// StillCurrent: `channel` is still the current deck's stream. A song end on
+// the mixing thread may have swapped the decks (and freed the outgoing
+// stream) since the tick copied them.
+bool StillCurrent(uint32_t channel) {
+  auto lock = LockEngine();
+  return Decks[static_cast<size_t>(CurrentDeck)].channel == channel;
+}
+
 void ShowSong(const TickView& v, int64_t played) {
   TransitionTick = {};
-  if (BASS_ChannelIsActive(v.current.channel) == BASS_ACTIVE_STOPPED) {
+  // Only a current song that has played to its end stops the mix, not one
+  // that a song end took out just now.
+  if (BASS_ChannelIsActive(v.current.channel) == BASS_ACTIVE_STOPPED && StillCurrent(v.current.channel)) {
     BASS_ChannelPause(v.mixer);
     gui::SetGadgetText(kGadgetPlayPauseButton, "Play");
     gui::DisableGadget(kGadgetSaveButton, true);

@@ -89,12 +89,8 @@ TEST_F(JinglePlayedTest, SavedJinglesContinuePointMeetsTheBreakEnd) {
   ReadJingleIds(JinglesDatabasePath());
   ASSERT_EQ(JingleCount, 1);
   EXPECT_EQ(std::to_string(JingleIds[0]), id);
-  JinglesOnFlag = 1;
-  {
-    auto lock = LockEngine();
-    CurrentJingleId = id;
-  }
   PrepareMix(AddSongs({outgoing, incoming}));
+  LayJingle(id);
   const std::vector<float> pcm = Render(1024);
   const auto left = FindClicks(pcm, 0), right = FindClicks(pcm, 1);
   ASSERT_EQ(right.size(), 1u);

@@ -171,8 +171,9 @@ void ToSongEnd() {
   const double end = current.breakend + current.breakcontinue - 0.025;
   BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, end - 0.2),
                                 BASS_POS_BYTE);
-  ASSERT_TRUE(KeepGuiBusy(5000, [row] { return LivePos() == row + 1 && MixingFlag.load() == 0; }));
-  ASSERT_EQ(NewSongFlag.load(), 1);
+  // The song is new to the tick once the deck after it is ready.
+  ASSERT_TRUE(KeepGuiBusy(5000, [row] { return LivePos() == row + 1 && NewSongFlag.load() == 1; }));
+  ASSERT_EQ(MixingFlag.load(), 0);
   UpdatePlayerStatus();
 }
 

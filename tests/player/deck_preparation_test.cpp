@@ -2,6 +2,7 @@
 // when the mixer plays, and prepares at once when the mixer is pulled.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -80,6 +81,47 @@ TEST_F(DeckPreparationTest, DecodingMixerPreparesInsideTheSongEnd) {
   const std::vector<std::thread::id> threads = QueryThreads();
   ASSERT_FALSE(threads.empty());
   for (const std::thread::id& t : threads) EXPECT_EQ(t, std::this_thread::get_id());
+}
+
+// The song end is over only when the next deck is ready: until then the
+// status tick stays held off and has no new song to publish. Pause and Play
+// pressed meanwhile leave the tick held off until then, and a mix paused
+// meanwhile stays held off after it.
+TEST_F(DeckPreparationTest, NewSongFlagsAreReleasedWhenTheNextDeckIsReady) {
+  for (const bool pauseMeanwhile : {false, true}) {
+    SCOPED_TRACE(pauseMeanwhile ? "paused meanwhile" : "playing");
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false, released = false;
+    SetDeckPreparationHold([&] {
+      std::unique_lock<std::mutex> lock(m);
+      held = true;
+      cv.notify_all();
+      cv.wait(lock, [&] { return released; });
+    });
+    NewSongFlag = 0;
+    OnSongEndSync(0, 0, 0, nullptr);
+    {
+      std::unique_lock<std::mutex> lock(m);
+      cv.wait(lock, [&] { return held; });
+    }
+    EXPECT_EQ(BusyFlag.load(), 1);
+    EXPECT_EQ(NewSongFlag.load(), 0);
+    MarkMixPaused(true);
+    if (!pauseMeanwhile) MarkMixPaused(false);
+    EXPECT_EQ(BusyFlag.load(), 1) << "Play released the tick before the next deck was ready";
+    {
+      std::lock_guard<std::mutex> lock(m);
+      released = true;
+      cv.notify_all();
+    }
+    WaitForDeckPreparation();
+    SetDeckPreparationHold({});
+    EXPECT_EQ(NewSongFlag.load(), 1);
+    EXPECT_EQ(BusyFlag.load(), pauseMeanwhile ? 1 : 0);
+    EXPECT_FALSE(NextSong().path.empty());
+    MarkMixPaused(false);
+  }
 }
 
 // At the last row nothing follows: nothing is posted, the next deck is empty.

@@ -30,38 +30,6 @@
 
 namespace {
 
-
-// ToMixPoint / ToSongEnd: move the current song close to its mix point, then
-// close to its end (again while a break loop sends it back) until the next
-// row's song has taken over.
-void ToMixPoint() {
-  const SongRecord current = LiveDeck(true);
-  BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, current.breakstart - 0.2),
-                                BASS_POS_BYTE);
-  ASSERT_TRUE(KeepGuiBusy(5000, [] { return MixingFlag.load() == 1; }));
-}
-
-void ToSongEnd() {
-  const int64_t row = LivePos();
-  const SongRecord current = LiveDeck(true);
-  const double end = current.breakend + current.breakcontinue - 0.025;
-  const bool loop = !current.breakloopstart.empty() && !current.breakloopend.empty();
-  for (int tries = 0; tries < 60 && LivePos() == row; ++tries) {
-    int64_t passes = 0;
-    {
-      auto lock = LockEngine();
-      passes = BreakLoopCount;
-    }
-    // The song end waits for every pass of a break loop: each is played from
-    // just before the loop's end.
-    const double to = loop && passes < current.breaklooprepeat ? ParseTime(current.breakloopend) - 0.2 : end - 0.2;
-    BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, to), BASS_POS_BYTE);
-    KeepGuiBusy(400, [row] { return LivePos() != row; });
-  }
-  ASSERT_EQ(LivePos(), row + 1);
-  ASSERT_TRUE(KeepGuiBusy(5000, [] { return MixingFlag.load() == 0; }));
-}
-
 TEST(EndlessMix, ReservedRowRebuildsThePlaylistAndPlaysOn) {
   if (!AudioEngineBuilt()) GTEST_SKIP() << "the audio engine is not built";
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -104,6 +72,8 @@ TEST(EndlessMix, ReservedRowRebuildsThePlaylistAndPlaysOn) {
   }
   const std::string reservedSong = PlaylistCell(kReservedPlaylistRow, kColSong);
 
+  // The song is new to the tick once its song end is over.
+  ASSERT_TRUE(KeepGuiBusy(5000, [] { return NewSongFlag.load() == 1; }));
   UpdatePlayerStatus();
   RefreshPlaylistLists();
   EXPECT_EQ(RegenerateFlag.load(), 0);

@@ -7,6 +7,7 @@
 
 #include "common/audio_library.h"
 #include "common/config_file.h"
+#include "common/time_text.h"
 #include "common/ui_scaling.h"
 #include "platform/os/native_path.h"
 #include "player/command_line.h"
@@ -66,4 +67,35 @@ void OpenMainWindowWithNewMix() {
   CreateMainWindow();
   StartNewMix();
   RefreshPlaylistLists();
+}
+
+void ToMixPoint() {
+  const SongRecord current = LiveDeck(true);
+  BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, current.breakstart - 0.2),
+                                BASS_POS_BYTE);
+  ASSERT_TRUE(KeepGuiBusy(5000, [] { return MixingFlag.load() == 1; }));
+}
+
+void ToSongEnd() {
+  const int64_t row = LivePos();
+  const SongRecord current = LiveDeck(true);
+  const double end = current.breakend + current.breakcontinue - 0.025;
+  const bool loop = !current.breakloopstart.empty() && !current.breakloopend.empty();
+  const auto passesDone = [] {
+    auto lock = LockEngine();
+    return BreakLoopCount;
+  };
+  // A loaded machine may take a while for each pass; a minute is enough for
+  // 31 of them.
+  const int64_t until = os::SteadyMillis() + 60000;
+  while (LivePos() == row && os::SteadyMillis() < until) {
+    const int64_t passes = passesDone();
+    // The song end waits for every pass of a break loop: each is played from
+    // just before the loop's end.
+    const double to = loop && passes < current.breaklooprepeat ? ParseTime(current.breakloopend) - 0.2 : end - 0.2;
+    BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, to), BASS_POS_BYTE);
+    KeepGuiBusy(2000, [row, passes, &passesDone] { return LivePos() != row || passesDone() != passes; });
+  }
+  ASSERT_EQ(LivePos(), row + 1);
+  ASSERT_TRUE(KeepGuiBusy(5000, [] { return MixingFlag.load() == 0; }));
 }

@@ -70,3 +70,13 @@ bool KeepGuiBusy(int64_t ms, Done done) {
   }
   return done();
 }
+
+// ToMixPoint: moves the current song close to its mix point and keeps the
+// GUI thread's share running until the transition has begun (fatal failure
+// otherwise; call it within ASSERT_NO_FATAL_FAILURE).
+void ToMixPoint();
+
+// ToSongEnd: moves the current song close to its end (again while a break
+// loop sends it back) until the next row's song has taken over and the
+// transition is over (fatal failure otherwise).
+void ToSongEnd();

@@ -62,6 +62,12 @@ void PlayerTest::TearDown() {
   CloseSongDatabase();
 }
 
+void PlayerTest::ExecOnSongDatabase(const std::string& sql) {
+  os::SqliteDb db;
+  ASSERT_TRUE(db.Open(databasePath_, os::DbOpenMode::kReadWrite));
+  ASSERT_TRUE(db.Exec(sql)) << db.ErrorText();
+}
+
 std::vector<std::string> PlayerTest::TakeQueries() {
   std::lock_guard<std::mutex> lock(g_queries_mutex);
   std::vector<std::string> out;

@@ -47,6 +47,9 @@ class PlayerTest : public ::testing::Test {
   std::vector<int64_t> AddSongs(const std::vector<TestSong>& songs);
   // Queries: the statements run on the song connection since the last call.
   std::vector<std::string> TakeQueries();
+  // ExecOnSongDatabase: runs `sql` on the song database through a connection
+  // of its own, as another program (the collection editor) would.
+  void ExecOnSongDatabase(const std::string& sql);
 
   std::string folder_;      // native, ends with '/'
   std::string musicDir_;    // native, ends with '/'

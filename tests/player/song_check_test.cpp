@@ -13,7 +13,6 @@
 #include "common/config_file.h"
 #include "fake_audio.h"
 #include "platform/os/native_path.h"
-#include "platform/os/sqlite_db.h"
 #include "player/mix_settings.h"
 #include "player/next_song.h"
 #include "player/player_state.h"
@@ -31,12 +30,6 @@ SongRecord Deck(int d) {
 
 class SongCheckTest : public PlayerTest {
  protected:
-  // Runs `sql` on the song database through a connection of its own.
-  void Update(const std::string& sql) {
-    os::SqliteDb db;
-    ASSERT_TRUE(db.Open(databasePath_, os::DbOpenMode::kReadWrite));
-    ASSERT_TRUE(db.Exec(sql)) << db.ErrorText();
-  }
   std::string PathOf(const std::string& name) { return ToBackslashes(PathConfig.MusicPath + name); }
 };
 
@@ -59,7 +52,7 @@ TEST_P(HostileRowTest, LoadsOrIsSkippedWithItsReason) {
   if (s.filename == "pipe") {
     ASSERT_EQ(::mkfifo((musicDir_ + "pipe").c_str(), 0600), 0);
   }
-  if (std::string(c.update).size() > 0) Update(std::string("UPDATE music SET ") + c.update + " WHERE id=1");
+  if (std::string(c.update).size() > 0) ExecOnSongDatabase(std::string("UPDATE music SET ") + c.update + " WHERE id=1");
   FakeAudio().lengths[PathOf("short.mp3")] = 100;
   const SongLoad load = LoadSong(1, SongQueryById(1), 0, 1);
   EXPECT_EQ(load.reason, c.reason);
@@ -137,7 +130,7 @@ TEST_P(ClampTest, KeepsTheEditorsRange) {
   s.breakloopstart = "03.22.0000";
   s.breakloopend = "03.24.0000";
   AddSongs({s});
-  Update(std::string("UPDATE music SET ") + c.update + " WHERE id=1");
+  ExecOnSongDatabase(std::string("UPDATE music SET ") + c.update + " WHERE id=1");
   ASSERT_TRUE(LoadSongRecord(0, SongQueryById(1), 0, 1));
   c.check(Deck(0));
 }

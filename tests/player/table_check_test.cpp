@@ -200,4 +200,25 @@ TEST_F(StartupDatabaseTest, BpmBoundsIgnoreTextValues) {
   EXPECT_EQ(DbMaxBpm, 127);
 }
 
+// The bounds are taken over the BPMs a song can play at: one song stored at
+// a BPM beyond them would otherwise be a bound of every BPM window (and
+// turns into no integer at all), and every random mix would end after its
+// first song.
+TEST_F(StartupDatabaseTest, BpmBoundsOnlyOverBpmsASongCanPlayAt) {
+  const struct {
+    const char* stored;
+    int64_t min, max;
+  } cases[] = {{"1e30", 118, 127},   {"9e999", 118, 127}, {"-9e999", 118, 127}, {"-5", 118, 127},
+               {"0.25", 118, 127},   {"1000.4", 118, 127}, {"999.6", 118, 1000}, {"1", 1, 127}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    auto ids = AddSongs({TestSong{.bpm = 118}, TestSong{.bpm = 127}, TestSong{}});
+    ExecOnSongDatabase("UPDATE music SET bpm=" + std::string(c.stored) + " WHERE id=" + std::to_string(ids[2]));
+    ExecOnSongDatabase("DELETE FROM music WHERE id<" + std::to_string(ids[0]));
+    ReadDbBpmBounds();
+    EXPECT_EQ(DbMinBpm, c.min);
+    EXPECT_EQ(DbMaxBpm, c.max);
+  }
+}
+
 }  // namespace

@@ -77,11 +77,6 @@ class CallbackTableTest : public TransitionTest {
 // one; both beats with the beat filter on.
 TEST_F(CallbackTableTest, EveryRowWithItsStreamPositionUserValueAndSlot) {
   MixSettings.BeatFilter = 1;
-  JinglesOnFlag = 1;
-  {
-    auto lock = LockEngine();
-    CurrentJingleId = "1";
-  }
   WriteJingle("end.wav", 1.0, {{0.5, 1, 0.5f}});
   FixtureSong o = EvenSong(1.0, 0);
   o.skipstart = 3.65;
@@ -100,6 +95,7 @@ TEST_F(CallbackTableTest, EveryRowWithItsStreamPositionUserValueAndSlot) {
   i.introlooprepeat = 1;
   CutSection(i, true, 24, kBeat);
   PrepareMix(AddSongs({o, i}));
+  LayJingle("1");
   NoteStreams();
   Render(1024);
 

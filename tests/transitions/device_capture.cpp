@@ -1,6 +1,8 @@
 #include "device_capture.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -32,4 +34,18 @@ std::vector<float> ReadCapture(const std::string& capture) {
   float sample = 0;
   while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) device.push_back(sample);
   return device;
+}
+
+void ExpectNoDeadAir(const std::vector<float>& pcm, float floor) {
+  const auto quiet = [floor](float v) { return std::abs(v) < floor / 2; };
+  size_t first = 0, last = pcm.size();
+  while (first < pcm.size() && quiet(pcm[first])) ++first;
+  while (last > first && quiet(pcm[last - 1])) --last;
+  ASSERT_LT(first, last) << "nothing was heard";
+  size_t longest = 0, run = 0;
+  for (size_t i = first & ~size_t(1); i + 1 < last; i += 2) {
+    run = (quiet(pcm[i]) && quiet(pcm[i + 1])) ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  EXPECT_LT(longest, 4410u) << "the mix fell silent for " << longest << " frames";
 }

@@ -45,3 +45,9 @@ void ExpectSameFromFirstSound(const std::vector<Sample>& rendered, const std::ve
   }
   EXPECT_EQ(differing, 0u) << "first difference at sample " << firstDiff;
 }
+
+// ExpectNoDeadAir: between the first and the last sound of `pcm`
+// (interleaved stereo; every song of the test lays a level of at least
+// `floor` under itself, so a quieter frame has no song in it), never 100 ms
+// without a song.
+void ExpectNoDeadAir(const std::vector<float>& pcm, float floor);

@@ -17,6 +17,7 @@
 #include "platform/os/sqlite_db.h"
 #include "player/deck_preparation.h"
 #include "player/player_state.h"
+#include "device_capture.h"
 #include "transition_harness.h"
 
 namespace fs = std::filesystem;
@@ -30,13 +31,7 @@ constexpr float kFloor = 0.005f;  // level under every song: silence means no so
 // begin, so the next song's preparation has that long before the mix point.
 FixtureSong LongBodySong(int channel) {
   FixtureSong s = EvenSong(1.0, channel);
-  constexpr double kShift = 7.2;
-  for (Click& c : s.clicks) {
-    if (c.at > s.introend) c.at += kShift;
-  }
-  s.breakstart += kShift;
-  s.breakend += kShift;
-  s.length += kShift;
+  LengthenBody(s, 7.2);
   return s;
 }
 
@@ -111,21 +106,6 @@ class DuringPlayTest : public TransitionTest {
     return device;
   }
 
-  // ExpectNoDeadAir: between the first and the last sound of the device,
-  // never 100 ms without a song.
-  static void ExpectNoDeadAir(const std::vector<float>& pcm) {
-    size_t first = 0, last = pcm.size();
-    while (first < pcm.size() && std::abs(pcm[first]) < kFloor / 2) ++first;
-    while (last > first && std::abs(pcm[last - 1]) < kFloor / 2) --last;
-    ASSERT_LT(first, last) << "the device played nothing";
-    size_t longest = 0, run = 0;
-    for (size_t i = first & ~size_t(1); i + 1 < last; i += 2) {
-      run = (std::abs(pcm[i]) < kFloor / 2 && std::abs(pcm[i + 1]) < kFloor / 2) ? run + 1 : 0;
-      longest = std::max(longest, run);
-    }
-    EXPECT_LT(longest, 4410u) << "the device ran dry for " << longest << " frames";
-  }
-
   // ExpectBeatMatchedAfterB: the song after B (left channel, after A's 64
   // clicks) lays its 32 intro beats on B's 32 break beats.
   static void ExpectBeatMatchedAfterB(const std::vector<float>& pcm) {
@@ -138,8 +118,6 @@ class DuringPlayTest : public TransitionTest {
     ASSERT_EQ(pairs.size(), 32u);
     for (const BeatPair& p : pairs) EXPECT_LT(std::abs(p.error), 2.0);
   }
-
-  std::string Database() { return folder_ + "database.sqlite"; }
 
   bool skipped_ = false;
   int64_t finalPos_ = 0;
@@ -165,7 +143,7 @@ TEST_F(DuringPlayTest, DatabaseLockedForFiveSeconds) {
   });
   writer.join();
   SKIP_WITHOUT_DISK_DRIVER();
-  ExpectNoDeadAir(pcm);
+  ExpectNoDeadAir(pcm, kFloor);
   EXPECT_EQ(finalPos_, 2);
   EXPECT_EQ(currentId_, 3);
   EXPECT_EQ(lateMixPoints_, lateBefore);
@@ -176,7 +154,7 @@ TEST_F(DuringPlayTest, DatabaseTruncatedToZeroBytes) {
   const auto pcm = PlayWith([&] { fs::resize_file(Database(), 0); });
   SKIP_WITHOUT_DISK_DRIVER();
   // Nothing can follow B: it plays to its end, and the mix ends there.
-  ExpectNoDeadAir(pcm);
+  ExpectNoDeadAir(pcm, kFloor);
   EXPECT_EQ(finalPos_, 1);
   EXPECT_EQ(currentId_, 2);
 }
@@ -195,7 +173,7 @@ TEST_F(DuringPlayTest, DatabaseReplacedBySmallerCopy) {
     fs::copy_file(copy, Database(), fs::copy_options::overwrite_existing);
   });
   SKIP_WITHOUT_DISK_DRIVER();
-  ExpectNoDeadAir(pcm);
+  ExpectNoDeadAir(pcm, kFloor);
   EXPECT_EQ(finalPos_, 2);
   EXPECT_EQ(currentId_, 3);
   ExpectBeatMatchedAfterB(pcm);
@@ -209,7 +187,7 @@ TEST_F(DuringPlayTest, MusicFileDeletedBeforeItsTurn) {
   // (SDL's disk driver writes its own lines there too.)
   EXPECT_NE(err.find("Skipped song 3: file missing\n"), std::string::npos) << err;
   EXPECT_EQ(err.find("Skipped song"), err.rfind("Skipped song")) << err;
-  ExpectNoDeadAir(pcm);
+  ExpectNoDeadAir(pcm, kFloor);
   // B hands over to D, on the beat.
   EXPECT_EQ(finalPos_, 3);
   EXPECT_EQ(currentId_, 4);
@@ -223,7 +201,7 @@ TEST_F(DuringPlayTest, FileOpeningTakesTwoSeconds) {
   const auto pcm = PlayWith([] { BASS_StreamCreateFile = SlowCreate; });
   BASS_StreamCreateFile = g_real_create;
   SKIP_WITHOUT_DISK_DRIVER();
-  ExpectNoDeadAir(pcm);
+  ExpectNoDeadAir(pcm, kFloor);
   EXPECT_EQ(finalPos_, 2);
   EXPECT_EQ(currentId_, 3);
   EXPECT_EQ(lateMixPoints_, lateBefore);

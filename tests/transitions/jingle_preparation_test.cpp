@@ -37,11 +37,6 @@ class JinglePreparationTest : public TransitionTest {
     SetJingleRowReader({});
   }
 
-  void UseJingle(const std::string& id) {
-    JinglesOnFlag = 1;
-    auto lock = LockEngine();
-    CurrentJingleId = id;
-  }
   // A song that plays without a sound of its own.
   static FixtureSong Silent(int channel) {
     FixtureSong s = EvenSong(1.0, channel);
@@ -84,11 +79,11 @@ TEST_F(JinglePreparationTest, PlayingMixPlacesTheJinglePreparedBeforeItsMixPoint
   WriteJingle("end.wav", 1.0, {{0.5, 1, 0.5f}});
   const auto ids = AddSongs({Silent(0), Silent(1)});
   const uint64_t lateBefore = LateJinglePreparations();
-  UseJingle("1");
   PrepareJingle("1");
   const uint32_t prepared = PreparedJingleStream("1");
   ASSERT_NE(prepared, 0u);
   PrepareMix(ids, false);
+  LayJingle("1");
   EXPECT_EQ(PlayUntilTheJingleIsPlugged(), prepared);
   {
     auto lock = LockEngine();
@@ -107,8 +102,8 @@ TEST_F(JinglePreparationTest, PlayingMixWithoutAPreparedJingleStillPlaysItAndCou
   WriteJingle("end.wav", 1.0, {{0.5, 1, 0.5f}});
   const auto ids = AddSongs({Silent(0), Silent(1)});
   const uint64_t lateBefore = LateJinglePreparations();
-  UseJingle("1");
   PrepareMix(ids, false);
+  LayJingle("1");
   EXPECT_NE(PlayUntilTheJingleIsPlugged(), 0u);
   EXPECT_EQ(LateJinglePreparations(), lateBefore + 1);
   const auto threads = LookupThreads();
@@ -126,8 +121,8 @@ TEST_F(JinglePreparationTest, JinglePreparedForAnotherIdIsFreedAtTheMixPoint) {
   PrepareJingle("2");
   const uint32_t other = PreparedJingleStream("2");
   ASSERT_NE(other, 0u);
-  UseJingle("1");
   PrepareMix(AddSongs({Silent(0), Silent(1)}));
+  LayJingle("1");
   const std::vector<float> pcm = Render(1024);
   EXPECT_EQ(BASS_ChannelGetLength(other, BASS_POS_BYTE), QWORD(-1));
   uint32_t placed = 0;

@@ -16,11 +16,6 @@ constexpr double kBreakEnd = 8.0;  // of an even song; it plays at 44100 Hz from
 
 class JingleTest : public TransitionTest {
  protected:
-  void UseJingle(const std::string& id) {
-    JinglesOnFlag = 1;
-    auto lock = LockEngine();
-    CurrentJingleId = id;
-  }
   // A song that plays without a sound of its own.
   static FixtureSong Silent(int channel) {
     FixtureSong s = EvenSong(1.0, channel);
@@ -56,8 +51,8 @@ TEST_P(JingleMeetTest, MeetsTheBreakEnd) {
   FixtureSong outgoing = EvenSong(1.0, 0);
   outgoing.clicks.push_back({kBreakEnd - 0.25, 0, 0.5f});
   WriteJingle(c.file, c.length, {{c.meetsAt - 0.25, 1, 0.5f}});
-  UseJingle(c.id);
   PrepareMix(AddSongs({outgoing, Silent(1)}));
+  LayJingle(c.id);
   const std::vector<float> pcm = Render(1024);
   const auto left = FindClicks(pcm, 0), right = FindClicks(pcm, 1);
   ASSERT_EQ(right.size(), 1u);
@@ -77,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Jingles, JingleMeetTest,
 // the next mix point, where it is cut at that very frame.
 TEST_F(JingleTest, StillPlayingJingleIsCutAtTheNextMixPoint) {
   WriteJingle("long.wav", 6.0, {}, {{0, 6.0, 1, 0.2f}});
-  UseJingle("3");
   PrepareMix(AddSongs({Silent(0), Silent(1), Silent(0)}));
+  LayJingle("3");
   const uint32_t first = Jingle();
   const std::vector<float> pcm = Render(1024);
   auto right = [&](double frame) { return pcm[static_cast<size_t>(frame) * 2 + 1]; };
@@ -106,8 +101,8 @@ TEST_F(JingleTest, JingleStartInsideABreakLoopPlugsOnce) {
   outgoing.breaklooprepeat = 2;
   CutSection(outgoing, false, 16, kBeat);
   WriteJingle("end.wav", 0.6, {{0.3, 1, 0.5f}});  // starts at 5.8, inside the loop
-  UseJingle("1");
   PrepareMix(AddSongs({outgoing, Silent(1)}));
+  LayJingle("1");
   const std::vector<float> pcm = Render(1024);
   const uint32_t jingle = Jingle();
   ASSERT_NE(jingle, 0u);
@@ -124,8 +119,8 @@ TEST_F(JingleTest, JingleStartInsideABreakLoopPlugsOnce) {
 // point.
 TEST_F(JingleTest, JinglesThatNeverPlayAreFreed) {
   WriteJingle("end.wav", 9.0, {{1.0, 1, 0.5f}});  // longer than the 8 s up to the break end
-  UseJingle("1");
   PrepareMix(AddSongs({Silent(0), Silent(1)}));
+  LayJingle("1");
   std::vector<float> pcm = Render(1024);
   const uint32_t tooLong = Jingle();
   ASSERT_NE(tooLong, 0u);
@@ -136,8 +131,8 @@ TEST_F(JingleTest, JinglesThatNeverPlayAreFreed) {
 
 TEST_F(JingleTest, JingleBehindTheSongIsFreedAtTheNextMixPoint) {
   WriteJingle("end.wav", 4.0, {{1.0, 1, 0.5f}});  // would start at 4.0 s, before the mix point
-  UseJingle("1");
   PrepareMix(AddSongs({Silent(0), Silent(1), Silent(0)}));
+  LayJingle("1");
   std::vector<float> pcm = Render(1024, 5.0);  // past the first mix point
   const uint32_t first = Jingle();
   ASSERT_NE(first, 0u);

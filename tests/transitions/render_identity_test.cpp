@@ -26,11 +26,6 @@ class RichMixTest : public TransitionTest {
   void PrepareRichMix(bool decoding) {
     MixSettings.BeatFilter = 1;
     MixSettings.Damp = 1;
-    JinglesOnFlag = 1;
-    {
-      auto lock = LockEngine();
-      CurrentJingleId = "2";
-    }
     WriteJingle("cont.wav", 1.5, {{0.2, 0, 0.3f}, {1.2, 1, 0.3f}});
     FixtureSong a = EvenSong(1.0, 0, kShortBeat);
     a.breakfade = 1;
@@ -47,6 +42,7 @@ class RichMixTest : public TransitionTest {
     b.breakmute = 0.3;
     FixtureSong c = EvenSong(0.97, 0, kShortBeat);
     PrepareMix(AddSongs({a, b, c}), decoding);
+    LayJingle("2");
   }
 };
 

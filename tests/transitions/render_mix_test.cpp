@@ -16,10 +16,17 @@
 #include <thread>
 
 #include "common/audio_library.h"
+#include "common/config_file.h"
+#include "common/ui_scaling.h"
+#include "platform/gui/gui.h"
 #include "platform/os/native_path.h"
+#include "platform/os/random.h"
+#include "player/main_window.h"
 #include "player/mix_settings.h"
 #include "player/player_state.h"
+#include "player/playlist_table.h"
 #include "player/render_mix.h"
+#include "player/transition_callbacks.h"
 #include "player/transition_hooks.h"
 #include "device_capture.h"
 #include "transition_harness.h"
@@ -64,11 +71,6 @@ class RenderMixTest : public TransitionTest {
   void PrepareRichMix(bool decoding) {
     MixSettings.BeatFilter = 1;
     MixSettings.Damp = 1;
-    JinglesOnFlag = 1;
-    {
-      auto lock = LockEngine();
-      CurrentJingleId = "2";
-    }
     WriteJingle("cont.wav", 1.5, {{0.2, 0, 0.3f}, {1.2, 1, 0.3f}});
     FixtureSong a = EvenSong(1.0, 0, kShortBeat, 1.0);
     a.breakfade = 1;
@@ -88,6 +90,7 @@ class RenderMixTest : public TransitionTest {
     b.breakmute = 0.3;
     FixtureSong c = EvenSong(0.97, 0, kShortBeat);
     PrepareMix(AddSongs({a, b, c}), decoding);
+    LayJingle("2");
   }
 
   // RenderToFile: the render of the prepared mix as the player runs it.
@@ -102,6 +105,20 @@ class RenderMixTest : public TransitionTest {
   uint32_t Mixer() {
     auto lock = LockEngine();
     return MixerHandle;
+  }
+
+  // ExpectTheDeviceGotTheEncodersSamples: once the mix played on the disk
+  // device is released and the engine is back on its dummy output, what the
+  // device captured against the encoder's 16-bit samples in `pcm`.
+  void ExpectTheDeviceGotTheEncodersSamples(const std::string& pcm, const std::string& capture) {
+    ReleaseMix();
+    ASSERT_TRUE(BASS_Free());
+    ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    std::vector<int16_t> rendered(pcm.size() / 2);
+    std::memcpy(rendered.data(), pcm.data(), rendered.size() * 2);
+    std::vector<int16_t> device;
+    for (float sample : ReadCapture(capture)) device.push_back(ToPcm16(sample));
+    ExpectSameFromFirstSound(rendered, device);
   }
 
   std::string oldPath_;
@@ -163,15 +180,76 @@ TEST_F(RenderMixTest, TheEncoderReceivesWhatThePlayingMixerSendsToTheDevice) {
   const uint32_t mixer = Mixer();
   ASSERT_TRUE(BASS_ChannelPlay(mixer, TRUE));
   PlayToEnd(mixer);  // the mix is about 12 s long and plays in real time
-  ReleaseMix();
-  ASSERT_TRUE(BASS_Free());
-  ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+  ExpectTheDeviceGotTheEncodersSamples(pcm, capture);
+}
 
-  std::vector<int16_t> rendered(pcm.size() / 2);
-  std::memcpy(rendered.data(), pcm.data(), rendered.size() * 2);
-  std::vector<int16_t> device;
-  for (float sample : ReadCapture(capture)) device.push_back(ToPcm16(sample));
-  ExpectSameFromFirstSound(rendered, device);
+// The playlist builder lays jingles on several rows of a six-song mix. While
+// the mix plays, the status tick publishes each song's jingle as the main
+// loop runs it; a render takes the playing row's at each mix point: the
+// rendered file holds every jingle that playback plays, at the same place.
+TEST_F(RenderMixTest, JinglesOfThePlaylistAreRenderedAsPlaybackPlaysThem) {
+  WriteJingle("end.wav", 0.8, {{0.3, 1, 0.3f}});
+  WriteJingle("cont.wav", 1.5, {{0.2, 0, 0.3f}, {1.2, 1, 0.3f}});
+  std::vector<FixtureSong> songs;
+  for (int i = 0; i < 6; ++i) {
+    songs.push_back(EvenSong(1.0, i % 2, kShortBeat));
+    LengthenBody(songs.back(), 2.5);  // time for the tick before each mix point
+  }
+  // The same playlist, jingles included, for both runs.
+  auto prepare = [&](bool decoding) {
+    JingleIds = {1, 2};
+    JingleCount = 2;
+    JinglesOnFlag = 1;
+    MixSettings.JingleInterval = 0;
+    os::SeedRandom(11);
+    PrepareMix(AddSongs(songs), decoding);
+    std::vector<std::string> column;
+    for (int64_t row = 0; row < PlaylistTableRowCount(); ++row) column.push_back(PlaylistCell(row, kColJingle));
+    return column;
+  };
+  auto jingleStarts = [this] {
+    int n = 0;
+    for (const EngineCall& c : Calls()) n += (c.what == "sync" && c.proc == reinterpret_cast<void*>(&OnJingleStartSync));
+    return n;
+  };
+
+  StandInFirstOnPath();
+  const std::vector<std::string> jingles = prepare(false);
+  ASSERT_EQ(std::count_if(jingles.begin(), jingles.end(), [](const std::string& j) { return j != " "; }), 2);
+  const std::string file = folder_ + "mix.mp3";
+  ASSERT_TRUE(RenderToFile(file));
+  EXPECT_EQ(jingleStarts(), 2) << "the render laid another number of jingles";
+  const std::string pcm = ReadFile(file);
+  ReleaseMix();
+
+  const std::string capture = folder_ + "device.raw";
+  bool started = false;
+  ASSERT_NO_FATAL_FAILURE(StartOnDiskDevice(capture, started));
+  if (!started) GTEST_SKIP() << "SDL has no disk audio driver here";
+  PathConfig.WwwPath = os::SystemPath(folder_);
+  ResetScaleFactors();
+  SetWindowScale(1, 1, 1, 1);
+  SetGadgetScale(1, 1, 1, 0.9f, 1);
+  CreateMainWindow();
+  ASSERT_EQ(prepare(false), jingles);
+  const uint32_t mixer = Mixer();
+  ASSERT_TRUE(BASS_ChannelPlay(mixer, TRUE));
+  // The main loop's status timer, until the last song plays (whose end the
+  // tick would answer by pausing the mixer).
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (BASS_ChannelIsActive(mixer) != BASS_ACTIVE_STOPPED && std::chrono::steady_clock::now() < limit) {
+    int64_t row = 0;
+    {
+      auto lock = LockEngine();
+      row = PlaylistPos;
+    }
+    if (BusyFlag.load() == 0 && row < static_cast<int64_t>(songs.size()) - 1) UpdatePlayerStatus();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(jingleStarts(), 4) << "playback laid another number of jingles";
+  gui::CloseWindow(kMainWindow);
+  ExpectTheDeviceGotTheEncodersSamples(pcm, capture);
 }
 
 // Without an encoder program nothing changes: the mix plays as prepared.

@@ -23,9 +23,11 @@
 #include "player/deck_preparation.h"
 #include "player/mix_settings.h"
 #include "player/next_song.h"
+#include "player/player_startup.h"
 #include "player/player_state.h"
 #include "player/playlist_building.h"
 #include "player/skipped_songs.h"
+#include "player/song_candidates.h"
 #include "player/song_database.h"
 #include "player/song_loading.h"
 #include "player/stream_rate.h"
@@ -181,6 +183,15 @@ FixtureSong EvenSong(double factor, int channel, double beat, double offset) {
     s.clicks.push_back({at(48 + k), channel, 0.5f});
   }
   return s;
+}
+
+void LengthenBody(FixtureSong& song, double seconds) {
+  for (Click& c : song.clicks) {
+    if (c.at > song.introend) c.at += seconds;
+  }
+  song.breakstart += seconds;
+  song.breakend += seconds;
+  song.length += seconds;
 }
 
 void CutSection(FixtureSong& song, bool intro, int beats, double fileBeat) {
@@ -387,6 +398,29 @@ void TransitionTest::PrepareMix(const std::vector<int64_t>& ids, bool decoding, 
     }
     ASSERT_TRUE(LoadSongRecord(deck, SongQueryById(id), 0, 1));
   }
+  StartPreparedMix(decoding, startRow);
+}
+
+void TransitionTest::PrepareRandomMix(int64_t firstId, bool decoding) {
+  MixSettings.MixSequence.clear();
+  ReadDbBpmBounds();
+  int deck = 0;
+  {
+    auto lock = LockEngine();
+    IdList.clear();
+    CurrentRate = 44100;
+    PlaylistPos = 0;
+    PlaylistRowCount = 0;
+    deck = CurrentDeck;
+  }
+  ClearPlaylistRows();
+  StartSongCandidates();
+  ASSERT_TRUE(LoadSongRecord(deck, SongQueryById(firstId), 1, 1));
+  BuildPlaylist(44100, 1, 1);
+  StartPreparedMix(decoding, 0);
+}
+
+void TransitionTest::StartPreparedMix(bool decoding, int64_t startRow) {
   SelectNextSong(0);
   const DWORD flags = BASS_SAMPLE_FLOAT | BASS_MIXER_END | (decoding ? BASS_STREAM_DECODE : 0);
   const HSTREAM mixer = BASS_Mixer_StreamCreate(44100, 2, flags);
@@ -408,6 +442,13 @@ void TransitionTest::PrepareMix(const std::vector<int64_t>& ids, bool decoding, 
   ApplyDampEffect(stream);
   BASS_ChannelSetPosition(mixer, 0, BASS_POS_BYTE);
   ArmSongSyncs();
+}
+
+void TransitionTest::LayJingle(const std::string& id) {
+  JinglesOnFlag = 1;
+  for (int64_t row = 0; row < PlaylistTableRowCount(); ++row) SetPlaylistCell(row, kColJingle, id);
+  auto lock = LockEngine();
+  CurrentJingleId = id;
 }
 
 std::vector<float> TransitionTest::Render(int pullFrames, double maxSeconds) {

@@ -44,6 +44,11 @@ inline constexpr double kBeat = 0.1;
 // `factor` and `offset` must be whole tenths of a millisecond.
 FixtureSong EvenSong(double factor, int channel, double beat = kBeat, double offset = 0);
 
+// LengthenBody: `seconds` more between the song's intro end and its break
+// begin (its later clicks, markers and end move with it), so the next song's
+// preparation and the status tick have that long before the mix point.
+void LengthenBody(FixtureSong& song, double seconds);
+
 // Cut: the song's clicks of its first `beats` file beats of a section that
 // begins at `begin` (intro or break) are kept, later ones of that section
 // removed; its end moved there. Used to make room for a loop.
@@ -95,6 +100,17 @@ class TransitionTest : public ::testing::Test {
   // loaded, the transition armed); with `startRow` > 0 the mix starts at that
   // row as after a playlist jump. The mixer decodes unless `decoding` is false.
   void PrepareMix(const std::vector<int64_t>& ids, bool decoding = true, int64_t startRow = 0);
+  // PrepareRandomMix: a random mix from song `firstId`, prepared as a new mix
+  // prepares it: the collection's BPM bounds read, every further row picked
+  // by the selection under MixSettings (MaxSongs rows at most), the next song
+  // loaded and the transition armed.
+  void PrepareRandomMix(int64_t firstId, bool decoding = true);
+  // LayJingle: jingles on, and every row of the prepared mix holds jingle
+  // `id` in its Jingle column, as the playlist builder writes one: a rendered
+  // mix takes its playing row's jingle at each mix point. For a playing mix
+  // the id is also published as the status tick publishes a song's jingle.
+  // Every transition then lays that jingle.
+  void LayJingle(const std::string& id);
   // Render: pulls the decoding mixer `pullFrames` frames at a time until it
   // ends (or `maxSeconds`), interleaved stereo.
   std::vector<float> Render(int pullFrames, double maxSeconds = 120);
@@ -103,11 +119,18 @@ class TransitionTest : public ::testing::Test {
   void ReleaseMix();
   // Calls: the engine calls recorded since SetUp.
   std::vector<EngineCall> Calls();
+  // Database: the music database file of AddSongs (native).
+  std::string Database() const { return folder_ + "database.sqlite"; }
 
   std::string folder_;  // native, ends with '/'
   std::string musicDir_;
   std::string jingleDir_;
   std::vector<FixtureSong> songs_;
+
+ private:
+  // StartPreparedMix: the built playlist's row `startRow` (loaded in the
+  // current deck) in a new mixer, the next song loaded, the transition armed.
+  void StartPreparedMix(bool decoding, int64_t startRow);
 };
 
 // Frames: seconds x 44100, which the fixtures keep whole or half frames.

@@ -67,6 +67,13 @@ struct Rgb {
   double r, g, b;
 };
 
+// ToByte: a colour channel as the byte of a pixel buffer: kept in 0 to 255
+// and truncated through an unsigned byte, since a value above 127 does not
+// fit a (signed) char directly.
+char ToByte(double channel) {
+  return static_cast<char>(static_cast<unsigned char>(std::clamp(channel, 0.0, 255.0)));
+}
+
 // Mix: the colour `t` of the way from `a` to `b`.
 Rgb Mix(const Rgb& a, const Rgb& b, double t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
@@ -130,9 +137,9 @@ std::string MakeSleeveJpeg(uint64_t seed, int size) {
         }
       }
       const size_t i = (static_cast<size_t>(y) * size + x) * 3;
-      rgb[i] = static_cast<char>(std::clamp(c.r, 0.0, 255.0));
-      rgb[i + 1] = static_cast<char>(std::clamp(c.g, 0.0, 255.0));
-      rgb[i + 2] = static_cast<char>(std::clamp(c.b, 0.0, 255.0));
+      rgb[i] = ToByte(c.r);
+      rgb[i + 1] = ToByte(c.g);
+      rgb[i + 2] = ToByte(c.b);
     }
   }
   return EncodeJpeg(rgb, size, size, 88);

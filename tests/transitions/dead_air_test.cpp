@@ -1,0 +1,187 @@
+// Dead air: playlist rows whose song has left the collection while the mix
+// plays, rows without a file name, a song at a BPM no song can play at, an
+// incoming song that ends inside a long break loop. Each mix is rendered by
+// pulling and played on the output device (SDL's disk driver) through the
+// real engine: it never falls silent for 100 ms while a playable song
+// remains, and it ends with the song it should end with.
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/audio_library.h"
+#include "platform/os/native_path.h"
+#include "platform/os/sqlite_db.h"
+#include "player/deck_preparation.h"
+#include "player/mix_settings.h"
+#include "player/player_state.h"
+#include "device_capture.h"
+#include "transition_harness.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr double kShortBeat = 0.05;
+constexpr float kFloor = 0.005f;  // level under every song: quieter means no song plays
+
+// Run: one statement on the database file, on a connection of its own (the
+// collection editor or another program).
+void Run(const std::string& database, const std::string& sql) {
+  os::SqliteDb db;
+  ASSERT_TRUE(db.Open(os::SystemPath(database), os::DbOpenMode::kReadWrite));
+  ASSERT_TRUE(db.Exec(sql)) << db.ErrorText();
+}
+
+// ReplaceBySmallerCopy: the database written over in place by a copy of
+// itself without the song `id`, as a copy tool does.
+void ReplaceBySmallerCopy(const std::string& database, int id) {
+  const std::string copy = database + ".smaller";
+  fs::copy_file(database, copy, fs::copy_options::overwrite_existing);
+  Run(copy, "DELETE FROM music WHERE id=" + std::to_string(id));
+  Run(copy, "VACUUM");
+  fs::copy_file(copy, database, fs::copy_options::overwrite_existing);
+}
+
+struct DeadAirCase {
+  const char* name;
+  // Changes to the mix of four songs (ids 1 to 4, an id list in that order).
+  std::function<void(std::vector<FixtureSong>&)> songs;
+  // Run on the database before the mix is prepared, and once the mix plays
+  // (at its first mix point; a rendered mix before it is pulled).
+  std::function<void(const std::string&)> before, during;
+  bool random = false;  // a random mix from song 1 instead of the id list
+  int64_t lastRow = 3;  // the row the mix ends on
+  int64_t lastId = 4;   // the song it ends with; 0: any
+};
+
+void PrintTo(const DeadAirCase& c, std::ostream* os) { *os << c.name; }
+
+// BpmOutOfRange: a random mix of four rows among songs at 120 to 123 BPM,
+// next to a sixth song stored at `bpm`.
+DeadAirCase BpmOutOfRange(const char* name, const char* bpm) {
+  return {name,
+          [](std::vector<FixtureSong>& songs) {
+            songs.push_back(songs[0]);
+            songs.push_back(songs[1]);
+            const double bpms[] = {120, 121, 121.5, 122, 123, 120};
+            for (size_t i = 0; i < songs.size(); ++i) songs[i].bpm = bpms[i];
+          },
+          [bpm](const std::string& db) { Run(db, std::string("UPDATE music SET bpm=") + bpm + " WHERE id=6"); },
+          {},
+          true,
+          3,
+          0};
+}
+
+const DeadAirCase kCases[] = {
+    {"SongDeletedWhileTheMixPlays", {}, {}, [](const std::string& db) { Run(db, "DELETE FROM music WHERE id=3"); }},
+    {"DatabaseReplacedByASmallerCopy", {}, {}, [](const std::string& db) { ReplaceBySmallerCopy(db, 3); }},
+    {"RowWithAnEmptyFileName",
+     {},
+     [](const std::string& db) { Run(db, "UPDATE music SET filename='' WHERE id=3"); },
+     {},
+     false,
+     2},
+    {"RowWithoutAFileName",
+     {},
+     [](const std::string& db) { Run(db, "UPDATE music SET filename=NULL WHERE id=3"); },
+     {},
+     false,
+     2},
+    BpmOutOfRange("SongAt1e30Bpm", "1e30"),
+    BpmOutOfRange("SongAtInfiniteBpm", "9e999"),
+    // 31 repeats of an 8-beat loop make the first song's break 14 s long;
+    // the second song ends inside it, and the third follows the first.
+    {"IncomingSongEndsInsideALongBreakLoop",
+     [](std::vector<FixtureSong>& songs) {
+       FixtureSong& a = songs[0];
+       a.breakloopstart = a.breakstart + 8 * kShortBeat;
+       a.breakloopend = a.breakstart + 16 * kShortBeat;
+       a.breaklooprepeat = 31;
+     }},
+};
+
+class DeadAirTest : public TransitionTest, public ::testing::WithParamInterface<DeadAirCase> {
+ protected:
+  // Play: the case's mix, pulled when `device` is false, else played on the
+  // disk device; the samples, and where the mix ended.
+  struct Outcome {
+    std::vector<float> pcm;
+    int64_t lastRow = -1;
+    int64_t lastId = -1;
+  };
+  Outcome Play(const DeadAirCase& c, bool device) {
+    std::vector<FixtureSong> songs;
+    for (int i = 0; i < 4; ++i) songs.push_back(EvenSong(1.0, i % 2, kShortBeat));
+    if (c.songs) c.songs(songs);
+    for (FixtureSong& s : songs) s.levels = {{0, s.length, 0, kFloor}, {0, s.length, 1, kFloor}};
+    const std::vector<int64_t> ids = AddSongs(songs);
+    if (c.before) c.before(Database());
+    MixSettings.BpmRange = 50;
+    MixSettings.MaxSongs = "4";
+    if (c.random) {
+      PrepareRandomMix(1, !device);
+    } else {
+      PrepareMix({ids[0], ids[1], ids[2], ids[3]}, !device);
+    }
+    Outcome out;
+    uint32_t mixer = 0;
+    {
+      auto lock = LockEngine();
+      mixer = MixerHandle;
+    }
+    if (!device) {
+      if (c.during) c.during(Database());
+      out.pcm = Render(1024);
+    } else {
+      EXPECT_TRUE(BASS_ChannelPlay(mixer, TRUE));
+      const auto until = std::chrono::steady_clock::now() + 30s;
+      while (MixingFlag.load() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+      if (c.during) c.during(Database());
+      PlayToEnd(mixer);
+    }
+    WaitForDeckPreparation();
+    {
+      auto lock = LockEngine();
+      out.lastRow = PlaylistPos;
+      out.lastId = Decks[static_cast<size_t>(CurrentDeck)].id;
+    }
+    return out;
+  }
+
+  void Check(const DeadAirCase& c, const Outcome& out) {
+    ExpectNoDeadAir(out.pcm, kFloor);
+    EXPECT_EQ(out.lastRow, c.lastRow);
+    if (c.lastId != 0) EXPECT_EQ(out.lastId, c.lastId);
+  }
+};
+
+TEST_P(DeadAirTest, TheMixPlaysOnToItsLastPlayableSong) {
+  const DeadAirCase& c = GetParam();
+  {
+    SCOPED_TRACE("rendered");
+    Check(c, Play(c, false));
+  }
+  ReleaseMix();
+
+  const std::string capture = folder_ + "device.raw";
+  bool started = false;
+  ASSERT_NO_FATAL_FAILURE(StartOnDiskDevice(capture, started));
+  if (!started) GTEST_SKIP() << "SDL has no disk audio driver here";
+  Outcome played = Play(c, true);
+  ReleaseMix();
+  ASSERT_TRUE(BASS_Free());
+  ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+  played.pcm = ReadCapture(capture);
+  SCOPED_TRACE("played");
+  Check(c, played);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeadAirTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<DeadAirCase>& info) { return info.param.name; });
+
+}  // namespace
