@@ -25,6 +25,10 @@ for cfg in $CONFIGS; do
   cmake -S . -B "$dir" -G Ninja "${opts[@]}" >/dev/null
   cmake --build "$dir" -j "$JOBS"
   log="$dir/ctest.log"
+  # The tests leave their scratch folders behind for a look after a failure;
+  # a new run starts without the last run's, which take gigabytes.
+  rm -rf "$dir/testtmp"
+  mkdir -p "$dir/testtmp"
   if ctest --test-dir "$dir" --output-on-failure -j "$JOBS" 2>&1 | tee "$log"; then :; else status=1; fi
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1 || true)
   if [ -n "$line" ]; then
