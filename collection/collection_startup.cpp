@@ -42,7 +42,7 @@ bool LoadAudioEngine(const std::string& app) {
   if (LoadBassLibrary(audio + "bass.dll") == 0 || LoadTagsLibrary(audio + "tags.dll") == 0 ||
       LoadBassFxLibrary(audio + "bass_fx.dll") == 0)
     return false;
-  if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) return false;
+  if (!BASS_Init(-1, kAudioPlaybackRate, 0, nullptr, nullptr)) return false;
   BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 5);
   BASS_SetVolume(90.0f);
   TAGS_GetVersion();

@@ -29,7 +29,7 @@ namespace {
 bool LoadAudioEngine(const std::string& app) {
   SetLibraryProgram(LibraryProgram::Jingles);
   if (LoadBassLibrary(app + "un4seen\\bass.dll") == 0) return false;
-  if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) return false;
+  if (!BASS_Init(-1, kAudioPlaybackRate, 0, nullptr, nullptr)) return false;
   BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 5);
   BASS_SetVolume(90.0f);
   return true;

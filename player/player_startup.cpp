@@ -143,7 +143,7 @@ int PlayerMain(int argc, char** argv) {
   BASS_Mixer_GetVersion();
   BASS_FX_GetVersion();
   BASS_Encode_GetVersion();
-  if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) EndWithFatalBox(kSoundSystemText);
+  if (!BASS_Init(-1, kAudioPlaybackRate, 0, nullptr, nullptr)) EndWithFatalBox(kSoundSystemText);
 
   // 19-23: the window, the first mix, paused, and the main loop. (The
   // network layer needs no start-up of its own here.)

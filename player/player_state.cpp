@@ -2,6 +2,7 @@
 // EngineMutex guards and the lock order.
 #include "player/player_state.h"
 
+#include "platform/audio/audio_api.h"
 #include "player/song_candidates.h"
 
 std::recursive_mutex EngineMutex;
@@ -35,7 +36,7 @@ int64_t NextDeckRow = 1;
 int64_t NextRowStart = 0;
 double LastAddedBpm = 0;
 double MixBpm = 0;
-int64_t CurrentRate = 44100;
+int64_t CurrentRate = kAudioPlaybackRate;
 std::string IdList;
 int64_t IdListIndex = 2;
 uint32_t MixerHandle = 0;
@@ -84,7 +85,7 @@ void ResetPlayerState() {
   NextRowStart = 0;
   LastAddedBpm = 0;
   MixBpm = 0;
-  CurrentRate = 44100;
+  CurrentRate = kAudioPlaybackRate;
   IdList.clear();
   IdListIndex = 2;
   MixerHandle = 0;

@@ -100,7 +100,7 @@ extern std::string CurrentJingleId;
 extern double TransitionEndTime;
 
 // ResetPlayerState: the start-up values of everything above (two empty decks,
-// CurrentDeck 0, NextDeck 1, CurrentRate 44100, empty playlist and id lists,
-// no handles, JingleCount 0 with one spare entry, flags as ResetPlayerFlags)
+// CurrentDeck 0, NextDeck 1, CurrentRate kAudioPlaybackRate, empty playlist
+// and id lists, no handles, JingleCount 0 with one spare entry, flags as ResetPlayerFlags)
 // and no candidate table (song_candidates.h). Used by the start-up and by tests; takes EngineMutex.
 void ResetPlayerState();
