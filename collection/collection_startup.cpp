@@ -22,6 +22,7 @@
 #include "common/app_folder.h"
 #include "common/audio_library.h"
 #include "common/config_file.h"
+#include "common/program_version.h"
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
@@ -92,7 +93,7 @@ StartOutcome StartCollection(std::string_view appFolder, AudioStart audio) {
   // 9: the window.
   CreateCollectionWindow(0, 0, kCollectionWidth, kCollectionHeight);
   AttachCollectionWaveView();
-  editor::FrameEditorWindow(kCollectionWindow, "Orvello Collection v" + VersionText, kCollectionWidth,
+  editor::FrameEditorWindow(kCollectionWindow, "Orvello Collection v" + std::string(VersionText), kCollectionWidth,
                             kCollectionHeight);
   FitListColumns();
 

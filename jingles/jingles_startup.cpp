@@ -6,6 +6,7 @@
 #include "common/app_folder.h"
 #include "common/audio_library.h"
 #include "common/config_file.h"
+#include "common/program_version.h"
 #include "common/ui_fatal_box.h"
 #include "common/ui_scaling.h"
 #include "jingles/continue_marker.h"
@@ -51,7 +52,8 @@ StartOutcome StartJingles(std::string_view appFolder, AudioStart audio) {
 
   CreateJinglesWindow(0, 0, kJinglesWidth, kJinglesHeight);
   AttachJinglesWaveView();
-  editor::FrameEditorWindow(kJinglesWindow, "Orvello Jingles v" + VersionText, kJinglesWidth, kJinglesHeight);
+  editor::FrameEditorWindow(kJinglesWindow, "Orvello Jingles v" + std::string(VersionText), kJinglesWidth,
+                            kJinglesHeight);
 
   if (audio == AudioStart::kLoad && !LoadAudioEngine(app)) return StartOutcome::kSoundSystemFailed;
 

@@ -91,8 +91,8 @@ int PlayerMain(int argc, char** argv) {
   gui::EnsureApplication();
   const std::string app = AppFolder();
 
-  // 1-3: version, path defaults, the data folder and an empty settings file.
-  VersionText = "1.48";
+  // 1-3: path defaults, the data folder and an empty settings file (the
+  // version is a constant of the suite).
   ResetPathConfig();
   os::CreateFolder(app + "data");
   const std::string settingsPath = app + ToBackslashes("data/settings.txt");

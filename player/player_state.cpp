@@ -18,7 +18,6 @@ std::atomic<uint8_t> TrackbarUpdateFlag{0};
 std::atomic<uint8_t> NewSongFlag{1};
 std::atomic<uint8_t> FirstPassFlag{0};
 
-std::string VersionText = "1.48";
 std::string BroadcastCommand;
 std::vector<int64_t> JingleIds(1, 0);
 int64_t JingleCount = 0;

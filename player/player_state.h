@@ -54,7 +54,6 @@ extern std::atomic<uint8_t> FirstPassFlag;        // the main loop has not shown
 void ResetPlayerFlags();
 
 // ---- Start-up only. ----
-extern std::string VersionText;       // "1.48"
 extern std::string BroadcastCommand;  // '"' + program folder + "lame\" -r -s 44100 -V 0 -"
 extern std::vector<int64_t> JingleIds;  // JingleCount ids, or one spare entry when 0
 extern int64_t JingleCount;
