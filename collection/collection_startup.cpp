@@ -23,6 +23,7 @@
 #include "common/audio_library.h"
 #include "common/config_file.h"
 #include "common/program_version.h"
+#include "common/settings_groups.h"
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
@@ -66,7 +67,7 @@ void SelectLastItem() {
   const std::string settings = SettingsPath();
   if (os::Exists(settings)) {
     os::OpenPreferences(settings);
-    os::PreferenceGroup("Collection");
+    os::PreferenceGroup(kSettingsGroupCollection);
     LastItem = os::ReadPreferenceLong("LastItem", 0);
     os::ClosePreferences();
   }
@@ -184,7 +185,7 @@ void CloseCollection(AudioStart audio) {
   EditorDb().Close();
   if (RecordCount > 0) {
     os::OpenPreferences(SettingsPath());
-    os::PreferenceGroup("Collection");
+    os::PreferenceGroup(kSettingsGroupCollection);
     os::WritePreferenceLong("LastItem", gui::GetGadgetState(kRecordList));
     os::ClosePreferences();
   }
