@@ -454,27 +454,36 @@ TEST_F(SettingsWindowTest, EachFieldAndListShowsAndSetsItsOwnSetting) {
   MixSettings.RadioBitrate = "128";
   MixSettings.RadioSongUpdateURL = "http://one.example/update";
   OnNewMixButton();
-  const std::pair<int, const char*> shown[] = {
-      {kSetRepeat, "7"},          {kSetJingleInterval, "3"},  {kSetCountries, "United States"},
-      {kSetGenres, "Techno"},     {kSetYears, "1999"},        {kSetLabels, "Mute"},
-      {kSetArtists, "Moby"},      {kSetMaxSongs, "12"},       {kSetBpmRange, "1.5"},
-      {kSetShorten, "Never"},     {kSetSortBpm, "Ascending BPM"}, {kSetFirstBpm, ""},
-      {kSetServer, "one.example:8000/a"}, {kSetLogin, "first"}, {kSetStation, "Station one"},
-      {kSetWebpage, "http://one.example"}, {kSetDescription, "About one"}, {kSetGenre, "Beats"},
-      {kSetBitrate, "128"},       {kSetSongUpdate, "http://one.example/update"},
+  const struct {
+    int gadget;
+    const char* shown;    // the setting above
+    const char* entered;  // the setting checked below
+  } controls[] = {
+      {kSetRepeat, "7", "8"},
+      {kSetJingleInterval, "3", "4"},
+      {kSetCountries, "United States", "France"},
+      {kSetGenres, "Techno", "House"},
+      {kSetYears, "1999", "1997"},
+      {kSetLabels, "Mute", "Virgin"},
+      {kSetArtists, "Moby", "Daft Punk"},
+      {kSetMaxSongs, "12", "13"},
+      {kSetBpmRange, "1.5", "3.0"},
+      {kSetShorten, "Never", "Sometimes"},
+      {kSetSortBpm, "Ascending BPM", "Descending BPM"},
+      {kSetFirstBpm, "", "120"},
+      {kSetServer, "one.example:8000/a", "two.example:8000/b"},
+      {kSetLogin, "first", "second"},
+      {kSetStation, "Station one", "Station two"},
+      {kSetWebpage, "http://one.example", "https://two.example"},
+      {kSetDescription, "About one", "About two"},
+      {kSetGenre, "Beats", "Breaks"},
+      {kSetBitrate, "128", "256"},
+      {kSetSongUpdate, "http://one.example/update", "https://two.example/update"},
   };
-  for (const auto& [gadget, text] : shown) EXPECT_EQ(gui::GetGadgetText(gadget), text) << gadget;
-
-  const std::pair<int, const char*> entered[] = {
-      {kSetRepeat, "8"},          {kSetJingleInterval, "4"},  {kSetCountries, "France"},
-      {kSetGenres, "House"},      {kSetYears, "1997"},        {kSetLabels, "Virgin"},
-      {kSetArtists, "Daft Punk"}, {kSetMaxSongs, "13"},       {kSetBpmRange, "3.0"},
-      {kSetShorten, "Sometimes"}, {kSetSortBpm, "Descending BPM"}, {kSetFirstBpm, "120"},
-      {kSetServer, "two.example:8000/b"}, {kSetLogin, "second"}, {kSetStation, "Station two"},
-      {kSetWebpage, "https://two.example"}, {kSetDescription, "About two"}, {kSetGenre, "Breaks"},
-      {kSetBitrate, "256"},       {kSetSongUpdate, "https://two.example/update"},
-  };
-  for (const auto& [gadget, text] : entered) gui::SetGadgetText(gadget, text);
+  for (const auto& c : controls) {
+    EXPECT_EQ(gui::GetGadgetText(c.gadget), c.shown) << c.gadget;
+    gui::SetGadgetText(c.gadget, c.entered);
+  }
   ApplyMixSettings();
   ASSERT_EQ(SettingsWindowNumber(), -1) << DialogLog();
   const MixSettingsRecord& m = MixSettings;
