@@ -71,9 +71,9 @@ std::string BpmCell(double bpm);
 // both empty, the file name part of `file`.
 std::string ArtistCell(std::string_view artist, std::string_view title, std::string_view file);
 
-// The query of the list's columns and its row forms. It reads the table's
-// columns of the list's columns in their order, then the file name, which
-// stands in for an empty artist and title.
+// The query of the list's columns and its row forms. kListQueryColumns: the
+// table columns it reads, in its order: that of each list column, then the
+// file name, which the artist cell shows for a song without artist and title.
 inline constexpr std::string_view kListColumnsSql =
     "SELECT id, artist, title, label, catno, country, year, genre, bpm, filename FROM music ";
 inline constexpr std::array<MusicColumn, kListColumns + 1> kListQueryColumns = {
