@@ -11,6 +11,7 @@
 #include "common/audio_library.h"
 #include "common/config_file.h"
 #include "common/number_text.h"
+#include "common/settings_groups.h"
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
 #include "waveview/audio_file_check.h"
@@ -92,7 +93,7 @@ void ChooseAudioFile(int) {
   choice.root = PathConfig.MusicPath;
   choice.fileField = fileText;
   choice.settingsPath = settings;
-  choice.settingsGroup = "Collection";
+  choice.settingsGroup = kSettingsGroupCollection;
   choice.askReplace = !NewRecordMode;
   // The question, the dialog, the root and format checks with their boxes,
   // and the remembered choice.

@@ -22,6 +22,8 @@
 #include "common/app_folder.h"
 #include "common/audio_library.h"
 #include "common/config_file.h"
+#include "common/program_version.h"
+#include "common/settings_groups.h"
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
@@ -42,7 +44,7 @@ bool LoadAudioEngine(const std::string& app) {
   if (LoadBassLibrary(audio + "bass.dll") == 0 || LoadTagsLibrary(audio + "tags.dll") == 0 ||
       LoadBassFxLibrary(audio + "bass_fx.dll") == 0)
     return false;
-  if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) return false;
+  if (!BASS_Init(-1, kAudioPlaybackRate, 0, nullptr, nullptr)) return false;
   BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 5);
   BASS_SetVolume(90.0f);
   TAGS_GetVersion();
@@ -65,7 +67,7 @@ void SelectLastItem() {
   const std::string settings = SettingsPath();
   if (os::Exists(settings)) {
     os::OpenPreferences(settings);
-    os::PreferenceGroup("Collection");
+    os::PreferenceGroup(kSettingsGroupCollection);
     LastItem = os::ReadPreferenceLong("LastItem", 0);
     os::ClosePreferences();
   }
@@ -92,7 +94,7 @@ StartOutcome StartCollection(std::string_view appFolder, AudioStart audio) {
   // 9: the window.
   CreateCollectionWindow(0, 0, kCollectionWidth, kCollectionHeight);
   AttachCollectionWaveView();
-  editor::FrameEditorWindow(kCollectionWindow, "Orvello Collection v" + VersionText, kCollectionWidth,
+  editor::FrameEditorWindow(kCollectionWindow, "Orvello Collection v" + std::string(VersionText), kCollectionWidth,
                             kCollectionHeight);
   FitListColumns();
 
@@ -183,7 +185,7 @@ void CloseCollection(AudioStart audio) {
   EditorDb().Close();
   if (RecordCount > 0) {
     os::OpenPreferences(SettingsPath());
-    os::PreferenceGroup("Collection");
+    os::PreferenceGroup(kSettingsGroupCollection);
     os::WritePreferenceLong("LastItem", gui::GetGadgetState(kRecordList));
     os::ClosePreferences();
   }

@@ -2,7 +2,6 @@
 
 namespace collection {
 
-std::string VersionText = "1.48";
 int64_t RecordCount = 0;
 bool NewRecordMode = true;
 bool ListReady = false;
@@ -20,7 +19,6 @@ os::SqliteDb& EditorDb() {
 }
 
 void ResetCollectionState() {
-  VersionText = "1.48";
   RecordCount = 0;
   NewRecordMode = true;
   ListReady = false;

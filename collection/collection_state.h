@@ -8,8 +8,6 @@
 
 namespace collection {
 
-// VersionText: the program version shown in the window title.
-extern std::string VersionText;
 // RecordCount: rows of the record list.
 extern int64_t RecordCount;
 // NewRecordMode: on while the form holds a record that is not yet stored;

@@ -1,5 +1,6 @@
 #include "collection/music_table.h"
 
+#include <array>
 #include <span>
 
 #include "platform/os/new_database.h"
@@ -14,6 +15,23 @@ constexpr std::string_view kAddColumns[] = {
     "ALTER TABLE music ADD `introlooprepeat` INTEGER", "ALTER TABLE music ADD `breaklooprepeat` INTEGER",
     "ALTER TABLE music ADD `skipstart` TEXT",        "ALTER TABLE music ADD `skipend` TEXT",
 };
+
+// The statements are written out as every existing database knows them; they
+// must agree with the column list by which rows are read.
+constexpr std::array<MusicColumn, kMusicColumnCount> kAllMusicColumns = [] {
+  std::array<MusicColumn, kMusicColumnCount> all{};
+  for (int i = 0; i < kMusicColumnCount; ++i) all[static_cast<std::size_t>(i)] = static_cast<MusicColumn>(i);
+  return all;
+}();
+static_assert(NamesColumnsInOrder(kCreateMusicTableSql, kAllMusicColumns));
+static_assert(std::size(kAddColumns) == kMusicColumnCount - kMusicIntroLoopStart);
+static_assert([] {
+  for (std::size_t i = 0; i < std::size(kAddColumns); ++i) {
+    const MusicColumn added[] = {static_cast<MusicColumn>(kMusicIntroLoopStart + static_cast<int>(i))};
+    if (!NamesColumnsInOrder(kAddColumns[i], added)) return false;
+  }
+  return true;
+}());
 
 }  // namespace
 

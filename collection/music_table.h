@@ -5,6 +5,7 @@
 #pragma once
 #include <string_view>
 
+#include "common/music_columns.h"
 #include "platform/os/sqlite_db.h"
 
 // The creating statement, byte for byte as every program of the suite and
@@ -36,9 +37,6 @@ inline constexpr std::string_view kCreateMusicBpmIndexSql =
 // The earlier BPM-only index: SQLite would keep choosing it over the one
 // above, so the migration removes it.
 inline constexpr std::string_view kDropOldMusicBpmIndexSql = "DROP INDEX IF EXISTS music_bpm";
-
-// Columns of the current layout.
-inline constexpr int kMusicColumnCount = 38;
 
 // CreateMusicDatabase: when nothing exists at the system path `path`, creates
 // the database file with the `music` table and its BPM index. Returns true

@@ -13,6 +13,7 @@
 #include "collection/record_list_sort.h"
 #include "collection/song_markers.h"
 #include "common/config_file.h"
+#include "common/music_columns.h"
 #include "common/sql_text.h"
 #include "platform/gui/gui.h"
 #include "waveview/editor_database.h"
@@ -107,6 +108,16 @@ void DeleteRecord(int) {
   gui::SetGadgetState(kRecordList, -1);
   ShowRecord();
 }
+
+// The Order combo's items are the list's columns, sorted by the table's
+// columns of the same names.
+static_assert(std::size(kSortColumns) == kListColumns);
+static_assert([] {
+  for (int i = 0; i < kListColumns; ++i) {
+    if (kMusicColumnNames[kListQueryColumns[static_cast<size_t>(i)]] != kSortColumns[i]) return false;
+  }
+  return true;
+}());
 
 void SortRecordList(int) {
   if (FormIsUnsaved() && !AskUnsaved(kAskSort)) return;

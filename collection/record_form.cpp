@@ -11,6 +11,7 @@
 #include "collection/song_markers.h"
 #include "common/app_folder.h"
 #include "common/config_file.h"
+#include "common/music_columns.h"
 #include "common/number_text.h"
 #include "common/sql_text.h"
 #include "common/stored_song_limits.h"
@@ -161,53 +162,53 @@ bool ShowRecord() {
   NewRecordMode = false;
   FormRecordId = id;
 
-  auto col = [&st](int i) { return st.ColumnText(i); };
-  auto text = [&st](int i) { return UnescapeSqlText(st.ColumnText(i)); };
+  auto col = [&st](MusicColumn i) { return st.ColumnText(i); };
+  auto text = [&st](MusicColumn i) { return UnescapeSqlText(st.ColumnText(i)); };
 
-  RecordBpm = static_cast<float>(st.ColumnDouble(3));
+  RecordBpm = static_cast<float>(st.ColumnDouble(kMusicBpm));
   SetText(kBpmField, FormatFixed(RecordBpm, 2));
-  SetText(kIntroPrefixField, PadTime(col(4), false));
-  SetText(kIntroStartField, PadTime(col(6), true));
-  SetText(kIntroEndField, PadTime(col(7), true));
-  SetText(kBreakStartField, PadTime(col(14), true));
-  SetText(kBreakEndField, PadTime(col(15), true));
-  SetCheck(kIntroFadeCheck, st.ColumnInt64(5));
-  SetCheck(kIntroBassCheck, st.ColumnInt64(9));
-  SetCheck(kIntroVocalCheck, st.ColumnInt64(10));
-  SetCheck(kIntroMelodyCheck, st.ColumnInt64(11));
-  SetCheck(kIntroBeatsCheck, st.ColumnInt64(12));
-  SetCheck(kBreakFadeCheck, st.ColumnInt64(13));
-  SetCheck(kBreakBassCheck, st.ColumnInt64(17));
-  SetCheck(kBreakVocalCheck, st.ColumnInt64(18));
-  SetCheck(kBreakMelodyCheck, st.ColumnInt64(19));
-  SetCheck(kBreakBeatsCheck, st.ColumnInt64(20));
+  SetText(kIntroPrefixField, PadTime(col(kMusicIntroPrefix), false));
+  SetText(kIntroStartField, PadTime(col(kMusicIntroStart), true));
+  SetText(kIntroEndField, PadTime(col(kMusicIntroEnd), true));
+  SetText(kBreakStartField, PadTime(col(kMusicBreakStart), true));
+  SetText(kBreakEndField, PadTime(col(kMusicBreakEnd), true));
+  SetCheck(kIntroFadeCheck, st.ColumnInt64(kMusicIntroFade));
+  SetCheck(kIntroBassCheck, st.ColumnInt64(kMusicIntroBass));
+  SetCheck(kIntroVocalCheck, st.ColumnInt64(kMusicIntroVocal));
+  SetCheck(kIntroMelodyCheck, st.ColumnInt64(kMusicIntroMelody));
+  SetCheck(kIntroBeatsCheck, st.ColumnInt64(kMusicIntroBeats));
+  SetCheck(kBreakFadeCheck, st.ColumnInt64(kMusicBreakFade));
+  SetCheck(kBreakBassCheck, st.ColumnInt64(kMusicBreakBass));
+  SetCheck(kBreakVocalCheck, st.ColumnInt64(kMusicBreakVocal));
+  SetCheck(kBreakMelodyCheck, st.ColumnInt64(kMusicBreakMelody));
+  SetCheck(kBreakBeatsCheck, st.ColumnInt64(kMusicBreakBeats));
   std::string refused;
-  SetText(kIntroBeatListEditor, BeatListOfForm(col(8), "intro", refused));
-  SetText(kBreakBeatListEditor, BeatListOfForm(col(16), "break", refused));
-  SetText(kGenreField, text(21));
-  const std::string file = text(22);
+  SetText(kIntroBeatListEditor, BeatListOfForm(col(kMusicIntroBeatList), "intro", refused));
+  SetText(kBreakBeatListEditor, BeatListOfForm(col(kMusicBreakBeatList), "break", refused));
+  SetText(kGenreField, text(kMusicGenre));
+  const std::string file = text(kMusicFileName);
   const std::string filePath = ToBackslashes(PathConfig.MusicPath + file);
   ShowFormPath(kFileField, filePath);
-  const std::string artist = text(1), title = text(2);
+  const std::string artist = text(kMusicArtist), title = text(kMusicTitle);
   SetText(kArtistField, (artist == FileNamePart(file) && title.empty()) ? std::string() : artist);
   SetText(kTitleField, title);
-  const std::string sleeve = text(23);
+  const std::string sleeve = text(kMusicSleeve);
   const std::string sleevePath = sleeve.empty() ? std::string() : ToBackslashes(PathConfig.SleevesPath + sleeve);
   ShowFormPath(kSleeveField, sleevePath);
-  SetText(kYearField, col(24));
-  SetText(kRecordLabelField, text(25));
-  SetText(kCatNoField, text(26));
-  SetText(kCountryField, text(27));
-  SetText(kBreakMuteField, col(28));
-  SetText(kBreakContinueField, col(29));
-  SetText(kIntroLoopStartField, col(30));
-  SetText(kIntroLoopEndField, col(31));
-  SetText(kBreakLoopStartField, col(32));
-  SetText(kBreakLoopEndField, col(33));
-  SetText(kSkipStartField, col(36));
-  SetText(kSkipEndField, col(37));
-  SetText(kIntroLoopRepeatField, std::to_string(std::max<int64_t>(1, st.ColumnInt64(34))));
-  SetText(kBreakLoopRepeatField, std::to_string(std::max<int64_t>(1, st.ColumnInt64(35))));
+  SetText(kYearField, col(kMusicYear));
+  SetText(kRecordLabelField, text(kMusicLabel));
+  SetText(kCatNoField, text(kMusicCatNo));
+  SetText(kCountryField, text(kMusicCountry));
+  SetText(kBreakMuteField, col(kMusicBreakMute));
+  SetText(kBreakContinueField, col(kMusicBreakContinue));
+  SetText(kIntroLoopStartField, col(kMusicIntroLoopStart));
+  SetText(kIntroLoopEndField, col(kMusicIntroLoopEnd));
+  SetText(kBreakLoopStartField, col(kMusicBreakLoopStart));
+  SetText(kBreakLoopEndField, col(kMusicBreakLoopEnd));
+  SetText(kSkipStartField, col(kMusicSkipStart));
+  SetText(kSkipEndField, col(kMusicSkipEnd));
+  SetText(kIntroLoopRepeatField, std::to_string(std::max<int64_t>(1, st.ColumnInt64(kMusicIntroLoopRepeat))));
+  SetText(kBreakLoopRepeatField, std::to_string(std::max<int64_t>(1, st.ColumnInt64(kMusicBreakLoopRepeat))));
   st.Finish();
 
   ShowSleevePicture(sleevePath);

@@ -81,16 +81,16 @@ RecordRow StartupRow(const os::SqliteStatement& st) {
   // The storage classes first: reading a value as text may convert it.
   for (int c = 0; c < kListColumns; ++c) row.stored[static_cast<size_t>(c)].type = st.ColumnStorageOf(c);
   auto text = [&st](int i) { return UnescapeSqlText(st.ColumnText(i)); };
-  const std::string artist = text(1), title = text(2);
-  row.cells = {st.ColumnText(0),
-               ArtistCell(artist, title, text(9)),
+  const std::string artist = text(kArtistColumn), title = text(kTitleColumn);
+  row.cells = {st.ColumnText(kIdColumn),
+               ArtistCell(artist, title, text(kListFileNameColumn)),
                CutSongText(title),
-               CutSongText(text(3)),
-               CutSongText(text(4)),
-               CutSongText(text(5)),
-               std::to_string(ParseInteger(st.ColumnText(6))),
-               CutSongText(text(7)),
-               BpmCell(st.ColumnDouble(8))};
+               CutSongText(text(kLabelColumn)),
+               CutSongText(text(kCatNoColumn)),
+               CutSongText(text(kCountryColumn)),
+               std::to_string(ParseInteger(st.ColumnText(kYearColumn))),
+               CutSongText(text(kGenreColumn)),
+               BpmCell(st.ColumnDouble(kBpmColumn))};
   for (int c = 0; c < kListColumns; ++c) {
     ListValue& value = row.stored[static_cast<size_t>(c)];
     if (value.type == os::ColumnStorage::kInteger) value.integer = st.ColumnInt64(c);

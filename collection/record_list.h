@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/music_columns.h"
 #include "common/record_text.h"
 #include "platform/gui/report_list.h"
 #include "platform/os/sqlite_db.h"
@@ -18,9 +19,11 @@
 namespace collection {
 
 // The list's columns, in the order of the Order combo and of the cells.
-inline constexpr int kListColumns = 9;
-inline constexpr int kIdColumn = 0;
-inline constexpr int kYearColumn = 6;
+enum RecordListColumn : int {
+  kIdColumn, kArtistColumn, kTitleColumn, kLabelColumn, kCatNoColumn, kCountryColumn, kYearColumn, kGenreColumn,
+  kBpmColumn,
+  kListColumns,  // their number
+};
 
 using RecordCells = std::array<std::string, kListColumns>;
 
@@ -68,9 +71,16 @@ std::string BpmCell(double bpm);
 // both empty, the file name part of `file`.
 std::string ArtistCell(std::string_view artist, std::string_view title, std::string_view file);
 
-// The query of the list's columns and its row forms.
+// The query of the list's columns and its row forms. kListQueryColumns: the
+// table columns it reads, in its order: that of each list column, then the
+// file name, which the artist cell shows for a song without artist and title.
 inline constexpr std::string_view kListColumnsSql =
     "SELECT id, artist, title, label, catno, country, year, genre, bpm, filename FROM music ";
+inline constexpr std::array<MusicColumn, kListColumns + 1> kListQueryColumns = {
+    kMusicId, kMusicArtist, kMusicTitle, kMusicLabel, kMusicCatNo, kMusicCountry, kMusicYear, kMusicGenre,
+    kMusicBpm, kMusicFileName};
+inline constexpr int kListFileNameColumn = kListColumns;
+static_assert(NamesColumnsInOrder(kListColumnsSql, kListQueryColumns));
 // StartupRow: a row of that query as the start-up fill shows it (the year
 // as an integer, "0" for none), with its stored values.
 RecordRow StartupRow(const os::SqliteStatement& st);

@@ -1,6 +1,7 @@
 #include "collection/record_saving.h"
 
 #include <algorithm>
+#include <cassert>
 #include <optional>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "collection/record_list.h"
 #include "collection/song_markers.h"
 #include "common/config_file.h"
+#include "common/music_columns.h"
 #include "common/number_text.h"
 #include "common/sql_text.h"
 #include "common/stored_song_limits.h"
@@ -30,17 +32,7 @@ std::string Text(int gadget) { return gui::GetGadgetText(gadget); }
 // quote doubling of a statement text is not needed for a bound value).
 std::string Stored(std::string_view text) { return EscapeSqlText(TrimBlanks(text)); }
 
-// The columns in the order the statements name them; the values follow the
-// same order.
-constexpr std::string_view kColumns[] = {
-    "artist",         "title",          "bpm",          "introprefix",   "introfade",      "introstart",
-    "introend",       "introbeatlist",  "introbeats",   "introbass",     "introvocal",     "intromelody",
-    "breakfade",      "breakstart",     "breakend",     "breakbeatlist", "breakbeats",     "breakbass",
-    "breakvocal",     "breakmelody",    "genre",        "filename",      "sleeve",         "`year`",
-    "label",          "catno",          "country",      "breakmute",     "breakcontinue",  "introloopstart",
-    "introloopend",   "breakloopstart", "breakloopend", "introlooprepeat", "breaklooprepeat", "skipstart",
-    "skipend"};
-constexpr int kValueCount = static_cast<int>(std::size(kColumns));
+constexpr int kValueCount = static_cast<int>(std::size(kMusicSavedColumns));
 
 struct Value {
   enum class Form { kText, kNumber } form;
@@ -55,35 +47,72 @@ Value I(int gadget) { return {Value::Form::kNumber, {}, ParseInteger(Text(gadget
 // same integer or real value that the text written into a statement gives.
 Value B(float bpm) { return {Value::Form::kText, FormatNumber(static_cast<double>(bpm)), 0}; }
 
+// FormValue: what the form stores in `column` (the id is the table's own).
+Value FormValue(MusicColumn column, float bpm) {
+  switch (column) {
+    case kMusicArtist: return Q(Text(kArtistField));
+    case kMusicTitle: return Q(Text(kTitleField));
+    case kMusicBpm: return B(bpm);
+    case kMusicIntroPrefix: return Q(Text(kIntroPrefixField));
+    case kMusicIntroFade: return F(kIntroFadeCheck);
+    case kMusicIntroStart: return Q(Text(kIntroStartField));
+    case kMusicIntroEnd: return Q(Text(kIntroEndField));
+    case kMusicIntroBeatList: return Q(Text(kIntroBeatListEditor));
+    case kMusicIntroBass: return F(kIntroBassCheck);
+    case kMusicIntroVocal: return F(kIntroVocalCheck);
+    case kMusicIntroMelody: return F(kIntroMelodyCheck);
+    case kMusicIntroBeats: return F(kIntroBeatsCheck);
+    case kMusicBreakFade: return F(kBreakFadeCheck);
+    case kMusicBreakStart: return Q(Text(kBreakStartField));
+    case kMusicBreakEnd: return Q(Text(kBreakEndField));
+    case kMusicBreakBeatList: return Q(Text(kBreakBeatListEditor));
+    case kMusicBreakBass: return F(kBreakBassCheck);
+    case kMusicBreakVocal: return F(kBreakVocalCheck);
+    case kMusicBreakMelody: return F(kBreakMelodyCheck);
+    case kMusicBreakBeats: return F(kBreakBeatsCheck);
+    case kMusicGenre: return Q(Text(kGenreField));
+    case kMusicFileName: return Q(StripRootPath(PathConfig.MusicPath, FormPath(kFileField)));
+    case kMusicSleeve: return Q(StripRootPath(PathConfig.SleevesPath, FormPath(kSleeveField)));
+    case kMusicYear: return I(kYearField);
+    case kMusicLabel: return Q(Text(kRecordLabelField));
+    case kMusicCatNo: return Q(Text(kCatNoField));
+    case kMusicCountry: return Q(Text(kCountryField));
+    case kMusicBreakMute: return Q(Text(kBreakMuteField));
+    case kMusicBreakContinue: return Q(Text(kBreakContinueField));
+    case kMusicIntroLoopStart: return Q(Text(kIntroLoopStartField));
+    case kMusicIntroLoopEnd: return Q(Text(kIntroLoopEndField));
+    case kMusicBreakLoopStart: return Q(Text(kBreakLoopStartField));
+    case kMusicBreakLoopEnd: return Q(Text(kBreakLoopEndField));
+    case kMusicIntroLoopRepeat: return I(kIntroLoopRepeatField);
+    case kMusicBreakLoopRepeat: return I(kBreakLoopRepeatField);
+    case kMusicSkipStart: return Q(Text(kSkipStartField));
+    case kMusicSkipEnd: return Q(Text(kSkipEndField));
+    case kMusicId: break;
+  }
+  assert(false && "the id is never saved from the form");
+  return {};
+}
+
+// FormValues: the values of the saved columns, in the statements' order.
 std::vector<Value> FormValues(float bpm) {
-  return {Q(Text(kArtistField)),       Q(Text(kTitleField)),          B(bpm),
-          Q(Text(kIntroPrefixField)),  F(kIntroFadeCheck),            Q(Text(kIntroStartField)),
-          Q(Text(kIntroEndField)),     Q(Text(kIntroBeatListEditor)), F(kIntroBeatsCheck),
-          F(kIntroBassCheck),          F(kIntroVocalCheck),           F(kIntroMelodyCheck),
-          F(kBreakFadeCheck),          Q(Text(kBreakStartField)),     Q(Text(kBreakEndField)),
-          Q(Text(kBreakBeatListEditor)), F(kBreakBeatsCheck),         F(kBreakBassCheck),
-          F(kBreakVocalCheck),         F(kBreakMelodyCheck),          Q(Text(kGenreField)),
-          Q(StripRootPath(PathConfig.MusicPath, FormPath(kFileField))),
-          Q(StripRootPath(PathConfig.SleevesPath, FormPath(kSleeveField))),
-          I(kYearField),               Q(Text(kRecordLabelField)),    Q(Text(kCatNoField)),
-          Q(Text(kCountryField)),      Q(Text(kBreakMuteField)),      Q(Text(kBreakContinueField)),
-          Q(Text(kIntroLoopStartField)), Q(Text(kIntroLoopEndField)), Q(Text(kBreakLoopStartField)),
-          Q(Text(kBreakLoopEndField)), I(kIntroLoopRepeatField),      I(kBreakLoopRepeatField),
-          Q(Text(kSkipStartField)),    Q(Text(kSkipEndField))};
+  std::vector<Value> values;
+  values.reserve(kMusicSavedColumns.size());
+  for (MusicColumn column : kMusicSavedColumns) values.push_back(FormValue(column, bpm));
+  return values;
 }
 
 std::string InsertSql() {
-  std::string names, marks;
-  for (int i = 0; i < kValueCount; ++i) {
-    names += (i ? ", " : "") + std::string(kColumns[i]);
-    marks += (i ? ", ?" : "?") + std::to_string(i + 1);
-  }
-  return "INSERT INTO music (" + names + ") VALUES (" + marks + ")";
+  std::string marks;
+  for (int i = 0; i < kValueCount; ++i) marks += (i ? ", ?" : "?") + std::to_string(i + 1);
+  return "INSERT INTO music (" + MusicSavedColumnList() + ") VALUES (" + marks + ")";
 }
 
 std::string UpdateSql() {
   std::string sets;
-  for (int i = 0; i < kValueCount; ++i) sets += (i ? ", " : "") + std::string(kColumns[i]) + "=?" + std::to_string(i + 1);
+  for (int i = 0; i < kValueCount; ++i) {
+    sets += (i ? ", " : "") + std::string(MusicStatementName(kMusicSavedColumns[static_cast<size_t>(i)])) + "=?" +
+            std::to_string(i + 1);
+  }
   return "UPDATE music SET " + sets + " WHERE id=?" + std::to_string(kValueCount + 1);
 }
 
@@ -104,16 +133,16 @@ bool Run(const std::string& sql, const std::vector<Value>& values, std::optional
 // smallest year shown.
 RecordCells ListCells(int64_t id, float bpm, int64_t minYear) {
   RecordCells cells;
-  cells[0] = std::to_string(id);
-  cells[1] = ArtistCell(Text(kArtistField), Text(kTitleField), FormPath(kFileField));
-  cells[2] = CutSongText(Text(kTitleField));
-  cells[3] = CutSongText(Text(kRecordLabelField));
-  cells[4] = CutSongText(Text(kCatNoField));
-  cells[5] = CutSongText(Text(kCountryField));
+  cells[kIdColumn] = std::to_string(id);
+  cells[kArtistColumn] = ArtistCell(Text(kArtistField), Text(kTitleField), FormPath(kFileField));
+  cells[kTitleColumn] = CutSongText(Text(kTitleField));
+  cells[kLabelColumn] = CutSongText(Text(kRecordLabelField));
+  cells[kCatNoColumn] = CutSongText(Text(kCatNoField));
+  cells[kCountryColumn] = CutSongText(Text(kCountryField));
   const std::string year = Text(kYearField);
-  cells[6] = ParseInteger(year) >= minYear ? CutSongText(year) : std::string();
-  cells[7] = CutSongText(Text(kGenreField));
-  cells[8] = BpmCell(static_cast<double>(bpm));
+  cells[kYearColumn] = ParseInteger(year) >= minYear ? CutSongText(year) : std::string();
+  cells[kGenreColumn] = CutSongText(Text(kGenreField));
+  cells[kBpmColumn] = BpmCell(static_cast<double>(bpm));
   return cells;
 }
 

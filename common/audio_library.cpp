@@ -64,80 +64,60 @@ bool VersionAccepted(DWORD version, DWORD minimum) {
   return (version >> 16) == 0x0204 && version >= minimum;
 }
 
+// The fetch of every name of one library, its version function included.
+#define ORVELLO_FETCH(name) Fetch(lib, #name, name);
+void FetchCoreNames(const os::SharedLibrary& lib) { ORVELLO_AUDIO_CORE_NAMES(ORVELLO_FETCH) }
+void FetchMixerNames(const os::SharedLibrary& lib) { ORVELLO_AUDIO_MIXER_NAMES(ORVELLO_FETCH) }
+void FetchEncoderNames(const os::SharedLibrary& lib) { ORVELLO_AUDIO_ENCODER_NAMES(ORVELLO_FETCH) }
+void FetchEffectsNames(const os::SharedLibrary& lib) { ORVELLO_AUDIO_EFFECTS_NAMES(ORVELLO_FETCH) }
+void FetchTagsNames(const os::SharedLibrary& lib) { ORVELLO_AUDIO_TAGS_NAMES(ORVELLO_FETCH) }
+#undef ORVELLO_FETCH
+
+// LibraryKind: what the loaders differ in. Every version function has the
+// same type, so one entry type serves all five.
+struct LibraryKind {
+  Lib lib;
+  const char* versionName;
+  BASS_GetVersion_Proc** versionEntry;
+  DWORD minimumVersion;  // 0: any version, only the version function must exist
+  void (*fetchNames)(const os::SharedLibrary&);
+};
+
+constexpr LibraryKind kCoreLibrary{Lib::Core, "BASS_GetVersion", &BASS_GetVersion, 0x02040A00, FetchCoreNames};
+constexpr LibraryKind kMixerLibrary{Lib::Mixer, "BASS_Mixer_GetVersion", &BASS_Mixer_GetVersion, 0x02040709,
+                                    FetchMixerNames};
+constexpr LibraryKind kEncoderLibrary{Lib::Encoder, "BASS_Encode_GetVersion", &BASS_Encode_GetVersion,
+                                      0x02040B00, FetchEncoderNames};
+constexpr LibraryKind kEffectsLibrary{Lib::Effects, "BASS_FX_GetVersion", &BASS_FX_GetVersion, 0,
+                                      FetchEffectsNames};
+constexpr LibraryKind kTagsLibrary{Lib::Tags, "TAGS_GetVersion", &TAGS_GetVersion, 0, FetchTagsNames};
+
+// LoadLibraryOfKind: every loader. Opens the file into the library's slot,
+// tests its version function (and the version, when it has a minimum) and
+// fetches its names; a failed test closes the slot again.
+int LoadLibraryOfKind(const LibraryKind& kind, std::string_view path) {
+  os::SharedLibrary* lib = OpenIntoSlot(kind.lib, path);
+  if (!lib) return 0;
+  Fetch(*lib, kind.versionName, *kind.versionEntry);
+  BASS_GetVersion_Proc* version = *kind.versionEntry;
+  if (!version || (kind.minimumVersion != 0 && !VersionAccepted(version(), kind.minimumVersion))) {
+    lib->Close();
+    return 0;
+  }
+  kind.fetchNames(*lib);
+  return 1;
+}
+
 }  // namespace
 
 void SetLibraryProgram(LibraryProgram program) { g_program.store(program); }
 LibraryProgram CurrentLibraryProgram() { return g_program.load(); }
 
-int LoadBassLibrary(std::string_view path) {
-  os::SharedLibrary* lib = OpenIntoSlot(Lib::Core, path);
-  if (!lib) return 0;
-  Fetch(*lib, "BASS_GetVersion", BASS_GetVersion);
-  if (!BASS_GetVersion || !VersionAccepted(BASS_GetVersion(), 0x02040A00)) {
-    lib->Close();
-    return 0;
-  }
-#define FETCH(name) Fetch(*lib, #name, name);
-  ORVELLO_AUDIO_CORE_NAMES(FETCH)
-#undef FETCH
-  return 1;
-}
-
-int LoadBassMixLibrary(std::string_view path) {
-  os::SharedLibrary* lib = OpenIntoSlot(Lib::Mixer, path);
-  if (!lib) return 0;
-  Fetch(*lib, "BASS_Mixer_GetVersion", BASS_Mixer_GetVersion);
-  if (!BASS_Mixer_GetVersion || !VersionAccepted(BASS_Mixer_GetVersion(), 0x02040709)) {
-    lib->Close();
-    return 0;
-  }
-#define FETCH(name) Fetch(*lib, #name, name);
-  ORVELLO_AUDIO_MIXER_NAMES(FETCH)
-#undef FETCH
-  return 1;
-}
-
-int LoadBassEncLibrary(std::string_view path) {
-  os::SharedLibrary* lib = OpenIntoSlot(Lib::Encoder, path);
-  if (!lib) return 0;
-  Fetch(*lib, "BASS_Encode_GetVersion", BASS_Encode_GetVersion);
-  if (!BASS_Encode_GetVersion || !VersionAccepted(BASS_Encode_GetVersion(), 0x02040B00)) {
-    lib->Close();
-    return 0;
-  }
-#define FETCH(name) Fetch(*lib, #name, name);
-  ORVELLO_AUDIO_ENCODER_NAMES(FETCH)
-#undef FETCH
-  return 1;
-}
-
-int LoadBassFxLibrary(std::string_view path) {
-  os::SharedLibrary* lib = OpenIntoSlot(Lib::Effects, path);
-  if (!lib) return 0;
-  Fetch(*lib, "BASS_FX_GetVersion", BASS_FX_GetVersion);
-  if (!BASS_FX_GetVersion) {
-    lib->Close();
-    return 0;
-  }
-#define FETCH(name) Fetch(*lib, #name, name);
-  ORVELLO_AUDIO_EFFECTS_NAMES(FETCH)
-#undef FETCH
-  return 1;
-}
-
-int LoadTagsLibrary(std::string_view path) {
-  os::SharedLibrary* lib = OpenIntoSlot(Lib::Tags, path);
-  if (!lib) return 0;
-  Fetch(*lib, "TAGS_GetVersion", TAGS_GetVersion);
-  if (!TAGS_GetVersion) {
-    lib->Close();
-    return 0;
-  }
-#define FETCH(name) Fetch(*lib, #name, name);
-  ORVELLO_AUDIO_TAGS_NAMES(FETCH)
-#undef FETCH
-  return 1;
-}
+int LoadBassLibrary(std::string_view path) { return LoadLibraryOfKind(kCoreLibrary, path); }
+int LoadBassMixLibrary(std::string_view path) { return LoadLibraryOfKind(kMixerLibrary, path); }
+int LoadBassEncLibrary(std::string_view path) { return LoadLibraryOfKind(kEncoderLibrary, path); }
+int LoadBassFxLibrary(std::string_view path) { return LoadLibraryOfKind(kEffectsLibrary, path); }
+int LoadTagsLibrary(std::string_view path) { return LoadLibraryOfKind(kTagsLibrary, path); }
 
 int CloseLibrarySlot0() { LibrarySlots.slot[0].Close(); return 0; }
 int CloseLibrarySlot1() { LibrarySlots.slot[1].Close(); return 0; }

@@ -5,6 +5,7 @@
 #include "common/app_folder.h"
 #include "common/config_file.h"
 #include "common/record_text.h"
+#include "common/settings_groups.h"
 #include "common/sql_text.h"
 #include "common/time_text.h"
 #include "jingles/continue_marker.h"
@@ -188,7 +189,7 @@ void ChooseJingleFile(int) {
   choice.fileField = field;
   const std::string settings = JinglesProgramFolder + ToBackslashes("data/settings.txt");
   choice.settingsPath = settings;
-  choice.settingsGroup = "Jingles";
+  choice.settingsGroup = kSettingsGroupJingles;
   choice.askReplace = !NewRecordMode;
   const std::string chosen = ChooseCheckedAudioFile(choice);
   if (chosen.empty()) return;

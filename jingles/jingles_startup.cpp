@@ -6,6 +6,7 @@
 #include "common/app_folder.h"
 #include "common/audio_library.h"
 #include "common/config_file.h"
+#include "common/program_version.h"
 #include "common/ui_fatal_box.h"
 #include "common/ui_scaling.h"
 #include "jingles/continue_marker.h"
@@ -29,7 +30,7 @@ namespace {
 bool LoadAudioEngine(const std::string& app) {
   SetLibraryProgram(LibraryProgram::Jingles);
   if (LoadBassLibrary(app + "un4seen\\bass.dll") == 0) return false;
-  if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) return false;
+  if (!BASS_Init(-1, kAudioPlaybackRate, 0, nullptr, nullptr)) return false;
   BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 5);
   BASS_SetVolume(90.0f);
   return true;
@@ -51,7 +52,8 @@ StartOutcome StartJingles(std::string_view appFolder, AudioStart audio) {
 
   CreateJinglesWindow(0, 0, kJinglesWidth, kJinglesHeight);
   AttachJinglesWaveView();
-  editor::FrameEditorWindow(kJinglesWindow, "Orvello Jingles v" + VersionText, kJinglesWidth, kJinglesHeight);
+  editor::FrameEditorWindow(kJinglesWindow, "Orvello Jingles v" + std::string(VersionText), kJinglesWidth,
+                            kJinglesHeight);
 
   if (audio == AudioStart::kLoad && !LoadAudioEngine(app)) return StartOutcome::kSoundSystemFailed;
 

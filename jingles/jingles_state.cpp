@@ -2,7 +2,6 @@
 
 namespace jingles {
 
-std::string VersionText = "1.48";
 int64_t RecordCount = 0;
 bool NewRecordMode = true;
 bool ListReady = false;
@@ -16,7 +15,6 @@ os::SqliteDb& JinglesDb() {
 }
 
 void ResetJinglesState() {
-  VersionText = "1.48";
   RecordCount = 0;
   NewRecordMode = true;
   ListReady = false;

@@ -11,8 +11,6 @@ namespace jingles {
 // MaxJingles: the most jingles the table holds; Add refuses more.
 inline constexpr int64_t MaxJingles = 255;
 
-// VersionText: the program version shown in the window title.
-extern std::string VersionText;
 // RecordCount: rows of the jingle list.
 extern int64_t RecordCount;
 // NewRecordMode: on while the form holds no stored jingle (at start, after

@@ -12,6 +12,7 @@
 #include "common/time_text.h"
 #include "common/control_kind.h"
 #include "common/maker_line.h"
+#include "common/program_version.h"
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
 #include "player/broadcast_restart.h"
@@ -105,8 +106,8 @@ void CreateMainWindow() {
   const unsigned flags = gui::kWindowSystemMenu | gui::kWindowTitleBar | gui::kWindowMinimizeBox |
                          gui::kWindowMaximizeBox | gui::kWindowSizeable | gui::kWindowScreenCentered |
                          gui::kWindowInvisible;
-  OpenScaledWindow("#Window", kMainWindow, gui::kIgnore, gui::kIgnore, 610, 445, "Orvello Player v" + VersionText,
-                   flags, 0);
+  OpenScaledWindow("#Window", kMainWindow, gui::kIgnore, gui::kIgnore, 610, 445,
+                   "Orvello Player v" + std::string(VersionText), flags, 0);
   gui::HideWindow(kMainWindow, true);
   gui::WindowBounds(kMainWindow, 610, 445, 610, 445);
   gui::LoadFont(kSongTitleFont, gui::DefaultFontFace(), 10, gui::kFontBold);

@@ -37,7 +37,7 @@ std::string BuildOrFilter(std::string_view column, std::string_view list) {
 }
 
 std::string MixFilterText() {
-  return BuildOrFilter("country", MixSettings.MixCountries) + BuildOrFilter("genre", MixSettings.MixGenres) +
-         BuildOrFilter("artist", MixSettings.MixArtists) + BuildOrFilter("label", MixSettings.MixLabels) +
-         BuildOrFilter("year", MixSettings.MixYears);
+  std::string text;
+  for (const MixFilter& f : kMixFilters) text += BuildOrFilter(kMusicColumnNames[f.column], MixSettings.*f.list);
+  return text;
 }

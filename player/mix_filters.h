@@ -4,6 +4,28 @@
 #include <string>
 #include <string_view>
 
+#include "common/music_columns.h"
+#include "player/mix_settings.h"
+
+// MixFilter: a format filter: its setting (a comma list), the column of the
+// music table its values must match, and the line the "New mix" window
+// reports when one of the values is not in the collection.
+struct MixFilter {
+  std::string MixSettingsRecord::*list;
+  MusicColumn column;
+  std::string_view notInCollection;
+};
+
+// The filters in the order their clauses are joined and the window checks them.
+inline constexpr MixFilter kMixFilters[] = {
+    {&MixSettingsRecord::MixCountries, kMusicCountry,
+     "- One or more countries do not exist in Orvello Collection\n"},
+    {&MixSettingsRecord::MixGenres, kMusicGenre, "- One or more genres do not exist in Orvello Collection\n"},
+    {&MixSettingsRecord::MixArtists, kMusicArtist, "- One or more artists do not exist in Orvello Collection\n"},
+    {&MixSettingsRecord::MixLabels, kMusicLabel, "- One or more labels do not exist in Orvello Collection\n"},
+    {&MixSettingsRecord::MixYears, kMusicYear, "- One or more years do not exist in Orvello Collection\n"},
+};
+
 // BuildOrFilter: one comma-separated filter setting as " AND (column='a' OR
 // column='b')", or "" for an empty list. Commas at both ends are dropped, one
 // blank after or before each comma is removed, single quotes are doubled and
@@ -12,5 +34,5 @@
 std::string BuildOrFilter(std::string_view column, std::string_view list);
 
 // MixFilterText: the clauses of the five filter settings of MixSettings in the
-// order country, genre, artist, label, year.
+// order of kMixFilters (country, genre, artist, label, year).
 std::string MixFilterText();

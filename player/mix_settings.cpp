@@ -2,47 +2,50 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "common/app_folder.h"
 #include "platform/os/files.h"
 #include "platform/os/prefs_file.h"
-
-MixSettingsRecord MixSettings = MixSettingsAtStartup();
-
-MixSettingsRecord MixSettingsKeyDefaults() {
-  MixSettingsRecord r;
-  r.MixBeats = 1;
-  r.MixExplicit = 1;
-  r.StrictFormat = 1;
-  r.BeatFilter = 1;
-  r.BpmRange = 2.0f;
-  r.LastSongsToIgnore = 20;
-  r.RadioPublic = 1;
-  r.RadioBitrate = "192";
-  return r;
-}
-
-MixSettingsRecord MixSettingsAtStartup() {
-  MixSettingsRecord r = MixSettingsKeyDefaults();
-  r.MixExplicit = 0;
-  r.StrictFormat = 0;
-  return r;
-}
-
-MixSettingsRecord MixSettingsWithParameters() {
-  MixSettingsRecord r = MixSettingsAtStartup();
-  r.MixBasses = 1;
-  r.MixVocals = 1;
-  r.MixMelodies = 1;
-  r.MixMelodiesVocals = 1;
-  r.BpmRange = 3.0f;
-  r.LastSongsToIgnore = 0;
-  return r;
-}
-
-std::string SettingsFilePath() { return AppFolder() + ToBackslashes("data/settings.txt"); }
+#include "player/mix_settings_keys.h"
 
 namespace {
+
+// RecordOf: every field at its value of one of the three sets.
+MixSettingsRecord RecordOf(double MixSettingValues::*set) {
+  MixSettingsRecord r;
+  for (const MixSettingKey& k : kMixSettingKeys) {
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_cvref_t<decltype(r.*member)>;
+          if constexpr (std::is_same_v<T, std::string>) {
+            r.*member = std::string(k.values.text);
+          } else {
+            r.*member = static_cast<T>(k.values.*set);
+          }
+        },
+        k.field);
+  }
+  return r;
+}
+
+constexpr std::size_t KeyCount(std::string_view group) {
+  std::size_t n = 0;
+  for (const MixSettingKey& k : kMixSettingKeys) n += k.group == group ? 1 : 0;
+  return n;
+}
+static_assert(KeyCount(kSettingsGroupPlayer) == 24 && KeyCount(kSettingsGroupBroadcasting) == 9);
+
+// WrittenKeys: the keys of `group` as the settings window writes them, in its order.
+template <std::size_t N>
+constexpr std::array<std::string_view, N> WrittenKeys(std::string_view group) {
+  std::array<std::string_view, N> keys{};
+  std::size_t n = 0;
+  for (const MixSettingKey& k : kMixSettingKeys) {
+    if (k.group == group) keys[n++] = k.WrittenKey();
+  }
+  return keys;
+}
 
 // A flag as stored: any nonzero number counts as set, so the byte holds 0 or 1.
 std::uint8_t ReadFlag(std::string_view key, std::uint8_t default_value) {
@@ -58,60 +61,56 @@ float ReadFloat(std::string_view key, float default_value) {
   return static_cast<float>(d);
 }
 
+// ReadKey: the key of `k` from the selected group into `m`, the field of
+// `d` when it is missing.
+void ReadKey(const MixSettingKey& k, const MixSettingsRecord& d, MixSettingsRecord& m) {
+  std::visit(
+      [&](auto member) {
+        using T = std::remove_cvref_t<decltype(m.*member)>;
+        if constexpr (std::is_same_v<T, std::uint8_t>) {
+          m.*member = ReadFlag(k.key, d.*member);
+        } else if constexpr (std::is_same_v<T, std::int32_t>) {
+          m.*member = os::ReadPreferenceLong(k.key, d.*member);
+        } else if constexpr (std::is_same_v<T, float>) {
+          m.*member = ReadFloat(k.key, d.*member);
+        } else {
+          m.*member = os::ReadPreferenceString(k.key, d.*member);
+        }
+      },
+      k.field);
+}
+
 }  // namespace
+
+constinit const std::array<std::string_view, 24> kPlayerKeyWriteOrder = WrittenKeys<24>(kSettingsGroupPlayer);
+constinit const std::array<std::string_view, 9> kBroadcastingKeyWriteOrder =
+    WrittenKeys<9>(kSettingsGroupBroadcasting);
+
+MixSettingsRecord MixSettings = MixSettingsAtStartup();
+
+MixSettingsRecord MixSettingsKeyDefaults() { return RecordOf(&MixSettingValues::missing); }
+
+MixSettingsRecord MixSettingsAtStartup() { return RecordOf(&MixSettingValues::startup); }
+
+MixSettingsRecord MixSettingsWithParameters() { return RecordOf(&MixSettingValues::withParameters); }
+
+std::string SettingsFilePath() { return AppFolder() + ToBackslashes("data/settings.txt"); }
 
 void ReadMixSettings(std::string_view path) {
   if (!os::Exists(path)) return;
   if (!os::OpenPreferences(path)) return;
   const MixSettingsRecord d = MixSettingsKeyDefaults();
-  MixSettingsRecord& m = MixSettings;
-
-  os::PreferenceGroup(kSettingsGroupPlayer);
-  m.MixBasses = ReadFlag("MixBasses", d.MixBasses);
-  m.MixVocals = ReadFlag("MixVocals", d.MixVocals);
-  m.MixMelodies = ReadFlag("MixMelodies", d.MixMelodies);
-  m.MixMelodiesVocals = ReadFlag("MixMelodiesVocals", d.MixMelodiesVocals);
-  m.MixBeats = ReadFlag("MixBeats", d.MixBeats);
-  m.MixExplicit = ReadFlag("MixExplicit", d.MixExplicit);
-  m.StrictFormat = ReadFlag("StrictFormat", d.StrictFormat);
-  m.Shorten = os::ReadPreferenceLong("Shorten", d.Shorten);
-  m.BeatFilter = ReadFlag("BeatFilter", d.BeatFilter);
-  m.BpmRange = ReadFloat("BpmRange", d.BpmRange);
-  m.SavePlaylist = ReadFlag("SavePlaylist", d.SavePlaylist);
-  m.LastSongsToIgnore = os::ReadPreferenceLong("LastSongsToIgnore", d.LastSongsToIgnore);
-  m.FirstSongBpm = os::ReadPreferenceLong("FirstSongBpm", d.FirstSongBpm);
-  m.MixLabels = os::ReadPreferenceString("MixLabels", d.MixLabels);
-  m.MixGenres = os::ReadPreferenceString("MixGenres", d.MixGenres);
-  m.MixYears = os::ReadPreferenceString("MixYears", d.MixYears);
-  m.MixArtists = os::ReadPreferenceString("MixArtists", d.MixArtists);
-  m.MixCountries = os::ReadPreferenceString("MixCountries", d.MixCountries);
-  m.MixSequence = os::ReadPreferenceString("MixSequence", d.MixSequence);
-  m.MaxSongs = os::ReadPreferenceString("MaxSongs", d.MaxSongs);
-  m.JingleInterval = os::ReadPreferenceLong("JingleInterval", d.JingleInterval);
-  m.SortBPM = os::ReadPreferenceLong("SortBPM", d.SortBPM);
-  m.Damp = ReadFlag("Damp", d.Damp);
-  m.Broadcast = ReadFlag("Broadcast", d.Broadcast);
-
-  os::PreferenceGroup(kSettingsGroupBroadcasting);
-  m.RadioServer = os::ReadPreferenceString("RadioServer", d.RadioServer);
-  m.RadioLogin = os::ReadPreferenceString("RadioLogin", d.RadioLogin);
-  m.RadioName = os::ReadPreferenceString("RadioName", d.RadioName);
-  m.RadioGenre = os::ReadPreferenceString("RadioGenre", d.RadioGenre);
-  m.RadioDescription = os::ReadPreferenceString("RadioDescription", d.RadioDescription);
-  m.RadioWebpage = os::ReadPreferenceString("RadioWebpage", d.RadioWebpage);
-  m.RadioPublic = ReadFlag("RadioPublic", d.RadioPublic);
-  m.RadioBitrate = os::ReadPreferenceString("RadioBitrate", d.RadioBitrate);
-  m.RadioSongUpdateURL = os::ReadPreferenceString("RadioSongUpdateURL", d.RadioSongUpdateURL);
-
+  ForEachKeyInItsGroup([&](const MixSettingKey& k) { ReadKey(k, d, MixSettings); });
   os::ClosePreferences();
 }
 
 void SwitchBroadcastOff() { SwitchBroadcastOff(SettingsFilePath()); }
 
 void SwitchBroadcastOff(std::string_view path) {
+  const MixSettingKey& broadcast = MixSettingKeyOf(&MixSettingsRecord::Broadcast);
   os::OpenPreferences(path);
-  os::PreferenceGroup(kSettingsGroupPlayer);
-  os::WritePreferenceLong("Broadcast", 0);
+  os::PreferenceGroup(broadcast.group);
+  os::WritePreferenceLong(broadcast.WrittenKey(), 0);
   MixSettings.Broadcast = 0;
   os::ClosePreferences();
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/settings_groups.h"
+
 struct MixSettingsRecord {
   std::uint8_t MixBasses = 0;          // flags hold 0 or 1
   std::uint8_t MixVocals = 0;
@@ -51,31 +53,21 @@ struct MixSettingsRecord {
 
 extern MixSettingsRecord MixSettings;
 
-// The values a reader takes for keys missing from the file.
+// The values a reader takes for keys missing from the file (all three sets
+// come from the table of mix_settings_keys.h).
 MixSettingsRecord MixSettingsKeyDefaults();
 // The values a player started without program parameters holds before it reads the file.
 MixSettingsRecord MixSettingsAtStartup();
 // The values a player started with program parameters runs with (it never reads the file).
 MixSettingsRecord MixSettingsWithParameters();
 
-// Group names of data/settings.txt, one or two for each program.
-inline constexpr std::string_view kSettingsGroupPlayer = "Player";
-inline constexpr std::string_view kSettingsGroupBroadcasting = "Broadcasting";
-inline constexpr std::string_view kSettingsGroupCollection = "Collection";
-inline constexpr std::string_view kSettingsGroupJingles = "Jingles";
-
-// The keys of the two player groups in the order the settings window writes
-// them, which is the order they take in a file that lacks the group. The BPM
-// order is read as "SortBPM" and written as "SortBpm"; keys compare without
-// regard to letter case, so both name the same setting.
-inline constexpr std::array<std::string_view, 24> kPlayerKeyWriteOrder = {
-    "LastSongsToIgnore", "MixBasses", "MixBeats", "MixVocals", "MixMelodies", "MixMelodiesVocals",
-    "MixExplicit", "StrictFormat", "SavePlaylist", "BeatFilter", "Damp", "Broadcast",
-    "BpmRange", "JingleInterval", "MixCountries", "MixYears", "MixGenres", "MixArtists",
-    "MixLabels", "MaxSongs", "FirstSongBpm", "MixSequence", "SortBpm", "Shorten"};
-inline constexpr std::array<std::string_view, 9> kBroadcastingKeyWriteOrder = {
-    "RadioServer", "RadioLogin", "RadioName", "RadioWebpage", "RadioDescription",
-    "RadioGenre", "RadioBitrate", "RadioSongUpdateURL", "RadioPublic"};
+// The keys of the two player groups as the settings window writes them, in
+// its order, which is the order they take in a file that lacks the group
+// (from the table of mix_settings_keys.h). The BPM order is read as "SortBPM"
+// and written as "SortBpm"; keys compare without regard to letter case, so
+// both name the same setting.
+extern const std::array<std::string_view, 24> kPlayerKeyWriteOrder;
+extern const std::array<std::string_view, 9> kBroadcastingKeyWriteOrder;
 
 // SettingsFilePath: the program folder's "data\settings.txt".
 std::string SettingsFilePath();

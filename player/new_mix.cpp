@@ -115,7 +115,7 @@ void StartNewMix() {
     auto lock = LockEngine();
     IdList.clear();
     IdListIndex = 2;
-    CurrentRate = 44100;
+    CurrentRate = kAudioPlaybackRate;
     PlaylistPos = 0;
   }
   JinglesOnFlag = (MixSettings.JingleInterval >= 1 && JingleCount >= 1) ? 1 : 0;
@@ -169,7 +169,7 @@ void StartNewMix() {
       const SongLoad first = LoadSongById(CurrentDeckIndex(), FirstListId(list), 1, 1);
       if (first.outcome == LoadOutcome::kNoSong) EndWithFatalBox(kIdNotFoundText);
       if (first.outcome == LoadOutcome::kLoaded) {
-        BuildPlaylist(44100, 1, 1);
+        BuildPlaylist(kAudioPlaybackRate, 1, 1);
         if (FirstSongOpened()) break;
       }
       // The first song cannot play: the list goes on without it.
@@ -192,7 +192,7 @@ void StartNewMix() {
       bool loaded = LoadPickSkipping(CurrentDeckIndex(), FirstSongQuery(), skipped);
       if (!loaded) loaded = LoadPickSkipping(CurrentDeckIndex(), FirstSongQueryWithoutFilters(), skipped);
       if (!loaded) break;
-      BuildPlaylist(44100, 1, 1);
+      BuildPlaylist(kAudioPlaybackRate, 1, 1);
       if (FirstSongOpened()) {
         TakeMixBpmFromCurrentDeck();
         SelectNextSong(0);
@@ -210,11 +210,11 @@ void StartNewMix() {
     while (true) {
       {
         auto lock = LockEngine();
-        CurrentRate = 44100;
+        CurrentRate = kAudioPlaybackRate;
       }
       ClearPlaylist();
       if (LoadPickSkipping(CurrentDeckIndex(), query, skipped)) {
-        BuildPlaylist(44100, 1, 0);
+        BuildPlaylist(kAudioPlaybackRate, 1, 0);
         if (FirstSongOpened()) {
           SelectNextSong(0);
         } else {
@@ -233,7 +233,7 @@ void StartNewMix() {
   }
   if (currentPath.empty()) return;
 
-  const HSTREAM mixer = BASS_Mixer_StreamCreate(44100, 2, kMixerFlags);
+  const HSTREAM mixer = BASS_Mixer_StreamCreate(kAudioPlaybackRate, 2, kMixerFlags);
   // The previous mixer is stopped and empty and never used again.
   if (oldMixer != 0 && oldMixer != mixer) BASS_StreamFree(oldMixer);
   ApplyDampEffect(mixer);
@@ -242,7 +242,7 @@ void StartNewMix() {
   {
     auto lock = LockEngine();
     MixerHandle = mixer;
-    CurrentRate = 44100;
+    CurrentRate = kAudioPlaybackRate;
     MixBpm = static_cast<double>(static_cast<float>(ParseDecimal(PlaylistCell(0, kColOrigBpm))));
     PlaylistPos = 0;
     deck = CurrentDeck;

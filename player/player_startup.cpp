@@ -91,8 +91,8 @@ int PlayerMain(int argc, char** argv) {
   gui::EnsureApplication();
   const std::string app = AppFolder();
 
-  // 1-3: version, path defaults, the data folder and an empty settings file.
-  VersionText = "1.48";
+  // 1-3: path defaults, the data folder and an empty settings file (the
+  // version is a constant of the suite).
   ResetPathConfig();
   os::CreateFolder(app + "data");
   const std::string settingsPath = app + ToBackslashes("data/settings.txt");
@@ -143,7 +143,7 @@ int PlayerMain(int argc, char** argv) {
   BASS_Mixer_GetVersion();
   BASS_FX_GetVersion();
   BASS_Encode_GetVersion();
-  if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) EndWithFatalBox(kSoundSystemText);
+  if (!BASS_Init(-1, kAudioPlaybackRate, 0, nullptr, nullptr)) EndWithFatalBox(kSoundSystemText);
 
   // 19-23: the window, the first mix, paused, and the main loop. (The
   // network layer needs no start-up of its own here.)

@@ -2,6 +2,7 @@
 // EngineMutex guards and the lock order.
 #include "player/player_state.h"
 
+#include "platform/audio/audio_api.h"
 #include "player/song_candidates.h"
 
 std::recursive_mutex EngineMutex;
@@ -17,7 +18,6 @@ std::atomic<uint8_t> TrackbarUpdateFlag{0};
 std::atomic<uint8_t> NewSongFlag{1};
 std::atomic<uint8_t> FirstPassFlag{0};
 
-std::string VersionText = "1.48";
 std::string BroadcastCommand;
 std::vector<int64_t> JingleIds(1, 0);
 int64_t JingleCount = 0;
@@ -35,7 +35,7 @@ int64_t NextDeckRow = 1;
 int64_t NextRowStart = 0;
 double LastAddedBpm = 0;
 double MixBpm = 0;
-int64_t CurrentRate = 44100;
+int64_t CurrentRate = kAudioPlaybackRate;
 std::string IdList;
 int64_t IdListIndex = 2;
 uint32_t MixerHandle = 0;
@@ -84,7 +84,7 @@ void ResetPlayerState() {
   NextRowStart = 0;
   LastAddedBpm = 0;
   MixBpm = 0;
-  CurrentRate = 44100;
+  CurrentRate = kAudioPlaybackRate;
   IdList.clear();
   IdListIndex = 2;
   MixerHandle = 0;

@@ -54,7 +54,6 @@ extern std::atomic<uint8_t> FirstPassFlag;        // the main loop has not shown
 void ResetPlayerFlags();
 
 // ---- Start-up only. ----
-extern std::string VersionText;       // "1.48"
 extern std::string BroadcastCommand;  // '"' + program folder + "lame\" -r -s 44100 -V 0 -"
 extern std::vector<int64_t> JingleIds;  // JingleCount ids, or one spare entry when 0
 extern int64_t JingleCount;
@@ -100,7 +99,7 @@ extern std::string CurrentJingleId;
 extern double TransitionEndTime;
 
 // ResetPlayerState: the start-up values of everything above (two empty decks,
-// CurrentDeck 0, NextDeck 1, CurrentRate 44100, empty playlist and id lists,
-// no handles, JingleCount 0 with one spare entry, flags as ResetPlayerFlags)
+// CurrentDeck 0, NextDeck 1, CurrentRate kAudioPlaybackRate, empty playlist
+// and id lists, no handles, JingleCount 0 with one spare entry, flags as ResetPlayerFlags)
 // and no candidate table (song_candidates.h). Used by the start-up and by tests; takes EngineMutex.
 void ResetPlayerState();

@@ -205,7 +205,7 @@ void BuildPlaylist(int64_t rate, uint8_t fixFirstRow, uint8_t stopOnFail) {
     const float b = static_cast<float>(ParseDecimal(cur[kColBpm]));
     if (MixBpm - 1 < static_cast<double>(b) && static_cast<double>(b) < MixBpm + 1) {
       MixBpm = ParseDecimal(cur[kColBpm]);
-      CurrentRate = 44100;
+      CurrentRate = kAudioPlaybackRate;
     }
     const std::string pitch = FormatPitchText(MixBpm, b);
 
@@ -245,7 +245,7 @@ void BuildPlaylist(int64_t rate, uint8_t fixFirstRow, uint8_t stopOnFail) {
   }
 
   if (fixFirstRow == 1) {
-    SetPlaylistCell(0, kColSamplerate, "44100");
+    SetPlaylistCell(0, kColSamplerate, std::to_string(kAudioPlaybackRate));
     SetPlaylistCell(0, kColPitch, "+" + FormatFixed(0, 2) + "%");
     SetPlaylistCell(0, kColOrigBpm, PlaylistCell(0, kColBpm));
   }

@@ -16,7 +16,7 @@ void RegeneratePlaylist() {
   RegeneratedFlag = 1;
 
   SongRecord playingSong;
-  int64_t rate = 44100;
+  int64_t rate = kAudioPlaybackRate;
   int deck = 0;
   {
     auto lock = LockEngine();

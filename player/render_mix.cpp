@@ -66,7 +66,7 @@ void PrepareRowZero(uint32_t mixer) {
     PlaylistPos = 0;
     // A new mix has read the first two ids of an id list at this point.
     IdListIndex = 2;
-    CurrentRate = 44100;
+    CurrentRate = kAudioPlaybackRate;
     BeatStep = 0;
     deck = CurrentDeck;
     firstId = PlaylistIds[0];
@@ -84,7 +84,7 @@ void PrepareRowZero(uint32_t mixer) {
   SelectPlaylistRow(0);
   {
     auto lock = LockEngine();
-    CurrentRate = 44100;
+    CurrentRate = kAudioPlaybackRate;
     MixBpm = static_cast<double>(static_cast<float>(ParseDecimal(PlaylistCell(0, kColOrigBpm))));
     BeatStep = 0;
   }
@@ -150,7 +150,7 @@ bool StartRender(const std::string& file, int waitMs) {
   const std::string command = RenderCommandLine(file);
   // The render mixer and its encoder stay apart from the mix until the
   // encoder is known to run, so a failed start changes nothing.
-  const HSTREAM mixer = BASS_Mixer_StreamCreate(44100, 2, kRenderMixerFlags);
+  const HSTREAM mixer = BASS_Mixer_StreamCreate(kAudioPlaybackRate, 2, kRenderMixerFlags);
   if (mixer == 0) return false;
   ApplyDampEffect(mixer);
   const HENCODE encoder = BASS_Encode_Start(mixer, command.c_str(), kRenderEncoderFlags, nullptr, nullptr);
@@ -232,7 +232,7 @@ bool FinishRender() {
   if (g_asideMixer != 0) BASS_StreamFree(g_asideMixer);
   g_asideMixer = 0;
 
-  const HSTREAM mixer = BASS_Mixer_StreamCreate(44100, 2, kPlaybackMixerFlags);
+  const HSTREAM mixer = BASS_Mixer_StreamCreate(kAudioPlaybackRate, 2, kPlaybackMixerFlags);
   ApplyDampEffect(mixer);
   PrepareRowZero(mixer);
   NewSongFlag = 1;

@@ -5,15 +5,19 @@
 #include <algorithm>
 #include <cassert>
 #include <charconv>
+#include <iterator>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "common/number_text.h"
 #include "platform/gui/gui.h"
 #include "platform/os/prefs_file.h"
 #include "player/deck_preparation.h"
 #include "player/main_window.h"
+#include "player/mix_filters.h"
 #include "player/mix_settings.h"
+#include "player/mix_settings_keys.h"
 #include "player/new_mix.h"
 #include "player/player_state.h"
 #include "player/song_database.h"
@@ -71,14 +75,37 @@ bool StartsWithWebScheme(std::string_view text) {
   return text.starts_with("http://") || text.starts_with("https://");
 }
 
-// ListIndex: 0, 1 or 2 for the three texts of a list; -1 for any other text.
-int ListIndex(std::string_view text, std::initializer_list<std::string_view> texts) {
-  int i = 0;
-  for (std::string_view t : texts) {
-    if (t == text) return i;
-    ++i;
+// ListIndex: the index of the item `text` among a list's items; -1 for any other text.
+int ListIndex(std::string_view text, std::span<const std::string_view> items) {
+  const auto at = std::find(items.begin(), items.end(), text);
+  return at == items.end() ? -1 : static_cast<int>(at - items.begin());
+}
+
+// WriteSetting: the key of `k` into the selected group from its control;
+// `random`: option "Random" is on.
+void WriteSetting(const MixSettingKey& k, bool random) {
+  const std::string_view key = k.WrittenKey();
+  const int c = k.control;
+  switch (k.shown) {
+    case SettingControl::kBox: os::WritePreferenceLong(key, On(c) ? 1 : 0); break;
+    case SettingControl::kNumberField: os::WritePreferenceLong(key, ParseInteger(Trimmed(Text(c)))); break;
+    case SettingControl::kNumberText:
+    case SettingControl::kTrimmedField: os::WritePreferenceString(key, Trimmed(Text(c))); break;
+    case SettingControl::kField:
+    case SettingControl::kTextList: os::WritePreferenceString(key, Text(c)); break;
+    case SettingControl::kIndexList: {
+      const int index = ListIndex(Text(c), k.items);
+      if (index >= 0) os::WritePreferenceLong(key, index);
+      break;
+    }
+    case SettingControl::kBpmDistance:
+      os::WritePreferenceFloat(key, static_cast<float>(ParseDecimal(Text(c))));
+      break;
+    case SettingControl::kFirstSongBpm:
+      os::WritePreferenceLong(key, random ? ParseInteger(Trimmed(Text(c))) : 0);
+      break;
+    case SettingControl::kSongIds: os::WritePreferenceString(key, random ? std::string() : Trimmed(Text(c))); break;
   }
-  return -1;
 }
 
 // WriteSettingsFile: both groups from the window, keys in their order.
@@ -86,53 +113,17 @@ int ListIndex(std::string_view text, std::initializer_list<std::string_view> tex
 bool WriteSettingsFile(const std::string& path) {
   if (!os::OpenPreferences(path)) os::CreatePreferences(path);
   const bool random = On(kSetRandom);
-  os::PreferenceGroup(kSettingsGroupPlayer);
-  os::WritePreferenceLong("LastSongsToIgnore", ParseInteger(Trimmed(Text(kSetRepeat))));
-  const std::pair<std::string_view, int> boxes[] = {
-      {"MixBasses", kSetMixBasses},     {"MixBeats", kSetMixBeats},         {"MixVocals", kSetMixVocals},
-      {"MixMelodies", kSetMixMelodies}, {"MixMelodiesVocals", kSetMixMelodiesVocals},
-      {"MixExplicit", kSetMixExplicit}, {"StrictFormat", kSetStrictFormat}, {"SavePlaylist", kSetSavePlaylist},
-      {"BeatFilter", kSetBeatFilter},   {"Damp", kSetDamp},                 {"Broadcast", kSetBroadcast}};
-  for (const auto& [key, box] : boxes) os::WritePreferenceLong(key, On(box) ? 1 : 0);
-  os::WritePreferenceFloat("BpmRange", static_cast<float>(ParseDecimal(Text(kSetBpmRange))));
-  os::WritePreferenceString("JingleInterval", Trimmed(Text(kSetJingleInterval)));
-  os::WritePreferenceString("MixCountries", Trimmed(Text(kSetCountries)));
-  os::WritePreferenceString("MixYears", Text(kSetYears));
-  os::WritePreferenceString("MixGenres", Text(kSetGenres));
-  os::WritePreferenceString("MixArtists", Text(kSetArtists));
-  os::WritePreferenceString("MixLabels", Text(kSetLabels));
-  os::WritePreferenceString("MaxSongs", Trimmed(Text(kSetMaxSongs)));
-  if (random) {
-    os::WritePreferenceLong("FirstSongBpm", ParseInteger(Trimmed(Text(kSetFirstBpm))));
-    os::WritePreferenceString("MixSequence", "");
-  } else {
-    os::WritePreferenceLong("FirstSongBpm", 0);
-    os::WritePreferenceString("MixSequence", Trimmed(Text(kSetSongIds)));
-  }
-  const int sort = ListIndex(Text(kSetSortBpm), {"Random BPM", "Ascending BPM", "Descending BPM"});
-  if (sort >= 0) os::WritePreferenceLong("SortBpm", sort);
-  const int shorten = ListIndex(Text(kSetShorten), {"Always", "Sometimes", "Never"});
-  if (shorten >= 0) os::WritePreferenceLong("Shorten", shorten);
-
-  os::PreferenceGroup(kSettingsGroupBroadcasting);
-  os::WritePreferenceString("RadioServer", Trimmed(Text(kSetServer)));
-  os::WritePreferenceString("RadioLogin", Trimmed(Text(kSetLogin)));
-  os::WritePreferenceString("RadioName", Trimmed(Text(kSetStation)));
-  os::WritePreferenceString("RadioWebpage", Trimmed(Text(kSetWebpage)));
-  os::WritePreferenceString("RadioDescription", Trimmed(Text(kSetDescription)));
-  os::WritePreferenceString("RadioGenre", Trimmed(Text(kSetGenre)));
-  os::WritePreferenceString("RadioBitrate", Text(kSetBitrate));
-  os::WritePreferenceString("RadioSongUpdateURL", Trimmed(Text(kSetSongUpdate)));
-  os::WritePreferenceLong("RadioPublic", On(kSetPublic) ? 1 : 0);
+  ForEachKeyInItsGroup([&](const MixSettingKey& k) { WriteSetting(k, random); });
   return os::ClosePreferences();
 }
 
 }  // namespace
 
 bool ValuesExistInDatabase(std::string_view list, std::string_view column) {
-  static const std::set<std::string_view> kColumns = {"id", "country", "genre", "artist", "label", "year"};
-  assert(kColumns.count(column) == 1);
-  if (kColumns.count(column) == 0 || Trimmed(list).empty()) return false;
+  const bool filterColumn = std::any_of(std::begin(kMixFilters), std::end(kMixFilters),
+                                        [&](const MixFilter& f) { return kMusicColumnNames[f.column] == column; });
+  assert(column == "id" || filterColumn);
+  if ((column != "id" && !filterColumn) || Trimmed(list).empty()) return false;
   const std::vector<std::string> values = SplitCommas(list);
 
   if (column == "id") {
@@ -179,18 +170,11 @@ std::string SettingsErrors() {
   if (repeat < 0 || repeat > 99) {
     errors += "- 'Repeat songs after at least X songs' must be a value between 0 and 99\n";
   }
-  const struct {
-    int field;
-    std::string_view column;
-    std::string_view line;
-  } lists[] = {{kSetCountries, "country", "- One or more countries do not exist in Orvello Collection\n"},
-               {kSetGenres, "genre", "- One or more genres do not exist in Orvello Collection\n"},
-               {kSetArtists, "artist", "- One or more artists do not exist in Orvello Collection\n"},
-               {kSetLabels, "label", "- One or more labels do not exist in Orvello Collection\n"},
-               {kSetYears, "year", "- One or more years do not exist in Orvello Collection\n"}};
-  for (const auto& l : lists) {
-    const std::string text = Text(l.field);
-    if (!Trimmed(text).empty() && !ValuesExistInDatabase(text, l.column)) errors += l.line;
+  for (const MixFilter& f : kMixFilters) {
+    const std::string text = Text(MixSettingKeyOf(f.list).control);
+    if (!Trimmed(text).empty() && !ValuesExistInDatabase(text, kMusicColumnNames[f.column])) {
+      errors += f.notInCollection;
+    }
   }
   if (Trimmed(Text(kSetJingleInterval)).empty()) errors += "- Jingle interval is empty.\n";
   const std::string firstBpm = Trimmed(Text(kSetFirstBpm));

@@ -2,7 +2,11 @@
 // its events.
 #include "player/settings_window.h"
 
+#include <cassert>
 #include <cmath>
+#include <span>
+#include <type_traits>
+#include <variant>
 
 #include "common/control_kind.h"
 #include "common/number_text.h"
@@ -11,6 +15,7 @@
 #include "platform/os/files.h"
 #include "player/main_window.h"
 #include "player/mix_settings.h"
+#include "player/mix_settings_keys.h"
 #include "player/transition_hooks.h"
 
 namespace {
@@ -41,7 +46,7 @@ void Option(int n, int x, int y, int w, int h, std::string_view text) {
 void Button(int n, int x, int y, int w, int h, std::string_view text, unsigned flags = 0) {
   CreateScaledGadget(ControlKind::kButton, kName, n, x, y, w, h, text, 0, 0, 0, flags);
 }
-void List(int n, int x, int y, int w, int h, std::initializer_list<std::string_view> items) {
+void List(int n, int x, int y, int w, int h, std::span<const std::string_view> items) {
   CreateScaledGadget(ControlKind::kCombo, kName, n, x, y, w, h, "", 0, 0, 0, 0);
   for (std::string_view item : items) gui::AddGadgetItem(n, -1, item);
 }
@@ -79,7 +84,7 @@ void CreatePlayerTab() {
   Field(kSetLabels, 310, 160, 160, 30, "Seperate each label by a comma");
   Field(kSetGenres, 310, 100, 160, 30, "Seperate each genre by a comma");
   Label(kSetSongsLabel, 260, 10, 50, 30, "songs");
-  List(kSetBpmRange, 380, 380, 60, 30, {"0.5", "1.0", "1.5", "2.0", "2.5", "3.0"});
+  List(kSetBpmRange, 380, 380, 60, 30, kBpmDistanceItems);
   Label(kSetFirstBpmLabel, 280, 320, 90, 30, "BPM first song");
   Field(kSetFirstBpm, 380, 320, 90, 30);
   Label(kSetArtistsLabel, 240, 190, 60, 30, "Artists");
@@ -87,12 +92,12 @@ void CreatePlayerTab() {
   Label(kSetJingleLabel, 170, 255, 160, 30, "Play a jingle after at least");
   Label(kSetJingleSongsLabel, 405, 255, 60, 30, "songs");
   Field(kSetJingleInterval, 330, 250, 70, 30);
-  List(kSetSortBpm, 120, 321, 120, 30, {"Random BPM", "Ascending BPM", "Descending BPM"});
+  List(kSetSortBpm, 120, 321, 120, 30, kSortBpmItems);
   Label(kSetMaxSongsLabel, 270, 351, 100, 30, "Maximum songs");
   Field(kSetMaxSongs, 380, 351, 90, 30);
   Box(kSetStrictFormat, 240, 215, 200, 30, "Apply format rules strictly");
   Label(kSetSkipLabel, 10, 255, 100, 30, "Skip");
-  List(kSetShorten, 40, 250, 100, 30, {"Always", "Sometimes", "Never"});
+  List(kSetShorten, 40, 250, 100, 30, kShortenItems);
 }
 
 void CreateBroadcastingTab() {
@@ -108,7 +113,7 @@ void CreateBroadcastingTab() {
   Label(kSetWebpageLabel, 30, 140, 70, 30, "Webpage");
   Box(kSetPublic, 30, 370, 380, 30, "Show stream in directory at shoutcast.com / dir.xiph.org");
   Label(kSetBitrateLabel, 30, 345, 50, 30, "Bitrate");
-  List(kSetBitrate, 80, 340, 80, 30, {"96", "128", "160", "192", "256", "320 Kbps"});
+  List(kSetBitrate, 80, 340, 80, 30, kBitrateItems);
   Field(kSetDescription, 160, 165, 150, 30);
   Label(kSetDescriptionLabel, 30, 170, 80, 30, "Description");
   Field(kSetGenre, 160, 195, 280, 30);
@@ -129,14 +134,14 @@ void Choose(int list, std::string_view text) {
 
 void SetBox(int box, uint8_t flag) { gui::SetGadgetState(box, flag != 0 ? 1 : 0); }
 
-// ChooseBpmRange: the BPM distance item whose number is `range`. A stored
-// distance that no item holds (10, say, written by hand) gets an item of its
-// own, so that Apply writes it back unchanged instead of 0.
-void ChooseBpmRange(float range) {
-  for (int i = 0; i < gui::CountGadgetItems(kSetBpmRange); ++i) {
-    const std::string item = gui::GetGadgetItemText(kSetBpmRange, i);
+// ChooseBpmRange: the item of the BPM distance list whose number is `range`.
+// A stored distance that no item holds (10, say, written by hand) gets an
+// item of its own, so that Apply writes it back unchanged instead of 0.
+void ChooseBpmRange(int list, float range) {
+  for (int i = 0; i < gui::CountGadgetItems(list); ++i) {
+    const std::string item = gui::GetGadgetItemText(list, i);
     if (static_cast<float>(ParseDecimal(item)) == range) {
-      Choose(kSetBpmRange, item);
+      Choose(list, item);
       return;
     }
   }
@@ -144,15 +149,65 @@ void ChooseBpmRange(float range) {
   // Six decimals, as the file holds it, less the zeros after the first.
   std::string text = FormatFixed(range, 6);
   while (text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
-  gui::AddGadgetItem(kSetBpmRange, -1, text);
-  Choose(kSetBpmRange, text);
+  gui::AddGadgetItem(list, -1, text);
+  Choose(list, text);
 }
 
-constexpr std::string_view kShortenTexts[] = {"Always", "Sometimes", "Never"};
-constexpr std::string_view kSortTexts[] = {"Random BPM", "Ascending BPM", "Descending BPM"};
+// ListText: the item that stands for `value`; "" for none.
+std::string_view ListText(std::span<const std::string_view> items, int32_t value) {
+  return value >= 0 && static_cast<size_t>(value) < items.size() ? items[static_cast<size_t>(value)]
+                                                                    : std::string_view();
+}
 
-std::string_view ListText(const std::string_view* texts, int32_t value) {
-  return value >= 0 && value <= 2 ? texts[value] : std::string_view();
+// NumberOf / TextOf: the value of a number (flag, integer, float) or text
+// setting in `m`.
+double NumberOf(const MixSettingKey& k, const MixSettingsRecord& m) {
+  return std::visit(
+      [&](auto member) -> double {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(m.*member)>, std::string>) {
+          assert(false && "a text setting has no number");
+          return 0;
+        } else {
+          return static_cast<double>(m.*member);
+        }
+      },
+      k.field);
+}
+const std::string& TextOf(const MixSettingKey& k, const MixSettingsRecord& m) {
+  return m.*std::get<std::string MixSettingsRecord::*>(k.field);
+}
+
+// ShowPlaylistOption: option "Random" on, or option "Song ID's".
+void ShowPlaylistOption(bool random) {
+  gui::SetGadgetState(kSetRandom, random ? 1 : 0);
+  gui::SetGadgetState(kSetSongIdOption, random ? 0 : 1);
+}
+
+// ShowSetting: the control of `k` shows its value in `m`.
+void ShowSetting(const MixSettingKey& k, const MixSettingsRecord& m) {
+  switch (k.shown) {
+    case SettingControl::kBox: SetBox(k.control, NumberOf(k, m) != 0 ? 1 : 0); break;
+    case SettingControl::kNumberField:
+    case SettingControl::kNumberText:
+      gui::SetGadgetText(k.control, std::to_string(static_cast<int32_t>(NumberOf(k, m))));
+      break;
+    case SettingControl::kTrimmedField:
+    case SettingControl::kField: gui::SetGadgetText(k.control, TextOf(k, m)); break;
+    case SettingControl::kTextList: Choose(k.control, TextOf(k, m)); break;
+    case SettingControl::kIndexList:
+      Choose(k.control, ListText(k.items, static_cast<int32_t>(NumberOf(k, m))));
+      break;
+    case SettingControl::kBpmDistance: ChooseBpmRange(k.control, static_cast<float>(NumberOf(k, m))); break;
+    case SettingControl::kFirstSongBpm: {
+      const auto bpm = static_cast<int32_t>(NumberOf(k, m));
+      gui::SetGadgetText(k.control, bpm == 0 ? std::string() : FormatFixed(bpm, 2));
+      break;
+    }
+    case SettingControl::kSongIds:
+      gui::SetGadgetText(k.control, TextOf(k, m));
+      ShowPlaylistOption(TextOf(k, m).empty());
+      break;
+  }
 }
 
 }  // namespace
@@ -198,72 +253,28 @@ void CloseMixSettingsWindow() {
   gui::DisableWindow(kMainWindow, false);
 }
 
+// The default settings are the start-up values of the group "Player"; the
+// song ID text keeps what it holds while option "Random" is chosen.
 void SetDefaultMixSettings() {
-  Choose(kSetBpmRange, "2.0");
-  Choose(kSetShorten, "Always");
-  gui::SetGadgetText(kSetRepeat, "20");
-  for (int field : {kSetLabels, kSetCountries, kSetGenres, kSetYears, kSetArtists, kSetFirstBpm, kSetMaxSongs}) {
-    gui::SetGadgetText(field, "");
+  const MixSettingsRecord defaults = MixSettingsAtStartup();
+  for (const MixSettingKey& k : kMixSettingKeys) {
+    if (k.group == kSettingsGroupPlayer && k.shown != SettingControl::kSongIds) ShowSetting(k, defaults);
   }
-  gui::SetGadgetText(kSetJingleInterval, "0");
-  Choose(kSetSortBpm, "Random BPM");
-  gui::SetGadgetState(kSetRandom, 1);
-  gui::SetGadgetState(kSetSongIdOption, 0);
-  for (int box : {kSetMixBeats, kSetBeatFilter}) gui::SetGadgetState(box, 1);
-  for (int box : {kSetMixBasses, kSetMixVocals, kSetMixMelodies, kSetMixMelodiesVocals, kSetMixExplicit,
-                  kSetStrictFormat, kSetSavePlaylist, kSetDamp, kSetBroadcast}) {
-    gui::SetGadgetState(box, 0);
-  }
+  ShowPlaylistOption(true);
 }
 
 void OnDefaultSettingsButton() { SetDefaultMixSettings(); }
 
 void FillMixSettingsWindow() {
   if (!os::Exists(SettingsWindowFile())) {
+    // No file yet: the default settings and the start-up broadcasting values.
     SetDefaultMixSettings();
-    Choose(kSetBitrate, "192");
-    gui::SetGadgetState(kSetPublic, 1);
-    for (int field : {kSetServer, kSetLogin, kSetStation, kSetWebpage, kSetDescription, kSetGenre}) {
-      gui::SetGadgetText(field, "");
+    const MixSettingsRecord defaults = MixSettingsAtStartup();
+    for (const MixSettingKey& k : kMixSettingKeys) {
+      if (k.group == kSettingsGroupBroadcasting) ShowSetting(k, defaults);
     }
   } else {
-    const MixSettingsRecord& m = MixSettings;
-    gui::SetGadgetText(kSetRepeat, std::to_string(m.LastSongsToIgnore));
-    gui::SetGadgetText(kSetJingleInterval, std::to_string(m.JingleInterval));
-    SetBox(kSetMixBasses, m.MixBasses);
-    SetBox(kSetMixVocals, m.MixVocals);
-    SetBox(kSetMixMelodies, m.MixMelodies);
-    SetBox(kSetMixMelodiesVocals, m.MixMelodiesVocals);
-    SetBox(kSetMixBeats, m.MixBeats);
-    SetBox(kSetMixExplicit, m.MixExplicit);
-    SetBox(kSetStrictFormat, m.StrictFormat);
-    SetBox(kSetBeatFilter, m.BeatFilter);
-    SetBox(kSetSavePlaylist, m.SavePlaylist);
-    SetBox(kSetDamp, m.Damp);
-    SetBox(kSetBroadcast, m.Broadcast);
-    SetBox(kSetPublic, m.RadioPublic);
-    gui::SetGadgetText(kSetCountries, m.MixCountries);
-    gui::SetGadgetText(kSetGenres, m.MixGenres);
-    gui::SetGadgetText(kSetYears, m.MixYears);
-    gui::SetGadgetText(kSetLabels, m.MixLabels);
-    gui::SetGadgetText(kSetArtists, m.MixArtists);
-    gui::SetGadgetText(kSetSongIds, m.MixSequence);
-    gui::SetGadgetText(kSetMaxSongs, m.MaxSongs);
-    ChooseBpmRange(m.BpmRange);
-    Choose(kSetShorten, ListText(kShortenTexts, m.Shorten));
-    Choose(kSetSortBpm, ListText(kSortTexts, m.SortBPM));
-    gui::SetGadgetText(kSetFirstBpm, m.FirstSongBpm == 0 ? std::string() : FormatFixed(m.FirstSongBpm, 2));
-    Choose(kSetBitrate, m.RadioBitrate);
-    gui::SetGadgetText(kSetServer, m.RadioServer);
-    gui::SetGadgetText(kSetLogin, m.RadioLogin);
-    gui::SetGadgetText(kSetStation, m.RadioName);
-    gui::SetGadgetText(kSetWebpage, m.RadioWebpage);
-    gui::SetGadgetText(kSetDescription, m.RadioDescription);
-    gui::SetGadgetText(kSetGenre, m.RadioGenre);
-    gui::SetGadgetText(kSetSongUpdate, m.RadioSongUpdateURL);
-    const bool random = m.MixSequence.empty();
-    gui::SetGadgetState(kSetRandom, random ? 1 : 0);
-    gui::SetGadgetState(kSetSongIdOption, random ? 0 : 1);
+    for (const MixSettingKey& k : kMixSettingKeys) ShowSetting(k, MixSettings);
   }
   OnBroadcastCheckbox();
 }

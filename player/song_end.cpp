@@ -27,7 +27,7 @@ int64_t IncomingRow() { return NextDeckRow > PlaylistPos ? NextDeckRow : Playlis
 int64_t TakeIncomingRate(const SongRecord& next) {
   if (MixBpm - 1 < next.bpm && next.bpm < MixBpm + 1) {
     MixBpm = next.bpm;
-    CurrentRate = kOwnPlaybackRate;
+    CurrentRate = kAudioPlaybackRate;
   } else {
     CurrentRate = SaneRate(PlaylistCellInt(IncomingRow(), kColSamplerate));
   }

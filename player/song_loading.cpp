@@ -8,6 +8,7 @@
 #include "common/app_folder.h"
 #include "common/audio_library.h"
 #include "common/config_file.h"
+#include "common/music_columns.h"
 #include "common/number_text.h"
 #include "common/text_replace.h"
 #include "common/time_text.h"
@@ -20,18 +21,6 @@
 #include "player/upper_case.h"
 
 namespace {
-
-// Column positions of "SELECT * FROM music".
-enum MusicColumn : int {
-  kId = 0, kArtist = 1, kTitle = 2, kBpm = 3, kIntroPrefix = 4, kIntroFade = 5, kIntroStart = 6,
-  kIntroEnd = 7, kIntroBeatList = 8, kIntroBass = 9, kIntroVocal = 10, kIntroMelody = 11,
-  kIntroBeats = 12, kBreakFade = 13, kBreakStart = 14, kBreakEnd = 15, kBreakBeatList = 16,
-  kBreakBass = 17, kBreakVocal = 18, kBreakMelody = 19, kBreakBeats = 20, kGenre = 21,
-  kFileName = 22, kSleeve = 23, kYear = 24, kLabel = 25, kCatNo = 26, kCountry = 27,
-  kBreakMute = 28, kBreakContinue = 29, kIntroLoopStart = 30, kIntroLoopEnd = 31,
-  kBreakLoopStart = 32, kBreakLoopEnd = 33, kIntroLoopRepeat = 34, kBreakLoopRepeat = 35,
-  kSkipStart = 36, kSkipEnd = 37,
-};
 
 // Flags of the decks' decoding streams: unicode path, decoding only, exact
 // length and seeking, 32-bit float samples.
@@ -140,9 +129,9 @@ SongLoad LoadFromRow(int deck, const SongRow& row, uint8_t adding, uint8_t openS
     auto lock = LockEngine();
     rec = Decks[d];
   }
-  rec.id = row.Integer(kId);
+  rec.id = row.Integer(kMusicId);
   result.id = rec.id;
-  const std::string fileName = row.Text(kFileName);
+  const std::string fileName = row.Text(kMusicFileName);
   if (fileName.empty()) {
     {
       auto lock = LockEngine();
@@ -162,50 +151,50 @@ SongLoad LoadFromRow(int deck, const SongRow& row, uint8_t adding, uint8_t openS
 
   StoredSectionTexts stored;
   rec.path = ToBackslashes(PathConfig.MusicPath + fileName);
-  rec.bpm = row.Number(kBpm);
-  rec.artist = UpperCaseText(CutSongText(row.Text(kArtist)));
-  rec.title = UpperCaseText(CutSongText(row.Text(kTitle)));
+  rec.bpm = row.Number(kMusicBpm);
+  rec.artist = UpperCaseText(CutSongText(row.Text(kMusicArtist)));
+  rec.title = UpperCaseText(CutSongText(row.Text(kMusicTitle)));
   if (rec.artist.empty() && rec.title.empty()) rec.artist = CutSongText(SongNameFromFileName(fileName));
-  rec.introprefix = ParseTime(row.Text(kIntroPrefix));
-  rec.introfade = Flag(row, kIntroFade);
-  stored.introstart = row.Text(kIntroStart);
-  stored.introend = row.Text(kIntroEnd);
+  rec.introprefix = ParseTime(row.Text(kMusicIntroPrefix));
+  rec.introfade = Flag(row, kMusicIntroFade);
+  stored.introstart = row.Text(kMusicIntroStart);
+  stored.introend = row.Text(kMusicIntroEnd);
   rec.introstart = ParseTime(stored.introstart);
   rec.introend = ParseTime(stored.introend);
-  rec.introbass = Flag(row, kIntroBass);
-  rec.intromelody = Flag(row, kIntroMelody);
-  rec.introvocal = Flag(row, kIntroVocal);
-  rec.introbeats = Flag(row, kIntroBeats);
-  rec.breakfade = Flag(row, kBreakFade);
-  stored.breakstart = row.Text(kBreakStart);
-  stored.breakend = row.Text(kBreakEnd);
+  rec.introbass = Flag(row, kMusicIntroBass);
+  rec.intromelody = Flag(row, kMusicIntroMelody);
+  rec.introvocal = Flag(row, kMusicIntroVocal);
+  rec.introbeats = Flag(row, kMusicIntroBeats);
+  rec.breakfade = Flag(row, kMusicBreakFade);
+  stored.breakstart = row.Text(kMusicBreakStart);
+  stored.breakend = row.Text(kMusicBreakEnd);
   rec.breakstart = ParseTime(stored.breakstart);
   rec.breakend = ParseTime(stored.breakend);
-  rec.breakbass = Flag(row, kBreakBass);
-  rec.breakmelody = Flag(row, kBreakMelody);
-  rec.breakvocal = Flag(row, kBreakVocal);
-  rec.breakbeats = Flag(row, kBreakBeats);
-  const std::string sleeve = CutSongText(row.Text(kSleeve));
+  rec.breakbass = Flag(row, kMusicBreakBass);
+  rec.breakmelody = Flag(row, kMusicBreakMelody);
+  rec.breakvocal = Flag(row, kMusicBreakVocal);
+  rec.breakbeats = Flag(row, kMusicBreakBeats);
+  const std::string sleeve = CutSongText(row.Text(kMusicSleeve));
   rec.sleevepath = sleeve.empty() ? std::string() : ToBackslashes(PathConfig.SleevesPath + sleeve);
-  rec.genre = UpperCaseText(CutSongText(row.Text(kGenre)));
-  rec.year = row.Integer(kYear);
-  rec.label = UpperCaseText(CutSongText(row.Text(kLabel)));
-  rec.catno = UpperCaseText(CutSongText(row.Text(kCatNo)));
-  rec.country = UpperCaseText(CutSongText(row.Text(kCountry)));
-  rec.breakmute = ParseTime(row.Text(kBreakMute));
-  rec.breakcontinue = ParseTime(row.Text(kBreakContinue));
-  rec.introloopstart = CutSongText(row.Text(kIntroLoopStart));
-  rec.introloopend = CutSongText(row.Text(kIntroLoopEnd));
-  rec.breakloopstart = CutSongText(row.Text(kBreakLoopStart));
-  rec.breakloopend = CutSongText(row.Text(kBreakLoopEnd));
-  rec.introlooprepeat = SaturateToInt32(row.Integer(kIntroLoopRepeat));
-  rec.breaklooprepeat = SaturateToInt32(row.Integer(kBreakLoopRepeat));
+  rec.genre = UpperCaseText(CutSongText(row.Text(kMusicGenre)));
+  rec.year = row.Integer(kMusicYear);
+  rec.label = UpperCaseText(CutSongText(row.Text(kMusicLabel)));
+  rec.catno = UpperCaseText(CutSongText(row.Text(kMusicCatNo)));
+  rec.country = UpperCaseText(CutSongText(row.Text(kMusicCountry)));
+  rec.breakmute = ParseTime(row.Text(kMusicBreakMute));
+  rec.breakcontinue = ParseTime(row.Text(kMusicBreakContinue));
+  rec.introloopstart = CutSongText(row.Text(kMusicIntroLoopStart));
+  rec.introloopend = CutSongText(row.Text(kMusicIntroLoopEnd));
+  rec.breakloopstart = CutSongText(row.Text(kMusicBreakLoopStart));
+  rec.breakloopend = CutSongText(row.Text(kMusicBreakLoopEnd));
+  rec.introlooprepeat = SaturateToInt32(row.Integer(kMusicIntroLoopRepeat));
+  rec.breaklooprepeat = SaturateToInt32(row.Integer(kMusicBreakLoopRepeat));
   if (rec.introloopstart.empty()) rec.introlooprepeat = 0;
   if (rec.breakloopstart.empty()) rec.breaklooprepeat = 0;
-  stored.introbeatlist = row.Text(kIntroBeatList);
-  stored.breakbeatlist = row.Text(kBreakBeatList);
-  rec.skipstart = CutSongText(row.Text(kSkipStart));
-  rec.skipend = CutSongText(row.Text(kSkipEnd));
+  stored.introbeatlist = row.Text(kMusicIntroBeatList);
+  stored.breakbeatlist = row.Text(kMusicBreakBeatList);
+  rec.skipstart = CutSongText(row.Text(kMusicSkipStart));
+  rec.skipend = CutSongText(row.Text(kMusicSkipEnd));
   ClampSongValues(rec);
 
   std::string problem = FileProblem(rec.path);

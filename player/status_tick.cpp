@@ -43,7 +43,7 @@ struct TickView {
   SongRecord current;
   SongRecord next;
   int64_t pos = 0;
-  int64_t currentRate = 44100;
+  int64_t currentRate = kAudioPlaybackRate;
   double mixBpm = 0;
   uint32_t mixer = 0;
   uint32_t encoder = 0;

@@ -6,7 +6,7 @@
 double OwnRateScale(uint32_t stream) {
   BASS_CHANNELINFO info{};
   if (stream == 0 || !BASS_ChannelGetInfo(stream, &info) || info.freq == 0) return 1.0;
-  return static_cast<double>(info.freq) / 44100.0;
+  return static_cast<double>(info.freq) / kAudioPlaybackRate;
 }
 
 void SetPlaybackRate(uint32_t stream, int64_t rate) {

@@ -6,9 +6,10 @@
 
 #include "common/number_text.h"
 #include "common/time_text.h"
+#include "platform/audio/audio_api.h"
 
 int64_t SaneRate(int64_t rate) {
-  if (rate <= 0) return kOwnPlaybackRate;
+  if (rate <= 0) return kAudioPlaybackRate;
   return std::clamp(rate, kMinPlaybackRate, kMaxPlaybackRate);
 }
 

@@ -11,10 +11,10 @@
 // rates; no beat-matched mix plays there.
 inline constexpr int64_t kMinPlaybackRate = 22050;
 inline constexpr int64_t kMaxPlaybackRate = 88200;
-inline constexpr int64_t kOwnPlaybackRate = 44100;
 
 // SaneRate: `rate` clamped into the range above; a rate of 0 or less (an
-// empty row text) gives the songs' own 44100 Hz.
+// empty row text) gives kAudioPlaybackRate, at which a song plays at its own
+// speed.
 int64_t SaneRate(int64_t rate);
 
 // GridField: field `n` (counted from 1) of a grid whose fields are separated

@@ -22,7 +22,7 @@ std::shared_ptr<OutputSlot> DeviceSlot(Channel& c) {
 
 // TimelineRate: frames per second of the timeline a slide of `c` counts on.
 int TimelineRate(const Channel& c) {
-  if (!(c.flags & BASS_STREAM_DECODE)) return 44100;
+  if (!(c.flags & BASS_STREAM_DECODE)) return kAudioPlaybackRate;
   if (c.is_mixer) return static_cast<const Mixer&>(c).rate;
   auto& s = static_cast<const Stream&>(c);
   if (s.owner && s.owner->hidden_for != &s) return s.owner->rate;

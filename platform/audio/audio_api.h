@@ -42,6 +42,11 @@ constexpr DWORD kAudioEncoderVersion = 0x02040F00;  // bassenc.dll  2.4.15.0
 constexpr DWORD kAudioEffectsVersion = 0x02040C00;  // bass_fx.dll  2.4.12.0
 constexpr DWORD kAudioTagsVersion = 0x00011000;     // tags.dll     0.1.16.0
 
+// ---- The rate in Hz the engine plays at: Init opens the device at it, a
+// playing mixer runs at it, and the player counts every playback rate it
+// gives a song against it.
+constexpr int kAudioPlaybackRate = 44100;
+
 // ---- Error codes (BASS_ErrorGetCode; kept per thread, set by every call).
 constexpr int BASS_OK = 0;
 constexpr int BASS_ERROR_MEM = 1;

@@ -99,7 +99,7 @@ struct Stream final : Channel {
 };
 
 struct Mixer final : Channel {
-  int rate = 44100;
+  int rate = kAudioPlaybackRate;
   std::vector<std::shared_ptr<Stream>> sources;  // in plugging order
   std::int64_t position = 0;    // output frames since the last position reset
   std::int64_t produced = 0;    // output frames ever produced (never reset)

@@ -66,7 +66,7 @@ BOOL Init(int device, DWORD freq, DWORD, void*, const void*) {
     SetError(BASS_ERROR_DEVICE);
     return FALSE;
   }
-  if (freq != 44100) {
+  if (freq != kAudioPlaybackRate) {
     SetError(BASS_ERROR_FORMAT);
     return FALSE;
   }

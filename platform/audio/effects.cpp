@@ -105,7 +105,7 @@ bool ValidParameters(DWORD type, const void* params) {
 }
 
 void ConfigureEffect(Effect& fx, int rate) {
-  fx.rate = rate > 0 ? rate : 44100;
+  fx.rate = rate > 0 ? rate : kAudioPlaybackRate;
   if (fx.type == BASS_FX_BFX_BQF) ConfigureHighPass(fx);
   fx.configured = true;
 }

@@ -30,7 +30,7 @@ struct Effect {
   BASS_BFX_DAMP damp{0.92f, 0.02f, 0.01f, -1.0f, 0.5f, BASS_BFX_CHANALL};
   Biquad biquad;
   GainControl gc;
-  int rate = 44100;  // rate of the frames the effect sees
+  int rate = kAudioPlaybackRate;  // rate of the frames the effect sees
   bool configured = false;
 };
 

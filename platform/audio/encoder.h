@@ -47,8 +47,8 @@ class EncodedSink {
 
 class Encoder {
  public:
-  // Bytes of PCM the queue holds at most: two seconds of 44100 Hz stereo.
-  static constexpr std::size_t kQueueLimitBytes = 44100 * 4 * 2;
+  // Bytes of PCM the queue holds at most: two seconds of the mixer's 16-bit stereo.
+  static constexpr std::size_t kQueueLimitBytes = kAudioPlaybackRate * 4 * 2;
 
   explicit Encoder(DWORD flags) : flags_(flags) {}
   ~Encoder();

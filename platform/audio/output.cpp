@@ -128,7 +128,7 @@ std::chrono::milliseconds NextWait() {
     if (m->output->state != BASS_ACTIVE_PLAYING || m->output->producer_ended) continue;
     wait_frames = std::min(wait_frames, std::int64_t(m->output->fill) - kLowBufferFrames);
   }
-  return std::chrono::milliseconds(std::max<std::int64_t>(r.update_period_ms, wait_frames * 1000 / 44100));
+  return std::chrono::milliseconds(std::max<std::int64_t>(r.update_period_ms, wait_frames * 1000 / kAudioPlaybackRate));
 }
 
 void MixingThreadMain() {

@@ -35,9 +35,9 @@ struct OutputSlot {
 // buffer up to 600 ms and comes back before it has drained to 530 ms (or
 // after the update period, when that is longer), so at least 500 ms always
 // lie ahead of the device.
-constexpr std::int64_t kTargetBufferFrames = 44100 * 6 / 10;
-constexpr std::int64_t kLowBufferFrames = 44100 * 53 / 100;
-constexpr std::int64_t kRingFrames = 44100 * 8 / 10;
+constexpr std::int64_t kTargetBufferFrames = kAudioPlaybackRate * 6 / 10;
+constexpr std::int64_t kLowBufferFrames = kAudioPlaybackRate * 53 / 100;
+constexpr std::int64_t kRingFrames = kAudioPlaybackRate * 8 / 10;
 
 // OpenOutput / CloseOutput: the SDL device (default device, 44100 Hz, stereo)
 // and the mixing thread. OpenOutput sets the error code and fails when the

@@ -10,7 +10,7 @@ std::shared_ptr<Mixer> OwnMixer(const std::shared_ptr<Stream>& s) {
     m->is_mixer = true;
     m->hidden_for = s.get();
     m->flags = BASS_MIXER_END | (s->flags & (BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT));
-    m->rate = (s->flags & BASS_STREAM_DECODE) ? s->rate : 44100;
+    m->rate = (s->flags & BASS_STREAM_DECODE) ? s->rate : kAudioPlaybackRate;
     s->own_mixer = m;
   }
   return s->own_mixer;

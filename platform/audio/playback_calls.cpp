@@ -35,7 +35,7 @@ BOOL ChannelPlay(DWORD handle, BOOL restart) {
   if (!c) return FALSE;
   if (c->is_mixer) {
     auto m = std::static_pointer_cast<Mixer>(c);
-    if (m->rate != 44100) {  // the device runs at 44100 Hz
+    if (m->rate != kAudioPlaybackRate) {  // the device runs at that rate
       SetError(BASS_ERROR_FORMAT);
       return FALSE;
     }

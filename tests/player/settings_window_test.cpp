@@ -394,6 +394,121 @@ TEST_F(SettingsWindowTest, ApplyWritesBothGroupsInOrderAndStartsTheMix) {
   EXPECT_EQ(Decks[static_cast<size_t>(CurrentDeck)].id, 3);  // the one song of 120 < BPM < 121
 }
 
+// Each check box shows its own flag and sets only that flag through Apply.
+TEST_F(SettingsWindowTest, EachBoxShowsAndSetsItsOwnFlag) {
+  using R = MixSettingsRecord;
+  const struct {
+    int box;
+    std::uint8_t R::*flag;
+  } boxes[] = {
+      {kSetMixBasses, &R::MixBasses},     {kSetMixVocals, &R::MixVocals},
+      {kSetMixMelodies, &R::MixMelodies}, {kSetMixMelodiesVocals, &R::MixMelodiesVocals},
+      {kSetMixBeats, &R::MixBeats},       {kSetMixExplicit, &R::MixExplicit},
+      {kSetStrictFormat, &R::StrictFormat}, {kSetBeatFilter, &R::BeatFilter},
+      {kSetSavePlaylist, &R::SavePlaylist}, {kSetDamp, &R::Damp},
+      {kSetPublic, &R::RadioPublic},      {kSetBroadcast, &R::Broadcast},
+  };
+  std::ofstream(settingsPath_) << "\xEF\xBB\xBF\r\n";
+  R none = MixSettingsAtStartup();
+  for (const auto& b : boxes) none.*b.flag = 0;
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.box);
+    MixSettings = none;
+    MixSettings.*b.flag = 1;
+    OnNewMixButton();
+    for (const auto& other : boxes) EXPECT_EQ(gui::GetGadgetState(other.box), other.box == b.box ? 1 : 0) << other.box;
+    CloseSettingsWindow();
+
+    if (b.box == kSetBroadcast) continue;  // Apply would start broadcasting
+    MixSettings = none;
+    OnNewMixButton();
+    gui::SetGadgetState(b.box, 1);
+    ApplyMixSettings();
+    ASSERT_EQ(SettingsWindowNumber(), -1) << DialogLog();
+    for (const auto& other : boxes) EXPECT_EQ(MixSettings.*other.flag, other.box == b.box ? 1 : 0) << other.box;
+  }
+}
+
+// Each field and list shows its own setting, and Apply takes each setting
+// from its own control.
+TEST_F(SettingsWindowTest, EachFieldAndListShowsAndSetsItsOwnSetting) {
+  std::ofstream(settingsPath_) << "\xEF\xBB\xBF\r\n";
+  MixSettings.LastSongsToIgnore = 7;
+  MixSettings.JingleInterval = 3;
+  MixSettings.MixCountries = "United States";
+  MixSettings.MixGenres = "Techno";
+  MixSettings.MixYears = "1999";
+  MixSettings.MixLabels = "Mute";
+  MixSettings.MixArtists = "Moby";
+  MixSettings.MaxSongs = "12";
+  MixSettings.BpmRange = 1.5f;
+  MixSettings.Shorten = 2;
+  MixSettings.SortBPM = 1;
+  MixSettings.FirstSongBpm = 0;
+  MixSettings.RadioServer = "one.example:8000/a";
+  MixSettings.RadioLogin = "first";
+  MixSettings.RadioName = "Station one";
+  MixSettings.RadioWebpage = "http://one.example";
+  MixSettings.RadioDescription = "About one";
+  MixSettings.RadioGenre = "Beats";
+  MixSettings.RadioBitrate = "128";
+  MixSettings.RadioSongUpdateURL = "http://one.example/update";
+  OnNewMixButton();
+  const struct {
+    int gadget;
+    const char* shown;    // the setting above
+    const char* entered;  // the setting checked below
+  } controls[] = {
+      {kSetRepeat, "7", "8"},
+      {kSetJingleInterval, "3", "4"},
+      {kSetCountries, "United States", "France"},
+      {kSetGenres, "Techno", "House"},
+      {kSetYears, "1999", "1997"},
+      {kSetLabels, "Mute", "Virgin"},
+      {kSetArtists, "Moby", "Daft Punk"},
+      {kSetMaxSongs, "12", "13"},
+      {kSetBpmRange, "1.5", "3.0"},
+      {kSetShorten, "Never", "Sometimes"},
+      {kSetSortBpm, "Ascending BPM", "Descending BPM"},
+      {kSetFirstBpm, "", "120"},
+      {kSetServer, "one.example:8000/a", "two.example:8000/b"},
+      {kSetLogin, "first", "second"},
+      {kSetStation, "Station one", "Station two"},
+      {kSetWebpage, "http://one.example", "https://two.example"},
+      {kSetDescription, "About one", "About two"},
+      {kSetGenre, "Beats", "Breaks"},
+      {kSetBitrate, "128", "256"},
+      {kSetSongUpdate, "http://one.example/update", "https://two.example/update"},
+  };
+  for (const auto& c : controls) {
+    EXPECT_EQ(gui::GetGadgetText(c.gadget), c.shown) << c.gadget;
+    gui::SetGadgetText(c.gadget, c.entered);
+  }
+  ApplyMixSettings();
+  ASSERT_EQ(SettingsWindowNumber(), -1) << DialogLog();
+  const MixSettingsRecord& m = MixSettings;
+  EXPECT_EQ(m.LastSongsToIgnore, 8);
+  EXPECT_EQ(m.JingleInterval, 4);
+  EXPECT_EQ(m.MixCountries, "France");
+  EXPECT_EQ(m.MixGenres, "House");
+  EXPECT_EQ(m.MixYears, "1997");
+  EXPECT_EQ(m.MixLabels, "Virgin");
+  EXPECT_EQ(m.MixArtists, "Daft Punk");
+  EXPECT_EQ(m.MaxSongs, "13");
+  EXPECT_EQ(m.BpmRange, 3.0f);
+  EXPECT_EQ(m.Shorten, 1);
+  EXPECT_EQ(m.SortBPM, 2);
+  EXPECT_EQ(m.FirstSongBpm, 120);
+  EXPECT_EQ(m.RadioServer, "two.example:8000/b");
+  EXPECT_EQ(m.RadioLogin, "second");
+  EXPECT_EQ(m.RadioName, "Station two");
+  EXPECT_EQ(m.RadioWebpage, "https://two.example");
+  EXPECT_EQ(m.RadioDescription, "About two");
+  EXPECT_EQ(m.RadioGenre, "Breaks");
+  EXPECT_EQ(m.RadioBitrate, "256");
+  EXPECT_EQ(m.RadioSongUpdateURL, "https://two.example/update");
+}
+
 TEST_F(SettingsWindowTest, SongIdModeStoresTheIdsAndNoFirstSongBpm) {
   OnNewMixButton();
   Set(kSetFirstBpm, "120");

@@ -1,7 +1,9 @@
 #include "tools/demo_collection/music_row.h"
 
 #include <algorithm>
+#include <cassert>
 
+#include "common/music_columns.h"
 #include "common/number_text.h"
 #include "common/sql_text.h"
 #include "common/time_text.h"
@@ -48,6 +50,57 @@ float SectionBpm(const std::string& begin, const std::string& end, const std::st
 const char* Flag(bool on) { return on ? "1" : "0"; }
 
 std::string Integer(const std::string& text) { return std::to_string(ParseInteger(text)); }
+
+// Text: a text value, trimmed, quoted and escaped, between single quotes.
+std::string Text(const std::string& text) { return "'" + SqlQuote(text, true) + "'"; }
+
+// ValueSql: the statement's value of `column` for the form (the id is the
+// table's own).
+std::string ValueSql(const MusicForm& f, MusicColumn column, const std::string& music_root,
+                     const std::string& sleeves_root) {
+  switch (column) {
+    case kMusicArtist: return Text(f.artist);
+    case kMusicTitle: return Text(f.title);
+    case kMusicBpm: return FormatNumber(static_cast<double>(MarkerBpm(f)));
+    case kMusicIntroPrefix: return Text(f.introprefix);
+    case kMusicIntroFade: return Flag(f.introfade);
+    case kMusicIntroStart: return Text(f.introstart);
+    case kMusicIntroEnd: return Text(f.introend);
+    case kMusicIntroBeatList: return Text(f.intro_beat_list);
+    case kMusicIntroBass: return Flag(f.introbass);
+    case kMusicIntroVocal: return Flag(f.introvocal);
+    case kMusicIntroMelody: return Flag(f.intromelody);
+    case kMusicIntroBeats: return Flag(f.introbeats);
+    case kMusicBreakFade: return Flag(f.breakfade);
+    case kMusicBreakStart: return Text(f.breakstart);
+    case kMusicBreakEnd: return Text(f.breakend);
+    case kMusicBreakBeatList: return Text(f.break_beat_list);
+    case kMusicBreakBass: return Flag(f.breakbass);
+    case kMusicBreakVocal: return Flag(f.breakvocal);
+    case kMusicBreakMelody: return Flag(f.breakmelody);
+    case kMusicBreakBeats: return Flag(f.breakbeats);
+    case kMusicGenre: return Text(f.genre);
+    case kMusicFileName: return Text(StripRootPath(music_root, f.file));
+    case kMusicSleeve: return Text(StripRootPath(sleeves_root, f.sleeve));
+    case kMusicYear: return Integer(f.year);
+    case kMusicLabel: return Text(f.label);
+    case kMusicCatNo: return Text(f.catno);
+    case kMusicCountry: return Text(f.country);
+    case kMusicBreakMute: return Text(f.breakmute);
+    case kMusicBreakContinue: return Text(f.breakcontinue);
+    case kMusicIntroLoopStart: return Text(f.introloopstart);
+    case kMusicIntroLoopEnd: return Text(f.introloopend);
+    case kMusicBreakLoopStart: return Text(f.breakloopstart);
+    case kMusicBreakLoopEnd: return Text(f.breakloopend);
+    case kMusicIntroLoopRepeat: return Integer(f.introlooprepeat);
+    case kMusicBreakLoopRepeat: return Integer(f.breaklooprepeat);
+    case kMusicSkipStart: return Text(f.skipstart);
+    case kMusicSkipEnd: return Text(f.skipend);
+    case kMusicId: break;
+  }
+  assert(false && "the id is never written");
+  return {};
+}
 
 }  // namespace
 
@@ -116,27 +169,12 @@ float MarkerBpm(const MusicForm& f) {
 }
 
 std::string MusicInsertSql(const MusicForm& f, const std::string& music_root, const std::string& sleeves_root) {
-  auto q = [](const std::string& text) { return SqlQuote(text, true); };
-  std::string sql =
-      "INSERT INTO music (artist, title, bpm, introprefix, introfade, introstart, introend, introbeatlist, "
-      "introbeats, introbass, introvocal, intromelody, breakfade, breakstart, breakend, breakbeatlist, "
-      "breakbeats, breakbass, breakvocal, breakmelody, genre, filename, sleeve, `year`, label, catno, "
-      "country, breakmute, breakcontinue, introloopstart, introloopend, breakloopstart, breakloopend, "
-      "introlooprepeat, breaklooprepeat, skipstart, skipend) VALUES ('";
-  sql += q(f.artist) + "', '" + q(f.title) + "', " + FormatNumber(static_cast<double>(MarkerBpm(f)));
-  sql += ", '" + q(f.introprefix) + "', " + Flag(f.introfade) + ", '" + q(f.introstart) + "', '" +
-         q(f.introend) + "', '" + q(f.intro_beat_list) + "', " + Flag(f.introbeats) + ", " +
-         Flag(f.introbass) + ", " + Flag(f.introvocal) + ", " + Flag(f.intromelody) + ", " +
-         Flag(f.breakfade) + ", '" + q(f.breakstart) + "', '" + q(f.breakend) + "', '" +
-         q(f.break_beat_list) + "', " + Flag(f.breakbeats) + ", " + Flag(f.breakbass) + ", " +
-         Flag(f.breakvocal) + ", " + Flag(f.breakmelody) + ", '" + q(f.genre) + "', '" +
-         q(StripRootPath(music_root, f.file)) + "', '" + q(StripRootPath(sleeves_root, f.sleeve)) + "', " +
-         Integer(f.year) + ", '" + q(f.label) + "', '" + q(f.catno) + "', '" + q(f.country) + "', '" +
-         q(f.breakmute) + "', '" + q(f.breakcontinue) + "', '" + q(f.introloopstart) + "', '" +
-         q(f.introloopend) + "', '" + q(f.breakloopstart) + "', '" + q(f.breakloopend) + "', " +
-         Integer(f.introlooprepeat) + ", " + Integer(f.breaklooprepeat) + ", '" + q(f.skipstart) + "', '" +
-         q(f.skipend) + "')";
-  return sql;
+  std::string values;
+  for (MusicColumn column : kMusicSavedColumns) {
+    if (!values.empty()) values += ", ";
+    values += ValueSql(f, column, music_root, sleeves_root);
+  }
+  return "INSERT INTO music (" + MusicSavedColumnList() + ") VALUES (" + values + ")";
 }
 
 }  // namespace demo
