@@ -2,6 +2,7 @@
 // view's controls the same names, so one routine reads them from either
 // editor's control enumeration.
 #pragma once
+#include "waveview/form_path.h"
 #include "waveview/wave_preview.h"
 #include "waveview/wave_scale.h"
 #include "waveview/wave_view_state.h"
@@ -10,9 +11,10 @@
 // EditorWaveViewHost: a host for `window` whose canvas, File field, seven
 // time labels, play, zoom and scale controls, marker add and delete buttons
 // and "Save" button are the enumerators of the same names in `Gadget`
-// (kWaveformCanvas, kFileField, kCursorTimeLabel, ..., kSaveButton). The
-// caller adds what differs between the editors: the marker combo, the skip
-// fields (none by default) and the three roles.
+// (kWaveformCanvas, kFileField, kCursorTimeLabel, ..., kSaveButton), and whose
+// file path is the one the File field keeps (FormPath). The caller adds what
+// differs between the editors: the marker combo, the skip fields (none by
+// default) and the three other roles.
 template <typename Gadget>
 WaveViewHost EditorWaveViewHost(int window) {
   WaveViewHost host;
@@ -35,6 +37,7 @@ WaveViewHost EditorWaveViewHost(int window) {
   host.markerAddButton = Gadget::kAddMarkerButton;
   host.markerDeleteButton = Gadget::kDeleteMarkerButton;
   host.saveButton = Gadget::kSaveButton;
+  host.filePath = [] { return FormPath(Gadget::kFileField); };
   return host;
 }
 

@@ -12,7 +12,6 @@
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
-#include "waveview/form_path.h"
 #include "waveview/wave_columns.h"
 #include "waveview/wave_cursor.h"
 #include "waveview/wave_drawing.h"
@@ -168,7 +167,7 @@ bool OpenPreviewStream() {
 }
 
 void LoadWaveform() {
-  const std::string path = FormPath(WaveHost.fileField);
+  const std::string path = EditorFilePath();
   if (!os::Exists(path)) {
     gui::MessageBox("File not found", path + " does not exist.", gui::kIconError);
     // The file shown before is not this record's: nothing of it may stay on the canvas,

@@ -50,6 +50,10 @@ void EditorRefreshMarkerControls() {
   if (WaveHost.refreshMarkerControls) WaveHost.refreshMarkerControls();
 }
 
+std::string EditorFilePath() {
+  return WaveHost.filePath ? WaveHost.filePath() : gui::GetGadgetText(WaveHost.fileField);
+}
+
 int LabelGadget(WaveLabel label) {
   switch (label) {
     case WaveLabel::ViewBegin: return WaveHost.viewBeginLabel;

@@ -55,7 +55,7 @@ extern WaveViewState WaveView;
 
 // WaveViewHost: what the view needs of the editor it is embedded in: its main window,
 // the gadget numbers of the canvas, the File field, the seven time labels, the buttons,
-// the marker controls and (collection editor only) the two skip fields, and the three
+// the marker controls and (collection editor only) the two skip fields, and the four
 // editor roles. A gadget number of -1 means the editor has no such control.
 struct WaveViewHost {
   int window = -1;
@@ -75,6 +75,9 @@ struct WaveViewHost {
   std::function<std::string()> saveRecord;
   // EditorRefreshMarkerControls: sets the marker buttons for the cursor. Empty: nothing.
   std::function<void()> refreshMarkerControls;
+  // EditorFilePath: the path of the file the File field shows (an editor keeps it byte for
+  // byte beside the field, which only shows it). Empty: the field's text.
+  std::function<std::string()> filePath;
 };
 extern WaveViewHost WaveHost;
 
@@ -90,6 +93,7 @@ void ResetWaveView();
 void EditorRedrawMarkers(int baseImage);
 std::string EditorSaveRecord();
 void EditorRefreshMarkerControls();
+std::string EditorFilePath();
 
 // WaveViewLabels: the seven labels; every time is kept as the label's text.
 enum class WaveLabel { ViewBegin, ViewEnd, ViewLength, SelectionBegin, SelectionEnd, SelectionLength, Cursor };
