@@ -36,12 +36,16 @@ function(orvello_add_test)
       LABELS "${T_LABELS}")
 endfunction()
 
-# orvello_glob_sources(var dir [EXCLUDE regex])
-# Every .cpp in dir (re-globbed on each build), so that several people can add files
-# to one subsystem without editing the same CMakeLists.txt.
+# orvello_glob_sources(var dir [RECURSE] [EXCLUDE regex])
+# Every .cpp in dir, with RECURSE in its subfolders too (re-globbed on each build), so
+# that several people can add files to one subsystem without editing the same CMakeLists.txt.
 function(orvello_glob_sources var dir)
-  cmake_parse_arguments(G "" "EXCLUDE" "" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  cmake_parse_arguments(G "RECURSE" "EXCLUDE" "" ${ARGN})
+  if(G_RECURSE)
+    file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  else()
+    file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  endif()
   if(G_EXCLUDE)
     list(FILTER _srcs EXCLUDE REGEX "${G_EXCLUDE}")
   endif()
@@ -49,12 +53,12 @@ function(orvello_glob_sources var dir)
 endfunction()
 
 # orvello_subsystem(lib [PROGRAM name])
-# The subsystem in the calling folder: a static library `lib` of every .cpp but main.cpp
-# (nothing when the folder has no sources yet), and, when main.cpp exists, the program
-# `name` built on it into the program folder.
+# The subsystem in the calling folder: a static library `lib` of every .cpp of the folder
+# and its subfolders but main.cpp (nothing when the folder has no sources yet), and, when
+# main.cpp exists, the program `name` built on it into the program folder.
 function(orvello_subsystem lib)
   cmake_parse_arguments(S "" "PROGRAM" "" ${ARGN})
-  orvello_glob_sources(_core ${CMAKE_CURRENT_SOURCE_DIR} EXCLUDE "/main\\.cpp$")
+  orvello_glob_sources(_core ${CMAKE_CURRENT_SOURCE_DIR} RECURSE EXCLUDE "/main\\.cpp$")
   if(NOT _core)
     return()
   endif()

@@ -13,9 +13,9 @@
 #include "common/number_text.h"
 #include "common/settings_groups.h"
 #include "common/time_text.h"
+#include "editor/audio_file_check.h"
+#include "editor/form_path.h"
 #include "platform/gui/gui.h"
-#include "waveview/audio_file_check.h"
-#include "waveview/form_path.h"
 
 namespace collection {
 

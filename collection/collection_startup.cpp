@@ -25,12 +25,12 @@
 #include "common/program_version.h"
 #include "common/settings_groups.h"
 #include "common/ui_scaling.h"
+#include "editor/editor_database.h"
+#include "editor/editor_startup.h"
+#include "editor/editor_wave_host.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
 #include "platform/os/prefs_file.h"
-#include "waveview/editor_database.h"
-#include "waveview/editor_startup.h"
-#include "waveview/editor_wave_host.h"
 
 namespace collection {
 

@@ -6,8 +6,8 @@
 #include "collection/marker_rules.h"
 #include "collection/record_saving.h"
 #include "collection/song_markers.h"
+#include "editor/editor_wave_host.h"
 #include "platform/gui/gui.h"
-#include "waveview/editor_wave_host.h"
 #include "waveview/wave_view.h"
 
 namespace collection {

@@ -6,8 +6,8 @@
 #include "common/control_kind.h"
 #include "common/maker_line.h"
 #include "common/ui_scaling.h"
+#include "editor/editor_gadgets.h"
 #include "platform/gui/gui.h"
-#include "waveview/editor_gadgets.h"
 
 namespace collection {
 

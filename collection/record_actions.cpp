@@ -15,9 +15,9 @@
 #include "common/config_file.h"
 #include "common/music_columns.h"
 #include "common/sql_text.h"
+#include "editor/editor_database.h"
+#include "editor/form_path.h"
 #include "platform/gui/gui.h"
-#include "waveview/editor_database.h"
-#include "waveview/form_path.h"
 
 namespace collection {
 

@@ -16,10 +16,10 @@
 #include "common/sql_text.h"
 #include "common/stored_song_limits.h"
 #include "common/time_text.h"
+#include "editor/editor_database.h"
+#include "editor/form_path.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
-#include "waveview/editor_database.h"
-#include "waveview/form_path.h"
 
 namespace collection {
 

@@ -18,9 +18,9 @@
 #include "common/number_text.h"
 #include "common/sql_text.h"
 #include "common/stored_song_limits.h"
+#include "editor/editor_database.h"
+#include "editor/form_path.h"
 #include "platform/gui/gui.h"
-#include "waveview/editor_database.h"
-#include "waveview/form_path.h"
 
 namespace collection {
 

@@ -8,13 +8,13 @@
 #include "common/settings_groups.h"
 #include "common/sql_text.h"
 #include "common/time_text.h"
+#include "editor/audio_file_check.h"
+#include "editor/editor_database.h"
+#include "editor/form_path.h"
 #include "jingles/continue_marker.h"
 #include "jingles/jingles_state.h"
 #include "jingles/jingles_window.h"
 #include "platform/gui/gui.h"
-#include "waveview/audio_file_check.h"
-#include "waveview/editor_database.h"
-#include "waveview/form_path.h"
 #include "waveview/wave_view.h"
 
 namespace jingles {

@@ -6,12 +6,12 @@
 #include "common/config_file.h"
 #include "common/record_text.h"
 #include "common/sql_text.h"
+#include "editor/editor_database.h"
+#include "editor/form_path.h"
 #include "jingles/jingle_list.h"
 #include "jingles/jingles_state.h"
 #include "jingles/jingles_window.h"
 #include "platform/gui/gui.h"
-#include "waveview/editor_database.h"
-#include "waveview/form_path.h"
 
 namespace jingles {
 

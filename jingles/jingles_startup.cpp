@@ -9,6 +9,9 @@
 #include "common/program_version.h"
 #include "common/ui_fatal_box.h"
 #include "common/ui_scaling.h"
+#include "editor/editor_database.h"
+#include "editor/editor_startup.h"
+#include "editor/editor_wave_host.h"
 #include "jingles/continue_marker.h"
 #include "jingles/jingle_list.h"
 #include "jingles/jingles_state.h"
@@ -18,9 +21,6 @@
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
 #include "platform/os/prefs_file.h"
-#include "waveview/editor_database.h"
-#include "waveview/editor_startup.h"
-#include "waveview/editor_wave_host.h"
 #include "waveview/wave_view.h"
 
 namespace jingles {

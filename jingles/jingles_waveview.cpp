@@ -1,9 +1,9 @@
 #include "jingles/jingles_waveview.h"
 
+#include "editor/editor_wave_host.h"
 #include "jingles/continue_marker.h"
 #include "jingles/jingle_saving.h"
 #include "jingles/jingles_window.h"
-#include "waveview/editor_wave_host.h"
 #include "waveview/wave_view.h"
 
 namespace jingles {

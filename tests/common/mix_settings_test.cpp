@@ -1,4 +1,4 @@
-#include "player/mix_settings.h"
+#include "player/settings/mix_settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -8,9 +8,9 @@
 #include "common/config_file.h"
 #include "common/number_text.h"
 #include "demo_test_support.h"
-#include "player/player_state.h"
-#include "player/song_database.h"
-#include "player/song_loading.h"
+#include "player/program/player_state.h"
+#include "player/songs/song_database.h"
+#include "player/songs/song_loading.h"
 
 namespace {
 

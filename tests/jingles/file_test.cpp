@@ -5,13 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "editor/audio_file_check.h"
 #include "jingles/jingle_list.h"
 #include "jingles/jingles_state.h"
 #include "jingles/jingles_window.h"
 #include "jingles_fixture.h"
 #include "platform/gui/gui.h"
 #include "platform/os/native_path.h"
-#include "waveview/audio_file_check.h"
 
 using namespace jingles;
 

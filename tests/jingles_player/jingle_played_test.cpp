@@ -19,10 +19,10 @@
 #include "platform/gui/dialog_script.h"
 #include "platform/gui/gui.h"
 #include "platform/os/native_path.h"
-#include "player/player_startup.h"
-#include "player/player_state.h"
-#include "player/transition_jingle.h"
-#include "player/transition_state.h"
+#include "player/mix/transition_jingle.h"
+#include "player/mix/transition_state.h"
+#include "player/program/player_startup.h"
+#include "player/program/player_state.h"
 #include "transition_harness.h"
 
 namespace fs = std::filesystem;

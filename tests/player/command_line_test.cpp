@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "player/command_line.h"
+#include "player/program/command_line.h"
 #include "player_fixture.h"
 
 namespace {

@@ -10,12 +10,12 @@
 
 #include "common/audio_library.h"
 #include "fake_audio.h"
-#include "player/deck_preparation.h"
-#include "player/mix_settings.h"
-#include "player/new_mix.h"
-#include "player/player_state.h"
-#include "player/song_database.h"
-#include "player/song_end.h"
+#include "player/mix/deck_preparation.h"
+#include "player/mix/new_mix.h"
+#include "player/mix/song_end.h"
+#include "player/program/player_state.h"
+#include "player/settings/mix_settings.h"
+#include "player/songs/song_database.h"
 #include "player_fixture.h"
 
 namespace {

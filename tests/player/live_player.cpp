@@ -10,12 +10,12 @@
 #include "common/time_text.h"
 #include "common/ui_scaling.h"
 #include "platform/os/native_path.h"
-#include "player/command_line.h"
-#include "player/main_window.h"
-#include "player/mix_settings.h"
-#include "player/new_mix.h"
-#include "player/player_state.h"
-#include "player/playlist_building.h"
+#include "player/mix/new_mix.h"
+#include "player/program/command_line.h"
+#include "player/program/player_state.h"
+#include "player/settings/mix_settings.h"
+#include "player/songs/playlist_building.h"
+#include "player/windows/main_window.h"
 
 namespace {
 

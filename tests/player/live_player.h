@@ -8,8 +8,8 @@
 
 #include "platform/gui/gui.h"
 #include "platform/os/clock.h"
-#include "player/main_window.h"
-#include "player/player_state.h"
+#include "player/program/player_state.h"
+#include "player/windows/main_window.h"
 #include "tools/demo_collection/demo_collection.h"
 
 // AudioLibraryFolder: the program folder's audio engine folder in the system

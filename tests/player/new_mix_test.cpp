@@ -6,13 +6,13 @@
 
 #include "common/audio_library.h"
 #include "fake_audio.h"
-#include "player/command_line.h"
-#include "player/mix_filters.h"
-#include "player/mix_settings.h"
-#include "player/new_mix.h"
-#include "player/player_state.h"
-#include "player/song_loading.h"
-#include "player/transition_jingle.h"
+#include "player/mix/new_mix.h"
+#include "player/mix/transition_jingle.h"
+#include "player/program/command_line.h"
+#include "player/program/player_state.h"
+#include "player/settings/mix_settings.h"
+#include "player/songs/mix_filters.h"
+#include "player/songs/song_loading.h"
 #include "player_fixture.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "player/mix_settings.h"
-#include "player/next_song.h"
-#include "player/skipped_songs.h"
-#include "player/player_state.h"
-#include "player/playlist_building.h"
-#include "player/song_loading.h"
+#include "player/settings/mix_settings.h"
+#include "player/songs/next_song.h"
+#include "player/songs/skipped_songs.h"
+#include "player/program/player_state.h"
+#include "player/songs/playlist_building.h"
+#include "player/songs/song_loading.h"
 #include "player_fixture.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <sstream>
 
 #include "platform/os/native_path.h"
-#include "player/command_line.h"
-#include "player/mix_settings.h"
-#include "player/new_mix.h"
-#include "player/play_log.h"
-#include "player/player_state.h"
-#include "player/transition_hooks.h"
+#include "player/mix/new_mix.h"
+#include "player/mix/transition_hooks.h"
+#include "player/on_air/play_log.h"
+#include "player/program/command_line.h"
+#include "player/program/player_state.h"
+#include "player/settings/mix_settings.h"
 #include "player_fixture.h"
 
 namespace fs = std::filesystem;

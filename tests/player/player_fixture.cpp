@@ -15,11 +15,11 @@
 #include "platform/os/native_path.h"
 #include "platform/os/random.h"
 #include "platform/os/sqlite_db.h"
-#include "player/mix_settings.h"
-#include "player/player_startup.h"
-#include "player/player_state.h"
-#include "player/skipped_songs.h"
-#include "player/song_database.h"
+#include "player/program/player_startup.h"
+#include "player/program/player_state.h"
+#include "player/settings/mix_settings.h"
+#include "player/songs/skipped_songs.h"
+#include "player/songs/song_database.h"
 
 namespace {
 std::mutex g_queries_mutex;

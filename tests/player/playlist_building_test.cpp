@@ -7,12 +7,12 @@
 #include "common/config_file.h"
 #include "fake_audio.h"
 #include "platform/os/sqlite_db.h"
-#include "player/mix_settings.h"
-#include "player/player_state.h"
-#include "player/playlist_building.h"
-#include "player/song_candidates.h"
-#include "player/song_database.h"
-#include "player/song_loading.h"
+#include "player/program/player_state.h"
+#include "player/settings/mix_settings.h"
+#include "player/songs/playlist_building.h"
+#include "player/songs/song_candidates.h"
+#include "player/songs/song_database.h"
+#include "player/songs/song_loading.h"
 #include "player_fixture.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include "common/config_file.h"
 #include "fake_audio.h"
 #include "platform/os/native_path.h"
-#include "player/mix_settings.h"
-#include "player/next_song.h"
-#include "player/player_state.h"
-#include "player/skipped_songs.h"
-#include "player/song_check.h"
-#include "player/song_loading.h"
+#include "player/program/player_state.h"
+#include "player/settings/mix_settings.h"
+#include "player/songs/next_song.h"
+#include "player/songs/skipped_songs.h"
+#include "player/songs/song_check.h"
+#include "player/songs/song_loading.h"
 #include "player_fixture.h"
 
 namespace {

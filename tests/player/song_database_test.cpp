@@ -9,7 +9,7 @@
 
 #include "collection/music_table.h"
 #include "platform/os/sqlite_db.h"
-#include "player/song_database.h"
+#include "player/songs/song_database.h"
 #include "player_fixture.h"
 
 namespace {

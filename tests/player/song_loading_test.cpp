@@ -8,8 +8,8 @@
 #include "common/number_text.h"
 #include "common/config_file.h"
 #include "fake_audio.h"
-#include "player/player_state.h"
-#include "player/song_loading.h"
+#include "player/program/player_state.h"
+#include "player/songs/song_loading.h"
 #include "player_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "platform/os/files.h"
 #include "platform/os/native_path.h"
-#include "player/status_text.h"
-#include "player/status_tick.h"
+#include "player/on_air/status_text.h"
+#include "player/on_air/status_tick.h"
 
 namespace {
 

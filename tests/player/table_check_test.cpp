@@ -12,12 +12,12 @@
 
 #include "collection/music_table.h"
 #include "jingles/jingles_table.h"
-#include "player/player_startup.h"
-#include "player/player_state.h"
+#include "player/program/player_startup.h"
+#include "player/program/player_state.h"
 #include "platform/os/sqlite_db.h"
-#include "player/song_database.h"
-#include "player/song_loading.h"
-#include "player/table_check.h"
+#include "player/songs/song_database.h"
+#include "player/songs/song_loading.h"
+#include "player/program/table_check.h"
 #include "player_fixture.h"
 
 namespace {

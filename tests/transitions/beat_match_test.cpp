@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "player/player_state.h"
-#include "player/transition_engine.h"
+#include "player/mix/transition_engine.h"
+#include "player/program/player_state.h"
 #include "transition_harness.h"
 
 namespace {

@@ -4,11 +4,11 @@
 // rows whose conditions do not hold are not armed at all.
 #include <vector>
 
-#include "player/mix_settings.h"
-#include "player/player_state.h"
-#include "player/song_end.h"
-#include "player/transition_callbacks.h"
-#include "player/transition_engine.h"
+#include "player/mix/song_end.h"
+#include "player/mix/transition_callbacks.h"
+#include "player/mix/transition_engine.h"
+#include "player/program/player_state.h"
+#include "player/settings/mix_settings.h"
 #include "transition_harness.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "common/audio_library.h"
 #include "platform/os/native_path.h"
 #include "platform/os/sqlite_db.h"
-#include "player/deck_preparation.h"
-#include "player/mix_settings.h"
-#include "player/player_state.h"
+#include "player/mix/deck_preparation.h"
+#include "player/settings/mix_settings.h"
+#include "player/program/player_state.h"
 #include "device_capture.h"
 #include "transition_harness.h"
 

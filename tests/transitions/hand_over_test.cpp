@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "common/audio_library.h"
-#include "player/player_state.h"
-#include "player/playlist_table.h"
+#include "player/program/player_state.h"
+#include "player/songs/playlist_table.h"
 #include "transition_harness.h"
 
 namespace {

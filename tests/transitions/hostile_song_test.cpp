@@ -18,7 +18,7 @@
 #include "platform/os/native_path.h"
 #include "platform/os/process.h"
 #include "platform/os/sqlite_db.h"
-#include "player/player_state.h"
+#include "player/program/player_state.h"
 #include "transition_harness.h"
 
 namespace fs = std::filesystem;

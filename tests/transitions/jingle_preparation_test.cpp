@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/audio_library.h"
-#include "player/player_state.h"
-#include "player/transition_jingle.h"
-#include "player/transition_state.h"
+#include "player/mix/transition_jingle.h"
+#include "player/mix/transition_state.h"
+#include "player/program/player_state.h"
 #include "transition_harness.h"
 
 using namespace std::chrono_literals;

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "common/audio_library.h"
-#include "player/mix_settings.h"
-#include "player/player_state.h"
-#include "player/transition_state.h"
+#include "player/mix/transition_state.h"
+#include "player/program/player_state.h"
+#include "player/settings/mix_settings.h"
 #include "transition_harness.h"
 
 namespace {

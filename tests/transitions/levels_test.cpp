@@ -4,8 +4,8 @@
 #include <cmath>
 #include <functional>
 
-#include "player/mix_settings.h"
-#include "player/player_state.h"
+#include "player/program/player_state.h"
+#include "player/settings/mix_settings.h"
 #include "transition_harness.h"
 
 namespace {

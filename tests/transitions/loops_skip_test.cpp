@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "common/audio_library.h"
-#include "player/player_state.h"
+#include "player/program/player_state.h"
 #include "transition_harness.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "player/player_state.h"
-#include "player/transition_engine.h"
-#include "player/transition_rates.h"
+#include "player/mix/transition_engine.h"
+#include "player/mix/transition_rates.h"
+#include "player/program/player_state.h"
 #include "transition_harness.h"
 
 namespace {

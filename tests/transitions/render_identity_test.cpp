@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "common/audio_library.h"
-#include "player/mix_settings.h"
-#include "player/player_state.h"
-#include "player/transition_effects.h"
+#include "player/settings/mix_settings.h"
+#include "player/program/player_state.h"
+#include "player/mix/transition_effects.h"
 #include "device_capture.h"
 #include "transition_harness.h"
 

@@ -1,0 +1,10 @@
+// The waveform view's host as both editors fill it.
+#include "editor/editor_wave_host.h"
+
+#include "platform/gui/gui.h"
+
+void AttachEditorWaveView(const WaveViewHost& host) {
+  WaveView.canvasWidth = gui::GadgetWidth(host.canvas);
+  WaveView.canvasHeight = gui::GadgetHeight(host.canvas);
+  AttachWaveView(host);
+}

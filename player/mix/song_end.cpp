@@ -1,0 +1,120 @@
+// The song end and the hand-over of the decks.
+#include "player/mix/song_end.h"
+
+#include <utility>
+
+#include "common/audio_library.h"
+#include "player/mix/deck_preparation.h"
+#include "player/mix/stream_rate.h"
+#include "player/mix/transition_effects.h"
+#include "player/mix/transition_engine.h"
+#include "player/mix/transition_hooks.h"
+#include "player/mix/transition_rates.h"
+#include "player/mix/transition_state.h"
+#include "player/program/player_state.h"
+#include "player/settings/mix_settings.h"
+
+namespace {
+
+// IncomingRow: the row of the song in the next deck: the following row, or
+// a later one when songs that cannot play were passed over.
+int64_t IncomingRow() { return NextDeckRow > PlaylistPos ? NextDeckRow : PlaylistPos + 1; }
+
+// TakeIncomingRate: the rate at which the next deck's song plays from its
+// song end on, kept in CurrentRate. One-BPM rule: a song within 1 BPM of the
+// mix plays at its own speed and becomes the mix's BPM; any other plays at
+// its row's rate. EngineMutex held.
+int64_t TakeIncomingRate(const SongRecord& next) {
+  if (MixBpm - 1 < next.bpm && next.bpm < MixBpm + 1) {
+    MixBpm = next.bpm;
+    CurrentRate = kAudioPlaybackRate;
+  } else {
+    CurrentRate = SaneRate(PlaylistCellInt(IncomingRow(), kColSamplerate));
+  }
+  return CurrentRate;
+}
+
+// SwapToIncoming: the next deck's song becomes the current song on its row;
+// the next deck holds nothing until a following song is loaded into it.
+// EngineMutex held.
+void SwapToIncoming() {
+  std::swap(CurrentDeck, NextDeck);
+  PlaylistPos = IncomingRow();
+  if (PlaylistPos == kReservedPlaylistRow && (MixSettings.MixSequence.empty() || !IdList.empty())) {
+    RegenerateFlag = 1;
+  }
+  Decks[static_cast<size_t>(NextDeck)].path.clear();
+}
+
+}  // namespace
+
+void OnSongEndSync(HSYNC, DWORD, DWORD, void* user) {
+  auto lock = LockEngine();
+  {
+    const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
+    if (!current.breakloopstart.empty() && !current.breakloopend.empty() &&
+        BreakLoopCount < current.breaklooprepeat) {
+      return;  // a later pass of the break loop brings the song back here
+    }
+  }
+  BusyFlag = 1;
+  bool incomingEnded = false;
+  {
+    const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
+    SongRecord& next = Decks[static_cast<size_t>(NextDeck)];
+    // A long break (a loop of many repeats) can outlast the incoming song.
+    incomingEnded = BASS_ChannelIsActive(next.channel) == BASS_ACTIVE_STOPPED;
+    if (current.breakbeats != 0 && next.introbeats != 0) {
+      BASS_ChannelSetAttribute(next.channel, BASS_ATTRIB_VOL, kIncomingFullVolume);
+      if (MixSettings.BeatFilter != 0 && !(current.breakcontinue > 0)) {
+        BASS_ChannelRemoveFX(next.channel, static_cast<HFX>(SyncUserNumber(user)));
+      }
+    }
+    SetPlaybackRate(next.channel, TakeIncomingRate(next));
+    BASS_Mixer_ChannelRemove(current.channel);
+  }
+  BASS_ChannelSetPosition(MixerHandle, 0, BASS_POS_BYTE);
+  SwapToIncoming();
+  MixingFlag = 0;
+  // Loading the following song, and arming its transition, is the deck
+  // preparation's work: no query or file is touched on this thread. After
+  // the last row nothing follows.
+  if (PlaylistPos < kReservedPlaylistRow && PlaylistPos == PlaylistRowCount - 1) {
+    NewSongFlag = 1;
+    BusyFlag = 0;
+    return;
+  }
+  PostDeckPreparation();
+  if (incomingEnded && !IsDecodingMixer(MixerHandle)) {
+    // Nothing is left in the mixer: the song after the one that has played
+    // out must come in at this very frame, so this once the mixing thread
+    // waits for the preparation (the output buffer covers the wait).
+    lock.unlock();
+    WaitForDeckPreparation();
+  }
+}
+
+void StartFollowingSongAtOnce() {
+  uint32_t stream = 0, mixer = 0;
+  int64_t rate = 0;
+  double start = 0;
+  int deck = 0;
+  {
+    auto lock = LockEngine();
+    const SongRecord& next = Decks[static_cast<size_t>(NextDeck)];
+    rate = TakeIncomingRate(next);
+    stream = next.channel;
+    start = next.introend;
+    mixer = MixerHandle;
+    SwapToIncoming();
+    deck = CurrentDeck;
+  }
+  // As after a playlist jump: no song is there to mix its intro over, so the
+  // song comes in at its intro end, with its rate and position set before
+  // the mixer takes it.
+  SetPlaybackRate(stream, rate);
+  BASS_ChannelSetPosition(stream, SongBytes(stream, start), BASS_POS_BYTE);
+  BASS_Mixer_StreamAddChannel(mixer, stream, kPluggedSourceFlags);
+  ApplyDampEffect(stream);
+  LogPlayedSong(deck, 0);
+}

@@ -1,0 +1,92 @@
+// The small position callbacks of a transition.
+#include "player/mix/transition_callbacks.h"
+
+#include "common/audio_library.h"
+#include "player/mix/stream_rate.h"
+#include "player/mix/transition_effects.h"
+#include "player/mix/transition_engine.h"
+#include "player/mix/transition_hooks.h"
+#include "player/mix/transition_rates.h"
+#include "player/mix/transition_state.h"
+#include "player/program/player_state.h"
+
+namespace {
+
+// BusyScope: BusyFlag set for the life of the scope.
+struct BusyScope {
+  BusyScope() { BusyFlag = 1; }
+  ~BusyScope() { BusyFlag = 0; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+};
+
+SongRecord& CurrentSong() { return Decks[static_cast<size_t>(CurrentDeck)]; }
+SongRecord& NextSong() { return Decks[static_cast<size_t>(NextDeck)]; }
+
+}  // namespace
+
+void OnPrerollSync(HSYNC, DWORD, DWORD, void*) {
+  auto lock = LockEngine();
+  BusyScope busy;
+  MixingFlag = 1;
+  const SongRecord& next = NextSong();
+  const double startTime = next.introstart - next.introprefix;
+  const int64_t rate = SaneRate(PlaylistCellInt(PlaylistPos, kColSamplerate));
+  SetPlaybackRate(next.channel, rate);
+  if (next.introfade != 0) BASS_ChannelSetAttribute(next.channel, BASS_ATTRIB_VOL, kIntroFadeStart);
+  BASS_ChannelSetPosition(next.channel, SongBytes(next.channel, startTime), BASS_POS_BYTE);
+  if (BASS_Mixer_StreamAddChannel(MixerHandle, next.channel, kPluggedSourceFlags)) PrerolledStream = next.channel;
+}
+
+void OnBreakMuteSync(HSYNC, DWORD, DWORD, void*) {
+  auto lock = LockEngine();
+  BusyScope busy;
+  BASS_ChannelSetAttribute(CurrentSong().channel, BASS_ATTRIB_VOL, kBreakMuteVolume);
+}
+
+void OnBreakFadeSync(HSYNC, DWORD, DWORD, void* user) {
+  auto lock = LockEngine();
+  BusyScope busy;
+  const uint64_t seconds = SyncUserNumber(user);
+  BASS_ChannelSlideAttribute(CurrentSong().channel, BASS_ATTRIB_VOL, kBreakFadeEnd,
+                             static_cast<DWORD>(seconds * 1000));
+}
+
+void OnBeatFilterEndSync(HSYNC, DWORD, DWORD, void* user) {
+  auto lock = LockEngine();
+  BusyScope busy;
+  BASS_ChannelRemoveFX(NextSong().channel, static_cast<HFX>(SyncUserNumber(user)));
+}
+
+void OnJingleStartSync(HSYNC, DWORD, DWORD, void*) {
+  auto lock = LockEngine();
+  BusyScope busy;
+  if (JingleStream == 0 || PluggedJingle == JingleStream) return;
+  ApplyDampEffect(JingleStream);
+  if (BASS_Mixer_StreamAddChannel(MixerHandle, JingleStream, kPluggedSourceFlags)) PluggedJingle = JingleStream;
+}
+
+void OnIntroLoopSync(HSYNC, DWORD, DWORD, void* user) {
+  auto lock = LockEngine();
+  BusyScope busy;
+  const SongRecord& next = NextSong();
+  if (IntroLoopCount < next.introlooprepeat) {
+    BASS_ChannelSetPosition(next.channel, SyncUserNumber(user), BASS_POS_BYTE);
+    ++IntroLoopCount;
+  }
+}
+
+void OnBreakLoopSync(HSYNC, DWORD, DWORD, void* user) {
+  auto lock = LockEngine();
+  const SongRecord& current = CurrentSong();
+  if (BreakLoopCount < current.breaklooprepeat) {
+    BASS_ChannelSetPosition(current.channel, SyncUserNumber(user), BASS_POS_BYTE);
+    ++BreakLoopCount;
+  }
+}
+
+void OnSongSkipSync(HSYNC, DWORD, DWORD, void* user) {
+  auto lock = LockEngine();
+  BusyScope busy;
+  BASS_ChannelSetPosition(CurrentSong().channel, SyncUserNumber(user), BASS_POS_BYTE);
+}

@@ -1,0 +1,220 @@
+// The transition engine: arming a song's callbacks, the mix point, the beat
+// steps and the removal of the stored callbacks.
+//
+// Lock discipline: the position callbacks hold EngineMutex for their whole run
+// and call the audio engine under it. ArmSongSyncs and RemoveAllSyncs are also
+// called on the GUI thread, which must never call the engine while it holds
+// EngineMutex (a mixing thread inside a callback waits for EngineMutex while
+// it holds the mixer's pull); they therefore copy what they need under short
+// locks and call the engine outside them. Inside a callback the recursive
+// lock simply stays held.
+#include "player/mix/transition_engine.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "common/audio_library.h"
+#include "common/time_text.h"
+#include "player/mix/deck_preparation.h"
+#include "player/mix/song_end.h"
+#include "player/mix/stream_rate.h"
+#include "player/mix/transition_callbacks.h"
+#include "player/mix/transition_effects.h"
+#include "player/mix/transition_hooks.h"
+#include "player/mix/transition_jingle.h"
+#include "player/mix/transition_rates.h"
+#include "player/mix/transition_state.h"
+#include "player/program/player_state.h"
+#include "player/settings/mix_settings.h"
+
+namespace {
+
+// HasLoop: a loop exists when both its begin and end texts are set.
+bool HasLoop(const std::string& begin, const std::string& end) { return !begin.empty() && !end.empty(); }
+
+// ArmMixerSync: a mix-time position callback on `stream` carrying `user`.
+HSYNC ArmMixerSync(uint32_t stream, QWORD position, SYNCPROC* proc, uint64_t user) {
+  return BASS_Mixer_ChannelSetSync(stream, kPositionSyncType, position, proc, SyncUserValue(user));
+}
+
+// StoreSlot: keeps `handle` in its slot for RemoveAllSyncs.
+void StoreSlot(int slot, HSYNC handle) {
+  auto lock = LockEngine();
+  SyncSlots[static_cast<size_t>(slot)] = handle;
+}
+
+}  // namespace
+
+QWORD SongBytes(uint32_t stream, double seconds) {
+  if (!(seconds > 0)) seconds = 0;
+  return BASS_ChannelSeconds2Bytes(stream, seconds);
+}
+
+double PrerollTime(const SongRecord& current, double prefix, bool skipArmed) {
+  double at = current.breakstart - prefix;
+  if (skipArmed && !current.skipstart.empty() && !current.skipend.empty()) {
+    const double skipBegin = ParseTime(current.skipstart);
+    const double skipEnd = ParseTime(current.skipend);
+    // Only a skip that the song jumps on its way to the break begin shortens
+    // the played time before it.
+    if (skipBegin < skipEnd && skipEnd <= current.breakstart && at < skipEnd) at -= skipEnd - skipBegin;
+  }
+  return at > 0 ? at : 0;
+}
+
+// ArmSongSyncs: arms the skip, the mix point, the first beat step and the
+// pre-roll of the current song and gives the next deck's stream its gain
+// control. Expects PlaylistPos on the current song's row and both decks'
+// streams created. Any thread.
+void ArmSongSyncs() {
+  SongRecord current, next;
+  int64_t skipLength = 0, baseRate = 0;
+  {
+    auto lock = LockEngine();
+    current = Decks[static_cast<size_t>(CurrentDeck)];
+    next = Decks[static_cast<size_t>(NextDeck)];
+    skipLength = PlaylistCellInt(PlaylistPos, kColShorten);
+    baseRate = PlaylistCellInt(PlaylistPos, kColSamplerate);
+  }
+  if (current.path.empty()) return;
+  const uint32_t stream = current.channel;
+  if (skipLength > 0) {
+    const QWORD skipEnd = SongBytes(stream, ParseTime(current.skipend));
+    StoreSlot(kSlotSkip, BASS_ChannelSetSync(stream, kPositionSyncType, SongBytes(stream, ParseTime(current.skipstart)),
+                                             OnSongSkipSync, SyncUserValue(skipEnd)));
+  }
+  if (next.path.empty()) return;
+  const QWORD mixPoint = SongBytes(stream, current.breakstart);
+  StoreSlot(kSlotMixPoint, ArmMixerSync(stream, mixPoint, OnMixPointSync, 0));
+  StoreSlot(kSlotFirstBeatStep, ArmMixerSync(stream, mixPoint, OnBeatTempoSync, static_cast<uint64_t>(baseRate)));
+  {
+    auto lock = LockEngine();
+    BeatStep = 0;
+  }
+  if (next.introprefix > 0) {
+    const double at = PrerollTime(current, next.introprefix, skipLength > 0);
+    StoreSlot(kSlotPreroll, ArmMixerSync(stream, SongBytes(stream, at), OnPrerollSync, 0));
+  }
+  ApplyDampEffect(next.channel);
+}
+
+// RemoveAllSyncs: removes every stored callback from both decks' streams;
+// the slots keep their values. Any thread.
+void RemoveAllSyncs() {
+  std::array<uint64_t, kSyncSlotCount> slots{};
+  uint32_t current = 0, next = 0;
+  {
+    auto lock = LockEngine();
+    slots = SyncSlots;
+    current = Decks[static_cast<size_t>(CurrentDeck)].channel;
+    next = Decks[static_cast<size_t>(NextDeck)].channel;
+  }
+  for (const uint64_t slot : slots) {
+    BASS_Mixer_ChannelRemoveSync(current, static_cast<HSYNC>(slot));
+    BASS_Mixer_ChannelRemoveSync(next, static_cast<HSYNC>(slot));
+  }
+}
+
+void OnMixPointSync(HSYNC, DWORD, DWORD, void*) {
+  auto lock = LockEngine();
+  BusyFlag = 1;
+  MixingFlag = 1;
+  const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
+  const SongRecord& next = Decks[static_cast<size_t>(NextDeck)];
+  const uint32_t currentStream = current.channel;
+  const uint32_t nextStream = next.channel;
+
+  const double introLength = next.introend - next.introstart;
+  const double breakLength = current.breakend - current.breakstart;
+  TransitionEndTime = current.breakend + current.breakcontinue - kSongEndLead;
+  const QWORD endBytes = SongBytes(currentStream, TransitionEndTime);
+  const QWORD halfBytes = SongBytes(currentStream, TransitionEndTime - breakLength / 2);
+  const QWORD introBytes = SongBytes(nextStream, next.introstart);
+
+  if (JinglesOnFlag != 0 && JingleStream > 0) {
+    // A jingle of the previous transition that still plays is cut here; one
+    // whose start was never reached was never plugged and is freed instead.
+    BASS_Mixer_ChannelRemove(JingleStream);
+    BASS_StreamFree(JingleStream);
+  }
+
+  if (BeatStep == 0) {
+    CurrentRate = SaneRate(PlaylistCellInt(PlaylistPos, kColSamplerate));
+    SetPlaybackRate(nextStream, CurrentRate);
+  }
+  BASS_ChannelSetPosition(nextStream, introBytes, BASS_POS_BYTE);
+
+  uint32_t beatFilter = 0;
+  if (current.breakbeats != 0 && next.introbeats != 0) {
+    BASS_ChannelSetAttribute(currentStream, BASS_ATTRIB_VOL, kOverlapVolume);
+    BASS_ChannelSetAttribute(nextStream, BASS_ATTRIB_VOL, kOverlapVolume);
+    if (MixSettings.BeatFilter != 0) {
+      beatFilter = AddBeatFilter(nextStream);
+      if (current.breakcontinue > 0) {
+        SyncSlots[kSlotBeatFilterEnd] = ArmMixerSync(currentStream, halfBytes, OnBeatFilterEndSync, beatFilter);
+      }
+    }
+  }
+  if (current.breakmute > 0) {
+    SyncSlots[kSlotBreakMute] =
+        ArmMixerSync(currentStream, SongBytes(currentStream, current.breakend - current.breakmute), OnBreakMuteSync, 0);
+  }
+  if (current.breakfade != 0) {
+    const double seconds = std::nearbyint(breakLength / 2);
+    ArmMixerSync(currentStream, halfBytes, OnBreakFadeSync, seconds > 0 ? static_cast<uint64_t>(seconds) : 0);
+  }
+  if (next.introfade != 0) {
+    BASS_ChannelSetAttribute(nextStream, BASS_ATTRIB_VOL, kIntroFadeStart);
+    const double ms = std::nearbyint(introLength / 2 * 1000);
+    BASS_ChannelSlideAttribute(nextStream, BASS_ATTRIB_VOL, kIntroFadeEnd, ms > 0 ? static_cast<DWORD>(ms) : 0);
+  }
+  // A decoding mixer (a render) runs while the status tick is held off, so
+  // the jingle of the playing row is taken here, as the tick takes it for
+  // playback: the rendered mix holds the same jingles.
+  if (IsDecodingMixer(MixerHandle)) CurrentJingleId = PlaylistCell(PlaylistPos, kColJingle);
+  if (JinglesOnFlag != 0 && !CurrentJingleId.empty()) PlaceJingle(CurrentJingleId);
+
+  SyncSlots[kSlotSongEnd] = ArmMixerSync(currentStream, endBytes, OnSongEndSync, beatFilter);
+
+  // Plugged here unless the pre-roll has plugged this very stream: a jump or
+  // a skip may have carried the current song past its pre-roll position.
+  if (next.introprefix <= 0 || PrerolledStream != nextStream) {
+    BASS_Mixer_StreamAddChannel(MixerHandle, nextStream, kPluggedSourceFlags);
+  }
+
+  if (HasLoop(next.introloopstart, next.introloopend)) {
+    IntroLoopCount = 0;
+    ArmMixerSync(nextStream, SongBytes(nextStream, ParseTime(next.introloopend)), OnIntroLoopSync,
+                 SongBytes(nextStream, ParseTime(next.introloopstart)));
+  }
+  if (HasLoop(current.breakloopstart, current.breakloopend)) {
+    BreakLoopCount = 0;
+    ArmMixerSync(currentStream, SongBytes(currentStream, ParseTime(current.breakloopend)), OnBreakLoopSync,
+                 SongBytes(currentStream, ParseTime(current.breakloopstart)));
+  }
+  LogPlayedSong(NextDeck, 0);
+  BusyFlag = 0;
+}
+
+void OnBeatTempoSync(HSYNC, DWORD, DWORD, void* user) {
+  auto lock = LockEngine();
+  BusyFlag = 1;
+  const int64_t baseRate = static_cast<int64_t>(SyncUserNumber(user));
+  const int64_t k = BeatStep;
+  const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
+  const SongRecord& next = Decks[static_cast<size_t>(NextDeck)];
+  const double currentInterval = GridField(current.breakbeatgrid, k + 2) - GridField(current.breakbeatgrid, k + 1);
+  const double nextInterval = GridField(next.introbeatgrid, k + 2) - GridField(next.introbeatgrid, k + 1);
+  // Two equal (or reversed) beat times give no usable rate: the rate stays.
+  const int64_t rate = BeatStepRate(currentInterval, nextInterval, baseRate);
+  if (rate > 0) SetPlaybackRate(next.channel, rate);
+  if (k < 30) {
+    const double interval = currentInterval > 0 ? currentInterval : EvenBreakInterval(current);
+    const double at = current.breakstart + interval * static_cast<double>(k + 1);
+    SyncSlots[kSlotBeatStep] =
+        ArmMixerSync(current.channel, SongBytes(current.channel, at), OnBeatTempoSync, static_cast<uint64_t>(baseRate));
+    BeatStep = k + 1;
+  }
+  BusyFlag = 0;
+}

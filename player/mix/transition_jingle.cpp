@@ -1,0 +1,153 @@
+// Laying a jingle over the current song's break end.
+#include "player/mix/transition_jingle.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "common/app_folder.h"
+#include "common/audio_library.h"
+#include "common/config_file.h"
+#include "common/sql_text.h"
+#include "common/time_text.h"
+#include "platform/os/sqlite_db.h"
+#include "player/mix/deck_preparation.h"
+#include "player/mix/transition_callbacks.h"
+#include "player/mix/transition_engine.h"
+#include "player/mix/transition_state.h"
+#include "player/program/player_state.h"
+
+namespace {
+
+// Flags of a jingle stream: the decks' flags (unicode path, decoding only,
+// exact length and seeking, 32-bit float samples).
+constexpr DWORD kJingleStreamFlags = BASS_UNICODE | BASS_STREAM_DECODE | BASS_STREAM_PRESCAN | BASS_SAMPLE_FLOAT;
+
+// A jingle made ready for its mix point. `found` says the row had a file
+// name; `stream` is 0 when the file did not open; `bytes` is QWORD(-1) when
+// its length or continue point is unknown.
+struct PreparedJingle {
+  std::string id;
+  bool found = false;
+  uint32_t stream = 0;
+  QWORD bytes = QWORD(-1);
+};
+
+// The one prepared jingle. Owner: this file; guarded by EngineMutex. Empty
+// `id` means none is prepared. A stream held here is never plugged, so
+// whoever takes it out frees it with BASS_StreamFree.
+PreparedJingle g_prepared;
+
+std::atomic<uint64_t> g_late_preparations{0};
+
+// The replaceable lookup; guarded by its own mutex so a test's reader can be
+// set while no preparation runs, and read from any thread.
+std::mutex g_reader_mutex;
+JingleRowReader g_reader;
+
+// ReadJingleRow: the jingle's row from the jingles database (its own
+// connection); two empty texts when the database, the query or the row
+// fails. The id reaches the SQL only quoted.
+JingleRow ReadJingleRow(const std::string& jingleId) {
+  JingleRow row;
+  os::SqliteDb db;
+  if (!db.Open(JinglesDatabasePath(), os::DbOpenMode::kQueryOnly)) return row;
+  os::SqliteStatement st;
+  if (!st.Prepare(db, "SELECT filename, continue FROM jingles WHERE id='" + SqlQuote(jingleId, false) + "' LIMIT 1")) {
+    return row;
+  }
+  if (st.Step() == os::StepResult::kRow) {
+    row.filename = st.ColumnText(0);
+    row.continueText = st.ColumnText(1);
+  }
+  return row;
+}
+
+// LookUpJingle: the row through the test's reader when one is set.
+JingleRow LookUpJingle(const std::string& jingleId) {
+  JingleRowReader reader;
+  {
+    std::lock_guard<std::mutex> lock(g_reader_mutex);
+    reader = g_reader;
+  }
+  return reader ? reader(jingleId) : ReadJingleRow(jingleId);
+}
+
+// OpenJingle: the disk and database work of one jingle, without EngineMutex.
+PreparedJingle OpenJingle(const std::string& jingleId) {
+  PreparedJingle p;
+  p.id = jingleId;
+  const JingleRow row = LookUpJingle(jingleId);
+  if (row.filename.empty()) return p;
+  p.found = true;
+  const std::string path = PathConfig.JinglesPath + ToBackslashes(row.filename);
+  p.stream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, kJingleStreamFlags);
+  p.bytes = row.continueText.empty() ? BASS_ChannelGetLength(p.stream, BASS_POS_BYTE)
+                                     : SongBytes(p.stream, ParseTime(row.continueText));
+  return p;
+}
+
+// TakePrepared: empties the slot and returns what it held. EngineMutex held.
+PreparedJingle TakePrepared() { return std::exchange(g_prepared, PreparedJingle{}); }
+
+}  // namespace
+
+std::string JinglesDatabasePath() { return AppFolder() + ToBackslashes("data/jingles.sqlite"); }
+
+void SetJingleRowReader(JingleRowReader reader) {
+  std::lock_guard<std::mutex> lock(g_reader_mutex);
+  g_reader = std::move(reader);
+}
+
+void PrepareJingle(const std::string& jingleId) {
+  PreparedJingle fresh = OpenJingle(jingleId);
+  PreparedJingle old;
+  {
+    auto lock = LockEngine();
+    old = std::exchange(g_prepared, std::move(fresh));
+  }
+  if (old.stream != 0) BASS_StreamFree(old.stream);
+}
+
+void DropPreparedJingle() {
+  PreparedJingle old;
+  {
+    auto lock = LockEngine();
+    old = TakePrepared();
+  }
+  if (old.stream != 0) BASS_StreamFree(old.stream);
+}
+
+uint32_t PreparedJingleStream(const std::string& jingleId) {
+  auto lock = LockEngine();
+  return !g_prepared.id.empty() && g_prepared.id == jingleId ? g_prepared.stream : 0;
+}
+
+uint64_t LateJinglePreparations() { return g_late_preparations.load(); }
+
+void PlaceJingle(const std::string& jingleId) {
+  auto lock = LockEngine();
+  PreparedJingle p = TakePrepared();
+  if (p.id.empty() || p.id != jingleId) {
+    // A stale one (another song's id) never plays; unplugged, it is freed at once.
+    if (p.stream != 0) BASS_StreamFree(p.stream);
+    if (!IsDecodingMixer(MixerHandle)) g_late_preparations.fetch_add(1);
+    p = OpenJingle(jingleId);
+  }
+  if (!p.found) return;
+  const HSTREAM jingle = p.stream;
+  JingleStream = jingle;
+  PluggedJingle = 0;
+  const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
+  const QWORD breakEnd = SongBytes(current.channel, current.breakend);
+  if (jingle == 0) return;  // its start callback then plugs nothing
+  if (p.bytes == QWORD(-1) || p.bytes > breakEnd) {
+    // Its start would lie before the file start, where no position (and no
+    // loop) ever reaches: the stream would never be plugged, so it is freed.
+    BASS_StreamFree(jingle);
+    return;
+  }
+  SyncSlots[kSlotJingleStart] =
+      BASS_Mixer_ChannelSetSync(current.channel, kPositionSyncType, breakEnd - p.bytes, OnJingleStartSync, nullptr);
+}

@@ -1,0 +1,256 @@
+// Playlist rows and the playlist builder.
+#include "player/songs/playlist_building.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "common/app_folder.h"
+#include "common/audio_library.h"
+#include "common/config_file.h"
+#include "common/number_text.h"
+#include "common/time_text.h"
+#include "platform/os/random.h"
+#include "player/program/player_state.h"
+#include "player/settings/mix_settings.h"
+#include "player/songs/next_song.h"
+#include "player/songs/song_database.h"
+#include "player/songs/song_loading.h"
+
+namespace {
+
+// Rounds to the nearest integer, a half to the even neighbour (the default
+// floating-point rounding mode, which nothing in the suite changes).
+double RoundHalfEven(double x) { return std::nearbyint(x); }
+
+// PadLeft: `s` with `fill` in front up to `width` characters.
+std::string PadLeft(std::string s, size_t width, char fill) {
+  if (s.size() < width) s.insert(0, width - s.size(), fill);
+  return s;
+}
+
+// TwoDigits: a number of 0 to 99 as two digits.
+std::string TwoDigits(int64_t v) { return PadLeft(std::to_string(v), 2, '0'); }
+
+// Flags of the stream that measures the last row's file: unicode path, exact
+// length.
+constexpr uint32_t kLengthStreamFlags = 0x80020000;
+
+// The length of a section: end - begin, plus the loop's repeats when the
+// loop's begin and end are set and it repeats at least once.
+double SectionLength(const PlaylistRow& row, int beginCol, int endCol, int loopBeginCol, int loopEndCol,
+                     int repeatCol) {
+  double length = ParseDecimal(row[static_cast<size_t>(endCol)]) - ParseDecimal(row[static_cast<size_t>(beginCol)]);
+  const std::string& loopBegin = row[static_cast<size_t>(loopBeginCol)];
+  const std::string& loopEnd = row[static_cast<size_t>(loopEndCol)];
+  const int64_t repeat = ParseInteger(row[static_cast<size_t>(repeatCol)]);
+  if (!loopBegin.empty() && !loopEnd.empty() && repeat >= 1) {
+    length += static_cast<double>(repeat) * (ParseTime(loopEnd) - ParseTime(loopBegin));
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string FormatMinSec(double seconds) {
+  if (!std::isfinite(seconds) || seconds < 0) return "00:00";
+  const double rounded = RoundHalfEven(seconds);
+  const int64_t whole = rounded > 9.0e15 ? static_cast<int64_t>(9.0e15) : static_cast<int64_t>(rounded);
+  return TwoDigits((whole / 60) % 60) + ":" + TwoDigits(whole % 60);
+}
+
+std::string FormatStartTime(int64_t seconds) {
+  if (seconds < 0) seconds = 0;
+  const int64_t days = seconds / 86400;
+  const int64_t rest = seconds % 86400;
+  return std::to_string(days) + TwoDigits(rest / 3600) + ":" + TwoDigits(rest / 60 % 60) + ":" + TwoDigits(rest % 60);
+}
+
+std::string FormatBpmColumn(double bpm) { return PadLeft(FormatFixed(bpm, 2), 6, '0'); }
+
+std::string FormatPitchText(double mixBpm, float songBpm) {
+  const double b = static_cast<double>(songBpm);
+  std::string text = b <= mixBpm ? "+" : " -";
+  const double value = std::fabs((mixBpm / b - 1) * 100);
+  std::string number = FormatFixed(value, 2);
+  if (std::isfinite(value)) {
+    // Thousands separators in the whole part.
+    size_t point = number.find('.');
+    if (point == std::string::npos) point = number.size();
+    for (size_t i = point; i > 3; i -= 3) number.insert(i - 3, ",");
+  }
+  return text + number + "%";
+}
+
+int64_t PlaylistRateStep(int64_t rate, double newIntro, double previousBreak) {
+  if (!(newIntro > 0) || !(previousBreak > 0)) return rate;
+  const double next = RoundHalfEven(static_cast<double>(rate) * newIntro / previousBreak);
+  if (!std::isfinite(next) || next < 1 || next > 1.0e9) return rate;
+  return static_cast<int64_t>(next);
+}
+
+bool AppendSongRow(const SongRecord& song) {
+  double skip = 0;
+  if (!song.skipstart.empty() && !song.skipend.empty()) {
+    const double length = ParseTime(song.skipend) - ParseTime(song.skipstart);
+    switch (MixSettings.Shorten) {
+      case 0: skip = length; break;
+      case 1: skip = os::RandomInt(0, 1) == 1 ? length : 0; break;
+      default: skip = 0; break;
+    }
+  }
+
+  auto lock = LockEngine();
+  if (PlaylistRowCount >= kMaxPlaylistRows) return false;
+  double time = song.breakend + song.breakcontinue;
+  if (PlaylistRowCount == 0) {
+    NextRowStart = 0;
+  } else {
+    time -= song.introend - song.introprefix;
+  }
+  if (!song.breakloopstart.empty() && !song.breakloopend.empty()) {
+    time += RoundHalfEven(ParseTime(song.breakloopend) - ParseTime(song.breakloopstart)) * song.breaklooprepeat;
+  }
+  PlaylistIds[static_cast<size_t>(PlaylistRowCount)] = song.id;
+  PlaylistRowCount += 1;
+  LastAddedBpm = song.bpm;
+  time -= skip;
+
+  PlaylistRow row;
+  row[kColNo] = PadLeft(std::to_string(PlaylistRowCount), 3, '0');
+  row[kColSong] = song.artist + " - " + song.title;
+  row[kColTime] = FormatMinSec(time);
+  row[kColBpm] = FormatBpmColumn(song.bpm);
+  row[kColPitch] = "0";
+  row[kColJingle] = " ";
+  row[kColIntroStart] = FormatNumber(song.introstart);
+  row[kColIntroEnd] = FormatNumber(song.introend);
+  row[kColBreakStart] = FormatNumber(song.breakstart);
+  row[kColBreakEnd] = FormatNumber(song.breakend);
+  row[kColSamplerate] = "0";
+  row[kColOrigBpm] = "0";
+  row[kColIntroLoopBegin] = song.introloopstart;
+  row[kColIntroLoopEnd] = song.introloopend;
+  row[kColIntroLoopRepeat] = std::to_string(song.introlooprepeat);
+  row[kColBreakLoopBegin] = song.breakloopstart;
+  row[kColBreakLoopEnd] = song.breakloopend;
+  row[kColBreakLoopRepeat] = std::to_string(song.breaklooprepeat);
+  row[kColStartTime] = FormatStartTime(NextRowStart);
+  row[kColId] = std::to_string(song.id);
+  row[kColShorten] = FormatNumber(RoundHalfEven(skip));
+  AppendPlaylistRow(std::move(row));
+
+  const double next = RoundHalfEven(static_cast<double>(NextRowStart) + time);
+  NextRowStart = std::isfinite(next) ? static_cast<int64_t>(next) : NextRowStart;
+  return true;
+}
+
+void BuildPlaylist(int64_t rate, uint8_t fixFirstRow, uint8_t stopOnFail) {
+  int64_t budget = kReservedPlaylistRow;
+  bool idListMix = false;
+  int64_t firstId = 0;
+  {
+    auto lock = LockEngine();
+    idListMix = !MixSettings.MixSequence.empty() || !IdList.empty();
+    firstId = PlaylistIds[0];
+  }
+  if (!idListMix) {
+    const int64_t maxSongs = ParseInteger(MixSettings.MaxSongs);
+    if (maxSongs > 0) {
+      budget = maxSongs - 1;
+      if (budget < 1) budget = kReservedPlaylistRow;
+    }
+  }
+
+  const auto loadRowZero = [&](uint8_t openStream) {
+    int deck = 0;
+    {
+      auto lock = LockEngine();
+      deck = CurrentDeck;
+    }
+    LoadSongRecordById(deck, firstId, 0, openStream);
+    auto lock = LockEngine();
+    MixBpm = Decks[static_cast<size_t>(CurrentDeck)].bpm;
+  };
+  loadRowZero(0);
+  loadRowZero(1);
+  {
+    auto lock = LockEngine();
+    CurrentRate = rate;
+  }
+
+  // The picks read one state of the collection: SQLite's shared lock and the
+  // data version are taken once for all of them instead of at every pick.
+  // Adding mode opens no file, and the transaction ends before the last
+  // row's file is opened, so the editors' writes wait only for the picks.
+  std::optional<SongReadTransaction> reading;
+  reading.emplace();
+  int64_t jingleCounter = 0;
+  for (int64_t j = 1; j <= budget; ++j) {
+    if (!SelectNextSong(1)) {
+      if (stopOnFail == 1) break;
+      continue;
+    }
+    auto lock = LockEngine();
+    const int64_t z = PlaylistRowCount - 1;
+    if (z < 1) continue;
+    const PlaylistRow& prev = PlaylistTable.rows[static_cast<size_t>(z - 1)];
+    const PlaylistRow& cur = PlaylistTable.rows[static_cast<size_t>(z)];
+    const double previousBreak =
+        SectionLength(prev, kColBreakStart, kColBreakEnd, kColBreakLoopBegin, kColBreakLoopEnd, kColBreakLoopRepeat);
+    const double newIntro =
+        SectionLength(cur, kColIntroStart, kColIntroEnd, kColIntroLoopBegin, kColIntroLoopEnd, kColIntroLoopRepeat);
+    CurrentRate = PlaylistRateStep(CurrentRate, newIntro, previousBreak);
+
+    const float b = static_cast<float>(ParseDecimal(cur[kColBpm]));
+    if (MixBpm - 1 < static_cast<double>(b) && static_cast<double>(b) < MixBpm + 1) {
+      MixBpm = ParseDecimal(cur[kColBpm]);
+      CurrentRate = kAudioPlaybackRate;
+    }
+    const std::string pitch = FormatPitchText(MixBpm, b);
+
+    const SongRecord& added = Decks[static_cast<size_t>(idListMix ? NextDeck : CurrentDeck)];
+    if (JinglesOnFlag.load() != 0 && added.breakvocal == 0 && jingleCounter > MixSettings.JingleInterval &&
+        JingleCount > 0) {
+      const int64_t pick = os::RandomInt(0, JingleCount - 1);
+      SetPlaylistCell(z, kColJingle, std::to_string(JingleIds[static_cast<size_t>(pick)]));
+      SetPlaylistCell(z, kColNo, PlaylistCell(z, kColNo) + " #");
+      jingleCounter = 0;
+    } else {
+      jingleCounter += 1;
+    }
+    SetPlaylistCell(z, kColPitch, pitch);
+    SetPlaylistCell(z, kColSamplerate, std::to_string(CurrentRate));
+    SetPlaylistCell(z, kColOrigBpm, FormatNumber(static_cast<double>(static_cast<float>(MixBpm))));
+  }
+  reading.reset();
+
+  // The last song plays to the end of its file instead of to a following mix
+  // point, so its Time is its real length after the intro end and skip.
+  int64_t rows = 0, lastId = 0;
+  {
+    auto lock = LockEngine();
+    rows = PlaylistRowCount;
+    if (rows > 0) lastId = PlaylistIds[static_cast<size_t>(rows - 1)];
+  }
+  if (rows > 0 && rows < kMaxPlaylistRows) {
+    SongRow last = QuerySongRowById(lastId);
+    const std::string path = ToBackslashes(PathConfig.MusicPath + last.Text(22));
+    const double introEnd = ParseTime(last.Text(7));
+    const HSTREAM stream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, kLengthStreamFlags);
+    const double length = BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetLength(stream, BASS_POS_BYTE));
+    const double shorten = static_cast<double>(PlaylistCellInt(rows - 1, kColShorten));
+    SetPlaylistCell(rows - 1, kColTime, FormatMinSec(length - (introEnd + shorten)));
+    BASS_StreamFree(stream);
+  }
+
+  if (fixFirstRow == 1) {
+    SetPlaylistCell(0, kColSamplerate, std::to_string(kAudioPlaybackRate));
+    SetPlaylistCell(0, kColPitch, "+" + FormatFixed(0, 2) + "%");
+    SetPlaylistCell(0, kColOrigBpm, PlaylistCell(0, kColBpm));
+  }
+
+  loadRowZero(0);
+  auto lock = LockEngine();
+  CurrentRate = rate;
+}

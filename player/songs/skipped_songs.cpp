@@ -1,0 +1,70 @@
+// Skipped songs: their report line and the exclusions of a repeated pick.
+#include "player/songs/skipped_songs.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "player/songs/song_loading.h"
+
+namespace {
+
+// The songs the picks of the current mix found unplayable. Owner: this file.
+std::mutex g_known_mutex;
+std::set<int64_t> g_known_unplayable;
+
+}  // namespace
+
+bool LoadPickSkipping(int deck, std::string_view query, std::set<int64_t>& skipped) {
+  std::set<int64_t> excluded = skipped;
+  const std::set<int64_t> known = KnownUnplayableSongs();
+  excluded.insert(known.begin(), known.end());
+  while (true) {
+    const SongLoad load = LoadSong(deck, WithoutSongs(query, excluded), 1, 1);
+    if (load.outcome != LoadOutcome::kSkipped) return load.outcome == LoadOutcome::kLoaded;
+    skipped.insert(load.id);
+    NoteUnplayableSong(load.id);
+    if (!excluded.insert(load.id).second) return false;  // the query ignores the exclusion
+  }
+}
+
+void NoteUnplayableSong(int64_t id) {
+  std::lock_guard<std::mutex> lock(g_known_mutex);
+  g_known_unplayable.insert(id);
+}
+
+std::set<int64_t> KnownUnplayableSongs() {
+  std::lock_guard<std::mutex> lock(g_known_mutex);
+  return g_known_unplayable;
+}
+
+void ForgetUnplayableSongs() {
+  std::lock_guard<std::mutex> lock(g_known_mutex);
+  g_known_unplayable.clear();
+}
+
+void ReportSkippedSong(int64_t id, std::string_view reason) {
+  const std::string line = "Skipped song " + std::to_string(id) + ": " + std::string(reason) + "\n";
+  // One write, so lines from several threads never mix.
+  const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+  (void)written;
+}
+
+std::string WithoutSongs(std::string_view query, const std::set<int64_t>& skipped) {
+  if (skipped.empty()) return std::string(query);
+  const bool hasWhere = query.find(" WHERE ") != std::string_view::npos;
+  std::string terms;
+  for (const int64_t id : skipped) {
+    terms += (terms.empty() && !hasWhere) ? " WHERE id <> " : " AND id <> ";
+    terms += std::to_string(id);
+  }
+  const size_t order = query.find(" ORDER BY ");
+  const size_t limit = query.find(" LIMIT ");
+  size_t at = std::min(order, limit);
+  if (at == std::string_view::npos) at = query.size();
+  std::string out(query.substr(0, at));
+  out += terms;
+  out += query.substr(at);
+  return out;
+}
