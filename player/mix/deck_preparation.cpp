@@ -11,7 +11,6 @@
 #include "platform/os/thread_priority.h"
 #include "player/mix/song_end.h"
 #include "player/mix/transition_engine.h"
-#include "player/mix/transition_hooks.h"
 #include "player/program/player_state.h"
 #include "player/songs/next_song.h"
 

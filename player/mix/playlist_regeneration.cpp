@@ -2,7 +2,7 @@
 
 #include "common/audio_library.h"
 #include "player/mix/deck_preparation.h"
-#include "player/mix/transition_hooks.h"
+#include "player/mix/transition_engine.h"
 #include "player/program/player_state.h"
 #include "player/songs/next_song.h"
 #include "player/songs/playlist_building.h"

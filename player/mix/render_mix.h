@@ -2,8 +2,7 @@
 // transition engine runs on a decoding mixer that the render thread pulls as
 // fast as the encoder (the LAME program, found on PATH) takes the audio. The
 // GUI side (the "Save" button and the render block of the main loop) is in
-// render_window.cpp; OnSaveMixButton, RunRenderBlock and RenderFileName are
-// declared in transition_hooks.h.
+// render_window.h.
 //
 // Threads: StartRender and FinishRender run on the GUI thread, RenderMixThread
 // on the render thread between them. While it runs the GUI thread touches

@@ -5,7 +5,6 @@
 #include "player/mix/stream_rate.h"
 #include "player/mix/transition_effects.h"
 #include "player/mix/transition_engine.h"
-#include "player/mix/transition_hooks.h"
 #include "player/mix/transition_rates.h"
 #include "player/mix/transition_state.h"
 #include "player/program/player_state.h"

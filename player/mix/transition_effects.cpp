@@ -2,7 +2,6 @@
 #include "player/mix/transition_effects.h"
 
 #include "common/audio_library.h"
-#include "player/mix/transition_hooks.h"
 #include "player/settings/mix_settings.h"
 
 // ApplyDampEffect: with "Gain control" on, adds the gain control to `channel`

@@ -26,3 +26,7 @@ inline constexpr int kDampPriority = 1;
 // AddBeatFilter: lays the beat filter on `stream` and returns its effect
 // handle (0 when the engine refused it).
 uint32_t AddBeatFilter(uint32_t stream);
+
+// ApplyDampEffect: with "Gain control" on, adds the gain control to `channel`;
+// otherwise nothing. Any thread.
+void ApplyDampEffect(uint32_t channel);

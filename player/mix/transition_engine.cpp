@@ -21,10 +21,10 @@
 #include "player/mix/stream_rate.h"
 #include "player/mix/transition_callbacks.h"
 #include "player/mix/transition_effects.h"
-#include "player/mix/transition_hooks.h"
 #include "player/mix/transition_jingle.h"
 #include "player/mix/transition_rates.h"
 #include "player/mix/transition_state.h"
+#include "player/on_air/play_log.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
 

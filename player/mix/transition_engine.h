@@ -1,6 +1,5 @@
 // The transition engine: the position callbacks that overlap two songs beat
-// for beat. ArmSongSyncs, RemoveAllSyncs and ApplyDampEffect are declared in
-// transition_hooks.h; this header adds the mix point, the beat steps and the
+// for beat: their arming and removal, the mix point, the beat steps and the
 // slot numbers of SyncSlots.
 //
 // Every callback runs at mix time on the thread that mixes (the output thread
@@ -12,6 +11,14 @@
 
 #include "platform/audio/audio_api.h"
 #include "player/songs/song_record.h"
+
+// ArmSongSyncs: arms the skip, the mix point, the first beat step and the
+// pre-roll of the current song and gives the next deck's stream its gain
+// control. Any thread.
+void ArmSongSyncs();
+// RemoveAllSyncs: removes every stored callback from both decks' streams.
+// Any thread.
+void RemoveAllSyncs();
 
 // SyncSlots indexes. A slot is overwritten when re-armed and never cleared.
 enum SyncSlot : int {

@@ -11,11 +11,11 @@
 #include "common/number_text.h"
 #include "platform/os/date_format.h"
 #include "platform/os/files.h"
-#include "player/mix/transition_hooks.h"
 #include "player/program/command_line.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
 #include "player/songs/upper_case.h"
+#include "player/windows/render_window.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Play logs: with "Save playlist" on, every song that starts gets one line in
 // the day's play log and one in its track list, a pair of text files under
-// "playlists\<date>\" in the program folder. LogPlayedSong itself is declared
-// in transition_hooks.h; this header adds what tests and the render need.
+// "playlists\<date>\" in the program folder.
 //
 // Threads: LogPlayedSong runs on the GUI thread, the mixing thread (mix point)
 // and the render thread. It only composes the lines under its own lock (taken
@@ -9,10 +8,15 @@
 // folders and files and appends the lines in the order they were composed, so
 // no mixing callback waits for the disk.
 #pragma once
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <string>
 #include <string_view>
+
+// LogPlayedSong: the song of deck `deck` into the current pair of files;
+// `newLog` 1 begins a new pair. Any player thread; never waits for the disk.
+void LogPlayedSong(int deck, uint8_t newLog);
 
 // PlayLogClock: the wall clock a log line is stamped with, in seconds since
 // the epoch; formatted in the local time zone.

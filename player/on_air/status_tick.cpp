@@ -15,7 +15,6 @@
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
 #include "player/mix/playlist_regeneration.h"
-#include "player/mix/transition_hooks.h"
 #include "player/mix/transition_jingle.h"
 #include "player/on_air/broadcast.h"
 #include "player/on_air/broadcast_restart.h"

@@ -1,10 +1,14 @@
-// The status tick's arithmetic, apart from the window, so each rule can be
-// checked on its own. UpdatePlayerStatus itself is declared in
-// player/mix/transition_hooks.h.
+// The status tick: every 500 ms on the GUI thread, UpdatePlayerStatus brings
+// the window, the published texts and the broadcast up to date with the mix.
+// Its arithmetic is apart from the window, so each rule can be checked on its
+// own.
 #pragma once
 #include <cstdint>
 
 #include "player/songs/song_record.h"
+
+// UpdatePlayerStatus: one status tick. GUI thread.
+void UpdatePlayerStatus();
 
 // Tick state: GUI thread only.
 struct TransitionTickState {

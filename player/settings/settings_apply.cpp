@@ -15,7 +15,7 @@
 #include "platform/os/prefs_file.h"
 #include "player/mix/deck_preparation.h"
 #include "player/mix/new_mix.h"
-#include "player/mix/transition_hooks.h"
+#include "player/on_air/status_tick.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
 #include "player/settings/mix_settings_keys.h"

@@ -13,7 +13,6 @@
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
-#include "player/mix/transition_hooks.h"
 #include "player/settings/mix_settings.h"
 #include "player/settings/mix_settings_keys.h"
 #include "player/windows/main_window.h"

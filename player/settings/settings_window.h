@@ -2,9 +2,7 @@
 // broadcasting parameters (tab "Broadcasting"), checked and written to the
 // groups "Player" and "Broadcasting" of data/settings.txt by "Apply", which
 // then starts the new mix. While it is open the main window is disabled.
-// OnNewMixButton, OnSettingsWindowSize, SettingsWindowNumber,
-// CloseSettingsWindow and OnSettingsWindowEvent are declared in
-// transition_hooks.h. GUI thread only.
+// GUI thread only.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -91,6 +89,15 @@ inline constexpr int kBroadcastFields[] = {
     kSetStation, kSetWebpage,          kSetWebpageLabel, kSetPublic,        kSetBitrateLabel,
     kSetBitrate, kSetDescription,      kSetDescriptionLabel, kSetGenre,     kSetGenreLabel,
     kSetSongUpdateLabel, kSetSongUpdate, kSetFormatHint, kSetSongUpdateFormatLabel};
+
+// OnNewMixButton: "New": opens the window over the main window.
+void OnNewMixButton();
+void OnSettingsWindowSize();
+// SettingsWindowNumber: the window number of the settings window, -1 while it
+// is not open.
+int SettingsWindowNumber();
+void CloseSettingsWindow();
+void OnSettingsWindowEvent(int event);
 
 // SetSettingsWindowFile: the settings file the window reads and Apply
 // writes; "" (the default) is SettingsFilePath(). Tests only.

@@ -1,6 +1,6 @@
-// The main window's side of a render: the "Save" button with its dialog and
-// checks, and the render block of the main loop that runs the render thread
-// while the window stays responsive.
+// The "Save" button and the render block of the main loop.
+#include "player/windows/render_window.h"
+
 #include <atomic>
 #include <ctime>
 #include <thread>
@@ -11,7 +11,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
 #include "player/mix/render_mix.h"
-#include "player/mix/transition_hooks.h"
+#include "player/on_air/play_log.h"
 #include "player/program/player_state.h"
 #include "player/windows/main_window.h"
 

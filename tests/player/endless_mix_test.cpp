@@ -17,7 +17,7 @@
 #include "platform/os/native_path.h"
 #include "player/mix/deck_preparation.h"
 #include "player/mix/new_mix.h"
-#include "player/mix/transition_hooks.h"
+#include "player/on_air/status_tick.h"
 #include "player/program/command_line.h"
 #include "player/program/player_startup.h"
 #include "player/program/player_state.h"

@@ -11,11 +11,11 @@
 
 #include "platform/os/native_path.h"
 #include "player/mix/new_mix.h"
-#include "player/mix/transition_hooks.h"
 #include "player/on_air/play_log.h"
 #include "player/program/command_line.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
+#include "player/windows/render_window.h"
 #include "player_fixture.h"
 
 namespace fs = std::filesystem;

@@ -26,7 +26,7 @@
 #include "player/mix/deck_preparation.h"
 #include "player/mix/playlist_regeneration.h"
 #include "player/mix/transition_engine.h"
-#include "player/mix/transition_hooks.h"
+#include "player/on_air/status_tick.h"
 #include "player/program/player_startup.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"

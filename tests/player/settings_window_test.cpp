@@ -16,7 +16,6 @@
 #include "platform/gui/gui.h"
 #include "platform/os/native_path.h"
 #include "player/mix/new_mix.h"
-#include "player/mix/transition_hooks.h"
 #include "player/program/command_line.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"

@@ -6,7 +6,7 @@
 #include "common/audio_library.h"
 #include "common/config_file.h"
 #include "platform/os/native_path.h"
-#include "player/mix/transition_hooks.h"
+#include "player/mix/transition_engine.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
 #include "player/songs/song_database.h"
