@@ -22,7 +22,7 @@
 #include "player/on_air/status_text.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
-#include "player/songs/playlist_building.h"
+#include "player/songs/playlist_rows.h"
 #include "player/windows/default_sleeve.h"
 #include "player/windows/main_window.h"
 

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <mutex>
 
-#include "player/songs/song_loading.h"
-
 namespace {
 
 // The songs the picks of the current mix found unplayable. Owner: this file.
@@ -15,19 +13,6 @@ std::mutex g_known_mutex;
 std::set<int64_t> g_known_unplayable;
 
 }  // namespace
-
-bool LoadPickSkipping(int deck, std::string_view query, std::set<int64_t>& skipped) {
-  std::set<int64_t> excluded = skipped;
-  const std::set<int64_t> known = KnownUnplayableSongs();
-  excluded.insert(known.begin(), known.end());
-  while (true) {
-    const SongLoad load = LoadSong(deck, WithoutSongs(query, excluded), 1, 1);
-    if (load.outcome != LoadOutcome::kSkipped) return load.outcome == LoadOutcome::kLoaded;
-    skipped.insert(load.id);
-    NoteUnplayableSong(load.id);
-    if (!excluded.insert(load.id).second) return false;  // the query ignores the exclusion
-  }
-}
 
 void NoteUnplayableSong(int64_t id) {
   std::lock_guard<std::mutex> lock(g_known_mutex);

@@ -16,16 +16,8 @@ void ReportSkippedSong(int64_t id, std::string_view reason);
 // none). The query unchanged when `skipped` is empty.
 std::string WithoutSongs(std::string_view query, const std::set<int64_t>& skipped);
 
-// LoadPickSkipping: loads the first row of `query` into `deck` in adding
-// mode (LoadSong); a song that cannot play goes into `skipped` and the query
-// runs again without it and without every song skipped before in this pick.
-// Songs found unplayable by an earlier pick of the same mix are left out
-// from the start, so a broken song costs one line and one query per mix,
-// not one per playlist row. True when a song was added.
-bool LoadPickSkipping(int deck, std::string_view query, std::set<int64_t>& skipped);
-
 // NoteUnplayableSong: `id` is left out of the later picks of this mix, as a
-// song LoadPickSkipping passed over is. Any thread.
+// song LoadPickSkipping (next_song.h) passed over is. Any thread.
 void NoteUnplayableSong(int64_t id);
 
 // KnownUnplayableSongs: the songs the picks of this mix found unplayable.

@@ -12,7 +12,7 @@
 #include "platform/os/random.h"
 #include "player/program/player_state.h"
 #include "player/songs/mix_filters.h"
-#include "player/songs/next_song.h"
+#include "player/songs/selection_rules.h"
 #include "player/songs/skipped_songs.h"
 #include "player/songs/song_database.h"
 #include "player/songs/song_loading.h"
@@ -20,7 +20,7 @@
 namespace {
 
 // Flag bits of a table row: which static conditions of the selection queries
-// the song meets: the four CombineRule bits (next_song.h) and this one, the
+// the song meets: the four CombineRule bits (selection_rules.h) and this one, the
 // whole filter text of the mix.
 constexpr uint8_t kPassesFilters = 16;
 

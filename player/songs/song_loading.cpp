@@ -14,7 +14,7 @@
 #include "common/time_text.h"
 #include "platform/os/files.h"
 #include "player/program/player_state.h"
-#include "player/songs/playlist_building.h"
+#include "player/songs/playlist_rows.h"
 #include "player/songs/skipped_songs.h"
 #include "player/songs/song_check.h"
 #include "player/songs/song_database.h"

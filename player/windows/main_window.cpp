@@ -28,7 +28,7 @@
 #include "player/settings/mix_settings.h"
 #include "player/settings/settings_window.h"
 #include "player/songs/next_song.h"
-#include "player/songs/playlist_building.h"
+#include "player/songs/playlist_rows.h"
 #include "player/songs/song_loading.h"
 #include "player/windows/default_sleeve.h"
 #include "player/windows/render_window.h"

@@ -21,7 +21,7 @@
 #include "player/program/player_startup.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
-#include "player/songs/playlist_building.h"
+#include "player/songs/playlist_rows.h"
 #include "player/songs/song_database.h"
 #include "player/windows/main_window.h"
 #include "tests/player/live_player.h"

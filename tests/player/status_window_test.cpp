@@ -20,7 +20,7 @@
 #include "player/program/command_line.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
-#include "player/songs/playlist_building.h"
+#include "player/songs/playlist_rows.h"
 #include "player/songs/playlist_table.h"
 #include "player/windows/main_window.h"
 #include "player_fixture.h"
