@@ -6,7 +6,7 @@
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
 #include "player/settings/settings_window.h"
-#include "player/windows/main_window.h"
+#include "player/windows/main_window_controls.h"
 
 namespace {
 

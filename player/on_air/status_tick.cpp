@@ -24,7 +24,8 @@
 #include "player/settings/mix_settings.h"
 #include "player/songs/playlist_rows.h"
 #include "player/windows/default_sleeve.h"
-#include "player/windows/main_window.h"
+#include "player/windows/main_window_controls.h"
+#include "player/windows/playlist_lists.h"
 
 TransitionTickState TransitionTick;
 

@@ -15,7 +15,7 @@
 #include "platform/os/files.h"
 #include "player/settings/mix_settings.h"
 #include "player/settings/mix_settings_keys.h"
-#include "player/windows/main_window.h"
+#include "player/windows/main_window_controls.h"
 
 namespace {
 

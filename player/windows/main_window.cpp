@@ -1,8 +1,6 @@
 // The player's main window, its handlers and the main loop.
 #include "player/windows/main_window.h"
 
-#include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +29,7 @@
 #include "player/songs/playlist_rows.h"
 #include "player/songs/song_loading.h"
 #include "player/windows/default_sleeve.h"
+#include "player/windows/playlist_lists.h"
 #include "player/windows/render_window.h"
 
 namespace {
@@ -43,31 +42,6 @@ constexpr std::string_view kPauseQuestion =
 constexpr std::string_view kCloseQuestion = "Are you sure you want to stop broadcasting?";
 // Flags of a deck plugged into the mixer: no fade-in, freed when unplugged.
 constexpr DWORD kSourceFlags = BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE;
-
-// The table both lists show: a snapshot of the working table, replaced by
-// RefreshPlaylistLists on the GUI thread, so painting never waits for the
-// engine lock.
-struct ShownTable {
-  std::shared_ptr<const PlaylistWorkingTable> table = std::make_shared<PlaylistWorkingTable>();
-  uint64_t revision = std::numeric_limits<uint64_t>::max();
-  int64_t selected = -1;  // the selection last shown; the list scrolls only when it moves
-};
-std::shared_ptr<ShownTable> g_shown = std::make_shared<ShownTable>();
-
-class PlaylistSource : public gui::ListSource {
- public:
-  PlaylistSource(std::shared_ptr<ShownTable> shown, int columns) : shown_(std::move(shown)), columns_(columns) {}
-  int RowCount() const override { return static_cast<int>(shown_->table->rows.size()); }
-  std::string Cell(int row, int column) const override {
-    const auto& rows = shown_->table->rows;
-    if (row < 0 || row >= static_cast<int>(rows.size()) || column < 0 || column >= columns_) return {};
-    return rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
-  }
-
- private:
-  std::shared_ptr<ShownTable> shown_;
-  int columns_;
-};
 
 // AddColumns: columns 1 .. count - 1 of the working table's titles.
 void AddColumns(int list, int count, const int* widths) {
@@ -88,23 +62,6 @@ uint32_t Mixer() {
 }
 
 }  // namespace
-
-void RefreshPlaylistLists() {
-  const uint64_t revision = PlaylistRevision();
-  if (revision == g_shown->revision) return;
-  auto snapshot = std::make_shared<PlaylistWorkingTable>(PlaylistSnapshot());
-  g_shown->revision = snapshot->revision;
-  const int64_t selected = snapshot->selected;
-  g_shown->table = std::move(snapshot);
-  for (int list : {kGadgetWorkingList, kGadgetPlaylist}) {
-    gui::ListSourceChanged(list);
-    gui::SetGadgetState(list, selected);
-  }
-  if (selected >= 0 && selected != g_shown->selected) {
-    gui::EnsureListRowVisible(kGadgetPlaylist, static_cast<int>(selected));
-  }
-  g_shown->selected = selected;
-}
 
 void CreateMainWindow() {
   const bool testLayout = HasSongUnderTest();
@@ -169,10 +126,7 @@ void CreateMainWindow() {
   CreateScaledGadget(ControlKind::kImage, "#SleevePic", kGadgetSleeve, 10, 10, 100, 100, "",
                      static_cast<int64_t>(gui::ImageHandle(kDefaultSleeveImage)), 0, 0, 0);
 
-  gui::BindListSource(kGadgetPlaylist, std::make_shared<PlaylistSource>(g_shown, kVisibleColumns));
-  gui::BindListSource(kGadgetWorkingList, std::make_shared<PlaylistSource>(g_shown, kPlaylistColumns));
-  g_shown->revision = std::numeric_limits<uint64_t>::max();
-  g_shown->selected = -1;
+  BindPlaylistLists();
 
   gui::BindEvent(gui::kEventSizeWindow, [] {
     OnMainWindowSize();

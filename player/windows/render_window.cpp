@@ -13,7 +13,8 @@
 #include "player/mix/render_mix.h"
 #include "player/on_air/play_log.h"
 #include "player/program/player_state.h"
-#include "player/windows/main_window.h"
+#include "player/windows/main_window_controls.h"
+#include "player/windows/playlist_lists.h"
 
 std::string RenderFileName;
 

@@ -25,6 +25,7 @@
 #include "player/songs/playlist_building.h"
 #include "player/songs/song_database.h"
 #include "player/windows/main_window.h"
+#include "player/windows/playlist_lists.h"
 #include "tests/player/live_player.h"
 #include "tests/player/mix_collection.h"
 

@@ -16,6 +16,7 @@
 #include "player/settings/mix_settings.h"
 #include "player/songs/playlist_building.h"
 #include "player/windows/main_window.h"
+#include "player/windows/playlist_lists.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/os/clock.h"
 #include "player/program/player_state.h"
 #include "player/windows/main_window.h"
+#include "player/windows/playlist_lists.h"
 #include "tools/demo_collection/demo_collection.h"
 
 // AudioLibraryFolder: the program folder's audio engine folder in the system

@@ -20,6 +20,7 @@
 #include "player/program/player_state.h"
 #include "player/songs/song_database.h"
 #include "player/songs/playlist_table.h"
+#include "player/windows/playlist_lists.h"
 #include "player_fixture.h"
 
 namespace gui::detail {

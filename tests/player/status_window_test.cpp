@@ -23,6 +23,7 @@
 #include "player/songs/playlist_rows.h"
 #include "player/songs/playlist_table.h"
 #include "player/windows/main_window.h"
+#include "player/windows/playlist_lists.h"
 #include "player_fixture.h"
 
 namespace {
