@@ -1,5 +1,6 @@
 // The deck preparation thread and the guard at the mix point.
 #include "player/mix/deck_preparation.h"
+#include "player/mix/position_syncs.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -114,11 +115,6 @@ void OnPreparationGuardSync(HSYNC, DWORD, DWORD, void*) {
 }
 
 }  // namespace
-
-bool IsDecodingMixer(uint32_t mixer) {
-  BASS_CHANNELINFO info{};
-  return BASS_ChannelGetInfo(mixer, &info) && (info.flags & BASS_STREAM_DECODE) != 0;
-}
 
 void PrepareFollowingDeck() {
   while (true) {

@@ -20,10 +20,6 @@
 #include <cstdint>
 #include <functional>
 
-// IsDecodingMixer: `mixer` is pulled by a thread of its own (render, tests)
-// rather than played on the output device.
-bool IsDecodingMixer(uint32_t mixer);
-
 // PrepareFollowingDeck: the preparation itself: SelectNextSong(0) and, when
 // the next deck then holds a song, ArmSongSyncs. When the current song has
 // already played to its end (it ended inside the long break of the song

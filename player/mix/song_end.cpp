@@ -5,9 +5,9 @@
 
 #include "common/audio_library.h"
 #include "player/mix/deck_preparation.h"
+#include "player/mix/position_syncs.h"
 #include "player/mix/stream_rate.h"
 #include "player/mix/transition_effects.h"
-#include "player/mix/transition_engine.h"
 #include "player/mix/transition_rates.h"
 #include "player/mix/transition_state.h"
 #include "player/on_air/play_log.h"

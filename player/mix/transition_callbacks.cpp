@@ -2,9 +2,9 @@
 #include "player/mix/transition_callbacks.h"
 
 #include "common/audio_library.h"
+#include "player/mix/position_syncs.h"
 #include "player/mix/stream_rate.h"
 #include "player/mix/transition_effects.h"
-#include "player/mix/transition_engine.h"
 #include "player/mix/transition_rates.h"
 #include "player/mix/transition_state.h"
 #include "player/program/player_state.h"

@@ -16,7 +16,6 @@
 
 #include "common/audio_library.h"
 #include "common/time_text.h"
-#include "player/mix/deck_preparation.h"
 #include "player/mix/song_end.h"
 #include "player/mix/stream_rate.h"
 #include "player/mix/transition_callbacks.h"
@@ -45,11 +44,6 @@ void StoreSlot(int slot, HSYNC handle) {
 }
 
 }  // namespace
-
-QWORD SongBytes(uint32_t stream, double seconds) {
-  if (!(seconds > 0)) seconds = 0;
-  return BASS_ChannelSeconds2Bytes(stream, seconds);
-}
 
 double PrerollTime(const SongRecord& current, double prefix, bool skipArmed) {
   double at = current.breakstart - prefix;

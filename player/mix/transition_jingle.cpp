@@ -12,9 +12,8 @@
 #include "common/sql_text.h"
 #include "common/time_text.h"
 #include "platform/os/sqlite_db.h"
-#include "player/mix/deck_preparation.h"
+#include "player/mix/position_syncs.h"
 #include "player/mix/transition_callbacks.h"
-#include "player/mix/transition_engine.h"
 #include "player/mix/transition_state.h"
 #include "player/program/player_state.h"
 

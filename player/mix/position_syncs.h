@@ -1,0 +1,36 @@
+// What every position callback of the mix shares: the slots that keep them,
+// their sync type, a song's time as a byte position of its stream, the flags
+// of a stream plugged into the mixer, and whether a mixer is a decoding one,
+// whose callbacks then run on the thread that pulls it. The transition engine
+// arms the callbacks; the callbacks, the jingle and the song end use these
+// without including the engine that arms them.
+#pragma once
+#include <cstdint>
+
+#include "platform/audio/audio_api.h"
+
+// SyncSlots indexes. A slot is overwritten when re-armed and never cleared.
+enum SyncSlot : int {
+  kSlotBeatStep = 0,      // the re-armed beat step
+  kSlotPreroll = 1,
+  kSlotFirstBeatStep = 2,
+  kSlotBreakMute = 4,
+  kSlotSongEnd = 6,
+  kSlotMixPoint = 12,
+  kSlotJingleStart = 14,
+  kSlotBeatFilterEnd = 16,
+  kSlotSkip = 18,
+};
+
+// Sync type of every callback: at mix time, at a byte position.
+inline constexpr DWORD kPositionSyncType = BASS_SYNC_MIXTIME | BASS_SYNC_POS;
+// Flags of a stream plugged by the engine: no fade-in, freed when unplugged.
+inline constexpr DWORD kPluggedSourceFlags = BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE;
+
+// SongBytes: `seconds` of `stream`'s song as a byte position (whole frames at
+// the stream's own rate); a time before the file start gives 0.
+QWORD SongBytes(uint32_t stream, double seconds);
+
+// IsDecodingMixer: `mixer` is pulled by a thread of its own (render, tests)
+// rather than played on the output device.
+bool IsDecodingMixer(uint32_t mixer);
