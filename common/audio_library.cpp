@@ -1,7 +1,8 @@
 #include "common/audio_library.h"
 
-#include <atomic>
 #include <string>
+
+#include "common/program_support.h"
 
 #define ORVELLO_AUDIO_ENTRY_DEF(name) name##_Proc* name = nullptr;
 ORVELLO_AUDIO_CORE_NAMES(ORVELLO_AUDIO_ENTRY_DEF)
@@ -11,11 +12,7 @@ ORVELLO_AUDIO_EFFECTS_NAMES(ORVELLO_AUDIO_ENTRY_DEF)
 ORVELLO_AUDIO_TAGS_NAMES(ORVELLO_AUDIO_ENTRY_DEF)
 #undef ORVELLO_AUDIO_ENTRY_DEF
 
-thread_local LibrarySlotTable LibrarySlots;
-
 namespace {
-
-std::atomic<LibraryProgram> g_program{LibraryProgram::Player};
 
 enum class Lib { Core, Mixer, Encoder, Effects, Tags };
 
@@ -66,8 +63,8 @@ bool VersionAccepted(DWORD version, DWORD minimum) {
 
 }  // namespace
 
-void SetLibraryProgram(LibraryProgram program) { g_program.store(program); }
-LibraryProgram CurrentLibraryProgram() { return g_program.load(); }
+void SetLibraryProgram(LibraryProgram program) { ProgramSupport.libraryProgram.store(program); }
+LibraryProgram CurrentLibraryProgram() { return ProgramSupport.libraryProgram.load(); }
 
 int LoadBassLibrary(std::string_view path) {
   os::SharedLibrary* lib = OpenIntoSlot(Lib::Core, path);

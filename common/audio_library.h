@@ -25,10 +25,12 @@ LibraryProgram CurrentLibraryProgram();
 //   collection: 0 bass.dll,    1 tags.dll, 2 bass_fx.dll
 //   jingles:    0 bass.dll
 // A slot that never held a library, or whose library was closed, is not open.
+// Loading and closing run on the GUI thread only, so the slots are the
+// program's (a member of its support state, common/program_support.h).
 struct LibrarySlotTable {
   std::array<os::SharedLibrary, 4> slot;
 };
-extern thread_local LibrarySlotTable LibrarySlots;
+extern LibrarySlotTable& LibrarySlots;
 
 // Loaders: `path` is the full system path of the library file (the program
 // folder followed by "un4seen\bass.dll" and so on). Each returns 1 when the

@@ -7,8 +7,6 @@
 #include "platform/os/process.h"
 #include "platform/os/text_lines.h"
 
-PathConfigRecord PathConfig;
-
 namespace {
 
 std::string_view TrimSpaces(std::string_view s) {
