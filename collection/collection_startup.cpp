@@ -78,14 +78,14 @@ void SelectLastItem() {
 }  // namespace
 
 StartOutcome StartCollection(std::string_view appFolder, AudioStart audio) {
-  // 1-4: scaling layer, path defaults, the data folder and the settings file.
+  // 1-4: the editor's state at its start-up values (NewRecordMode on,
+  // ListReady off), scaling layer, path defaults, the data folder and the
+  // settings file.
   ResetCollectionState();
   CollectionProgramFolder = std::string(appFolder);
   const std::string& app = CollectionProgramFolder;
   editor::PrepareEditorFolder(app);
-  // 5-8: state, scale factors, configuration and the music root.
-  NewRecordMode = true;
-  ListReady = false;
+  // 5-8: scale factors, configuration and the music root.
   editor::ScaleAndReadConfig(app);
   if (PathConfig.MusicPath.empty() || !os::IsFolder(PathConfig.MusicPath)) return StartOutcome::kMusicPathMissing;
 

@@ -34,6 +34,8 @@ bool LoadAudioEngine(const std::string& app) {
   BASS_SetVolume(90.0f);
   return true;
 }
+  // The editor's state at its start-up values (NewRecordMode on, ListReady
+  // off); the view's (selectDragging off) follows when the window embeds it.
 
 }  // namespace
 
@@ -42,9 +44,6 @@ StartOutcome StartJingles(std::string_view appFolder, AudioStart audio) {
   JinglesProgramFolder = std::string(appFolder);
   const std::string& app = JinglesProgramFolder;
   editor::PrepareEditorFolder(app);
-  NewRecordMode = true;
-  ListReady = false;
-  WaveView.selectDragging = 0;
   editor::ScaleAndReadConfig(app);
   if (PathConfig.JinglesPath.empty() || !os::IsFolder(PathConfig.JinglesPath))
     return StartOutcome::kJinglesPathMissing;

@@ -20,8 +20,6 @@
 #include "waveview/wave_scale.h"
 #include "waveview/wave_view_state.h"
 
-std::int64_t WaveDecodeLimitBytes = std::int64_t{1} << 31;
-
 namespace {
 
 constexpr DWORD kPlayFlags = BASS_UNICODE | BASS_STREAM_PRESCAN;                        // 0x80020000

@@ -4,13 +4,12 @@
 #include <cstdint>
 
 #include "platform/audio/audio_api.h"
+#include "waveview/wave_view_state.h"
 
 // kWavHeaderSamples: the decoded copy begins with a 44-byte WAV header, 22 samples long.
 inline constexpr std::size_t kWavHeaderSamples = 22;
 
-// WaveDecodeLimitBytes: the largest decoded copy the view keeps (16-bit stereo bytes);
-// a longer file shows the placeholder and a box. Two GiB, over three hours at 44.1 kHz.
-extern std::int64_t WaveDecodeLimitBytes;
+// The largest decoded copy the view keeps is WaveDecodeLimitBytes (wave_view_state.h).
 
 // LoadWaveform: loads the file named in the File field and shows all of it; the editor
 // has reset the seven labels (the path is the one the field shows, FormPath). A missing

@@ -8,12 +8,7 @@
 #include "platform/gui/gui.h"
 #include "waveview/wave_scale.h"
 
-WaveViewState WaveView;
-WaveViewHost WaveHost;
-
-namespace {
-int scaleBinding = -1;
-}
+SharedEditorState SharedEditor;
 
 void ResetWaveView() {
   if (WaveView.decodeStream != 0 && BASS_StreamFree) BASS_StreamFree(WaveView.decodeStream);
@@ -27,8 +22,8 @@ void ResetWaveView() {
 void AttachWaveView(const WaveViewHost& host) {
   ResetWaveView();
   WaveHost = host;
-  if (scaleBinding >= 0) gui::UnbindEvent(scaleBinding);
-  scaleBinding = gui::BindEvent(EventWaveformScale, ApplyScaleChange, host.window);
+  if (SharedEditor.scaleBinding >= 0) gui::UnbindEvent(SharedEditor.scaleBinding);
+  SharedEditor.scaleBinding = gui::BindEvent(EventWaveformScale, ApplyScaleChange, host.window);
 }
 
 void EditorRedrawMarkers(int baseImage) {
