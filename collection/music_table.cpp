@@ -1,7 +1,9 @@
 #include "collection/music_table.h"
 
+#include <cassert>
 #include <span>
 
+#include "common/gui_thread.h"
 #include "platform/os/new_database.h"
 
 namespace {
@@ -18,6 +20,7 @@ constexpr std::string_view kAddColumns[] = {
 }  // namespace
 
 bool CreateMusicDatabase(std::string_view path) {
+  assert(OnGuiThread());
   return os::CreateDatabaseFile(path, {kCreateMusicTableSql, kCreateMusicBpmIndexSql});
 }
 

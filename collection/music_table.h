@@ -43,7 +43,8 @@ inline constexpr int kMusicColumnCount = 38;
 // CreateMusicDatabase: when nothing exists at the system path `path`, creates
 // the database file with the `music` table and its BPM index. Returns true
 // when it created the file. An existing file, whatever it holds, is left
-// untouched (false); a failure leaves no file behind (false).
+// untouched (false); a failure leaves no file behind (false). GUI thread
+// only (asserted).
 bool CreateMusicDatabase(std::string_view path);
 
 // MusicTableColumnCount: the result columns of "SELECT * FROM music LIMIT 1",

@@ -20,7 +20,8 @@ inline constexpr std::string_view kDatabaseLockedText = "The database is locked 
 // OpenEditorDatabase: opens the existing database file at `path` for reading
 // and writing as `db`, waiting EditorBusyWait for locks and with the song
 // database's page cache (unless another program holds a lock right then).
-// False when it does not open.
+// False when it does not open. GUI thread only (asserted), like every use of
+// the connection afterwards.
 bool OpenEditorDatabase(os::SqliteDb& db, std::string_view path);
 
 // FailureText: `text`, the box text of a statement of `db` that just failed,

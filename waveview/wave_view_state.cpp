@@ -6,13 +6,14 @@
 #include "common/audio_library.h"
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
+#include "waveview/audio_stream.h"
 #include "waveview/wave_scale.h"
 
 SharedEditorState SharedEditor;
 
 void ResetWaveView() {
-  if (WaveView.decodeStream != 0 && BASS_StreamFree) BASS_StreamFree(WaveView.decodeStream);
-  if (WaveView.playStream != 0 && BASS_StreamFree) BASS_StreamFree(WaveView.playStream);
+  FreeStream(WaveView.decodeStream);
+  FreeStream(WaveView.playStream);
   const std::int64_t w = WaveView.canvasWidth, h = WaveView.canvasHeight;
   WaveView = WaveViewState{};
   WaveView.canvasWidth = w;
