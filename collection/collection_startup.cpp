@@ -42,11 +42,10 @@ bool LoadAudioEngine(const std::string& app) {
   if (LoadBassLibrary(audio + "bass.dll") == 0 || LoadTagsLibrary(audio + "tags.dll") == 0 ||
       LoadBassFxLibrary(audio + "bass_fx.dll") == 0)
     return false;
-  if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) return false;
-  BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 5);
-  BASS_SetVolume(90.0f);
-  TAGS_GetVersion();
-  BASS_FX_GetVersion();
+  if (!editor::StartEditorAudio()) return false;
+  // Both add-ons answered their version to the loaders, which accept any.
+  (void)TAGS_GetVersion();
+  (void)BASS_FX_GetVersion();
   return true;
 }
 
@@ -187,10 +186,7 @@ void CloseCollection(AudioStart audio) {
     os::WritePreferenceLong("LastItem", gui::GetGadgetState(kRecordList));
     os::ClosePreferences();
   }
-  if (audio == AudioStart::kLoad) {
-    BASS_Free();
-    CloseLibrarySlot0();
-  }
+  if (audio == AudioStart::kLoad) editor::StopEditorAudio();
 }
 
 int CollectionMain() {

@@ -28,11 +28,7 @@ namespace {
 
 bool LoadAudioEngine(const std::string& app) {
   SetLibraryProgram(LibraryProgram::Jingles);
-  if (LoadBassLibrary(app + "un4seen\\bass.dll") == 0) return false;
-  if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) return false;
-  BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 5);
-  BASS_SetVolume(90.0f);
-  return true;
+  return LoadBassLibrary(app + "un4seen\\bass.dll") != 0 && editor::StartEditorAudio();
 }
   // The editor's state at its start-up values (NewRecordMode on, ListReady
   // off); the view's (selectDragging off) follows when the window embeds it.
@@ -40,6 +36,8 @@ bool LoadAudioEngine(const std::string& app) {
 }  // namespace
 
 StartOutcome StartJingles(std::string_view appFolder, AudioStart audio) {
+  // The editor's state at its start-up values (NewRecordMode on, ListReady
+  // off); the view's (selectDragging off) follows when the window embeds it.
   ResetJinglesState();
   JinglesProgramFolder = std::string(appFolder);
   const std::string& app = JinglesProgramFolder;
@@ -110,8 +108,7 @@ void CloseJingles(AudioStart audio) {
   JinglesDb().Close();
   if (audio == AudioStart::kLoad) {
     ResetWaveView();
-    BASS_Free();
-    CloseLibrarySlot0();
+    editor::StopEditorAudio();
   }
 }
 

@@ -64,7 +64,9 @@ bool DecodeWholeFile(std::int64_t bytes) {
     return false;
   }
   BASS_CHANNELINFO info{};
-  BASS_ChannelGetInfo(WaveView.decodeStream, &info);
+  // Opened just now, so known to the engine; were it refused, the header's rate of 0
+  // would only keep the copy from opening as a stream, and the import reads the file.
+  (void)BASS_ChannelGetInfo(WaveView.decodeStream, &info);
   PutWavHeader(reinterpret_cast<unsigned char*>(file.get()), info.freq, static_cast<std::uint32_t>(bytes));
   std::int16_t* const block = file.get() + kWavHeaderSamples;
   const std::int64_t frames = bytes / 4;
