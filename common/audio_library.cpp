@@ -1,7 +1,9 @@
 #include "common/audio_library.h"
 
+#include <cassert>
 #include <string>
 
+#include "common/gui_thread.h"
 #include "common/program_support.h"
 
 #define ORVELLO_AUDIO_ENTRY_DEF(name) name##_Proc* name = nullptr;
@@ -50,6 +52,7 @@ void Fetch(const os::SharedLibrary& lib, const char* name, Proc*& entry) {
 // OpenIntoSlot: steps 1 and 2 of every loader. Returns the slot's library when
 // it was not open before and the file opened, else nullptr.
 os::SharedLibrary* OpenIntoSlot(Lib lib, std::string_view path) {
+  assert(OnGuiThread());
   os::SharedLibrary& slot = LibrarySlots.slot[SlotOf(lib)];
   if (slot.IsOpen()) return nullptr;
   if (!slot.Open(path)) return nullptr;
@@ -136,7 +139,17 @@ int LoadTagsLibrary(std::string_view path) {
   return 1;
 }
 
-int CloseLibrarySlot0() { LibrarySlots.slot[0].Close(); return 0; }
-int CloseLibrarySlot1() { LibrarySlots.slot[1].Close(); return 0; }
-int CloseLibrarySlot2() { LibrarySlots.slot[2].Close(); return 0; }
-int CloseLibrarySlot3() { LibrarySlots.slot[3].Close(); return 0; }
+namespace {
+
+int CloseSlot(std::size_t slot) {
+  assert(OnGuiThread());
+  LibrarySlots.slot[slot].Close();
+  return 0;
+}
+
+}  // namespace
+
+int CloseLibrarySlot0() { return CloseSlot(0); }
+int CloseLibrarySlot1() { return CloseSlot(1); }
+int CloseLibrarySlot2() { return CloseSlot(2); }
+int CloseLibrarySlot3() { return CloseSlot(3); }

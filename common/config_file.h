@@ -26,7 +26,8 @@ struct PathConfigRecord {
 };
 
 // PathConfig: set at start-up on the GUI thread (ResetPathConfig, then
-// ReadOrCreateConfig) before any other thread starts; read-only afterwards.
+// ReadOrCreateConfig, both asserting it) before any other thread starts;
+// read-only afterwards.
 // A member of the program's support state (common/program_support.h).
 extern PathConfigRecord& PathConfig;
 

@@ -8,6 +8,10 @@
 // registries grow with every window and control; libraries are closed at the
 // end). Other threads only read PathConfig, which stays as start-up left it.
 //
+// Outside it stay the engine's function entries (audio_library.h): process-wide
+// by nature, written by the loaders before any other thread starts and read by
+// every thread afterwards.
+//
 // The routines reach each part under the name it has always had (PathConfig,
 // LibrarySlots, ScaleFactors, WindowRegistry, GadgetRegistry, ScaledFonts):
 // references to the members, declared beside the routines that use them.

@@ -1,8 +1,10 @@
 // The UI scaling layer over the GUI layer's numbered windows and gadgets.
 #include "common/ui_scaling.h"
 
+#include <cassert>
 #include <cmath>
 
+#include "common/gui_thread.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/gadgets.h"
 #include "platform/gui/images.h"
@@ -109,6 +111,7 @@ void LoadScaledFonts() {
 std::int64_t OpenScaledWindow(std::string_view name, int number, int x, int y, int width,
                               int height, std::string_view title, unsigned flags,
                               gui::Handle parent) {
+  assert(OnGuiThread());
   const std::int64_t sx = x == kUnchanged ? x : Scaled(x, ScaleFactors.window.x);
   const std::int64_t sy = y == kUnchanged ? y : Scaled(y, ScaleFactors.window.y);
   const std::int64_t sw = Scaled(width, ScaleFactors.window.width);
@@ -132,6 +135,7 @@ std::int64_t CreateScaledGadget(int kind, std::string_view name, int number, int
                                 int width, int height, std::string_view text,
                                 std::int64_t p1, std::int64_t p2, std::int64_t p3,
                                 unsigned flags) {
+  assert(OnGuiThread());
   const gui::Kind k = KindOf(kind);
   if (k == gui::Kind::kNone) return 0;
   const std::int64_t sx = Scaled(x, ScaleFactors.gadget.x);

@@ -5,7 +5,8 @@
 //
 // Invariants: the registries only grow (an entry is reset when its number is registered
 // again); every resize is computed from the registered creation-time geometry, so repeated
-// size events never accumulate rounding error. GUI thread only.
+// size events never accumulate rounding error. GUI thread only (asserted where windows and
+// controls are registered).
 #pragma once
 #include <array>
 #include <cstdint>
