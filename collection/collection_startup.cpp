@@ -100,8 +100,11 @@ StartOutcome StartCollection(std::string_view appFolder, AudioStart audio) {
 
   // 13-14: the song database, created when missing, and its migration.
   const std::string database = app + ToBackslashes("data/database.sqlite");
+  // Whether the file was made here does not matter: the open takes what is
+  // there. A database that does not open leaves the list empty, and every
+  // statement run on it later fails as on a damaged file.
   if (!os::Exists(database)) CreateMusicDatabase(database);
-  editor::OpenEditorDatabase(EditorDb(), database);
+  (void)editor::OpenEditorDatabase(EditorDb(), database);
   // A lock that another program holds stops the reading at the first
   // statement it fails: the window opens after one wait, with an empty list
   // and a box that says why.

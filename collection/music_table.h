@@ -58,4 +58,4 @@ int MusicTableColumnCount(const os::SqliteDb& db);
 // exactly as it was, never half-migrated. A table of any other column count
 // (or none) is not touched. Returns true when the table now has 38 columns
 // and its index; running it again changes nothing more.
-bool MigrateMusicTable(os::SqliteDb& db);
+[[nodiscard]] bool MigrateMusicTable(os::SqliteDb& db);

@@ -30,8 +30,6 @@ bool LoadAudioEngine(const std::string& app) {
   SetLibraryProgram(LibraryProgram::Jingles);
   return LoadBassLibrary(app + "un4seen\\bass.dll") != 0 && editor::StartEditorAudio();
 }
-  // The editor's state at its start-up values (NewRecordMode on, ListReady
-  // off); the view's (selectDragging off) follows when the window embeds it.
 
 }  // namespace
 
@@ -53,8 +51,11 @@ StartOutcome StartJingles(std::string_view appFolder, AudioStart audio) {
   if (audio == AudioStart::kLoad && !LoadAudioEngine(app)) return StartOutcome::kSoundSystemFailed;
 
   const std::string database = app + ToBackslashes("data/jingles.sqlite");
+  // Whether the file was made here does not matter: the open takes what is
+  // there. A database that does not open leaves the list empty, and every
+  // statement run on it later fails as on a damaged file.
   if (!os::Exists(database)) CreateJinglesDatabase(database);
-  editor::OpenEditorDatabase(JinglesDb(), database);
+  (void)editor::OpenEditorDatabase(JinglesDb(), database);
 
   // A list that a lock held by another program keeps from being read stays
   // empty, and a box says why.

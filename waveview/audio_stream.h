@@ -9,12 +9,12 @@
 
 // OpenFileStream: a stream of the file at the system path `path` with the
 // engine's `flags`; 0 when the engine cannot open it. GUI thread (asserted).
-HSTREAM OpenFileStream(const std::string& path, DWORD flags);
+[[nodiscard]] HSTREAM OpenFileStream(const std::string& path, DWORD flags);
 
 // OpenMemoryStream: a stream of the `bytes` bytes of a file held at `data`,
 // which must outlive it; 0 when the engine cannot read it. GUI thread
 // (asserted).
-HSTREAM OpenMemoryStream(const void* data, QWORD bytes, DWORD flags);
+[[nodiscard]] HSTREAM OpenMemoryStream(const void* data, QWORD bytes, DWORD flags);
 
 // FreeStream: frees `stream` when it holds one (and an engine is loaded), then
 // sets it to 0.

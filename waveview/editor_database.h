@@ -22,7 +22,7 @@ inline constexpr std::string_view kDatabaseLockedText = "The database is locked 
 // database's page cache (unless another program holds a lock right then).
 // False when it does not open. GUI thread only (asserted), like every use of
 // the connection afterwards.
-bool OpenEditorDatabase(os::SqliteDb& db, std::string_view path);
+[[nodiscard]] bool OpenEditorDatabase(os::SqliteDb& db, std::string_view path);
 
 // FailureText: `text`, the box text of a statement of `db` that just failed,
 // followed by the line kDatabaseLockedText when a lock held by another

@@ -21,7 +21,7 @@ void ScaleAndReadConfig(const std::string& app);
 // StartEditorAudio: the audio output, once the editor's libraries are loaded:
 // the default device at 44100 Hz, updated every 5 ms, and the volume the
 // editors ask for. False when the output does not start.
-bool StartEditorAudio();
+[[nodiscard]] bool StartEditorAudio();
 
 // StopEditorAudio: the audio output freed and the core library (slot 0)
 // closed, at the end of a run whose StartEditorAudio succeeded.

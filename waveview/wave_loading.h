@@ -30,12 +30,12 @@ const std::int16_t* WaveSamples();
 // OpenDecodedCopyStream: a decoding stream of the decoded copy itself (the WAV file it
 // forms in memory): the loaded file's samples, frame for frame, without decoding the file
 // again. The caller frees it before the next load; 0 when nothing is loaded.
-HSTREAM OpenDecodedCopyStream();
+[[nodiscard]] HSTREAM OpenDecodedCopyStream();
 
 // OpenPreviewStream: the preview's playing stream of the loaded file, opened
 // at the first preview after a load (the load itself opens the file once).
 // False when no file is loaded or the file no longer opens.
-bool OpenPreviewStream();
+[[nodiscard]] bool OpenPreviewStream();
 
 // ShowViewRange: the view decode: the viewBytes bytes from byte position b, taken from
 // the decoded copy (bytes past its end read as silence), computed on the canvas's
