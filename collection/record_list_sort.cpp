@@ -169,10 +169,7 @@ void SortRecordRows(RecordRowList& rows, int column) {
   std::string block;
   for (size_t r = 0; r < rows.size(); ++r) {
     RecordRow& row = *rows[r];
-    if (!row.sortedYearCell) {
-      row.cells[kYearColumn] = SortedYearCell(row);
-      row.sortedYearCell = true;
-    }
+    ShowSortedYearCell(row);
     entries.push_back(EntryOf(row, column, static_cast<uint32_t>(r), block));
   }
   assert(block.size() <= UINT32_MAX);
