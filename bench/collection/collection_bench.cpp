@@ -12,6 +12,8 @@
 //   the list holds sorted in memory. Everything runs on the GUI thread with
 //   no pause between, so the time on screen is also the longest stall of the
 //   GUI thread (target 100 ms to the screen, no stall over 50 ms).
+// - the first sort after start-up, which also gives every year cell the form a
+//   sort shows (no stall over 50 ms either).
 // ORVELLO_BENCH_BRIEF=1 runs each once (the sort by three columns).
 #include <benchmark/benchmark.h>
 
@@ -221,6 +223,34 @@ void BM_SortToScreen(benchmark::State& state) {
   state.SetLabel(std::string(collection::kOrderItems[item]) + " (medians; time = after)");
 }
 
+// The first sort after start-up, the one that also turns every year cell into the
+// form a sort shows: from the user's choice to the sorted list on screen, by Genre
+// (a column of few values, so of many equal ones).
+void BM_FirstSortToScreen(benchmark::State& state) {
+  const std::string app = Folder();
+  std::vector<double> ms;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (collection::StartCollection(app, collection::AudioStart::kSkip) != collection::StartOutcome::kRunning) {
+      state.SkipWithError("start-up failed");
+      break;
+    }
+    Idle();
+    UserChoosesOrder(7);
+    state.ResumeTiming();
+    const Clock::time_point start = Clock::now();
+    if (gui::WaitEvent() != gui::kEventGadget) state.SkipWithError("no event");
+    collection::HandleCollectionEvent(gui::kEventGadget);
+    PaintList();
+    ms.push_back(MsSince(start));
+    state.SetIterationTime(ms.back() / 1000);
+    state.PauseTiming();
+    StopEditor();
+    state.ResumeTiming();
+  }
+  if (!ms.empty()) state.counters["max_ms"] = *std::max_element(ms.begin(), ms.end());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,6 +260,11 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("CollectionStartupToIdleWindow/100000", BM_StartupToIdleWindow)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(brief ? 1 : 3);
+  benchmark::RegisterBenchmark("CollectionFirstSortToScreen/100000", BM_FirstSortToScreen)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(brief ? 1 : 5);
+  // Before the benchmarks that keep one editor running.
   benchmark::RegisterBenchmark("CollectionFindWithoutMatch/100000", BM_FindWithoutMatch)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(brief ? 1 : 10);
