@@ -4,6 +4,7 @@
 #include "waveview/wave_columns.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #ifdef __SSE2__
@@ -40,6 +41,25 @@ bool HasAvx2() {
   return has;
 }
 
+#endif
+
+// The widest loop allowed; atomic, as a comparison may set it while another thread
+// computes columns.
+std::atomic<WaveSimd> SimdLimit{WaveSimd::kAvx2};
+
+// WidestOnThisProcessor: the widest loop this build and processor run.
+WaveSimd WidestOnThisProcessor() {
+#ifdef ORVELLO_WAVE_AVX2
+  if (HasAvx2()) return WaveSimd::kAvx2;
+#endif
+#ifdef __SSE2__
+  return WaveSimd::kSse2;
+#else
+  return WaveSimd::kScalar;
+#endif
+}
+
+#ifdef ORVELLO_WAVE_AVX2
 // Pair: a running level of each channel as one L R lane pair.
 int PairOf(std::int32_t l, std::int32_t r) {
   return static_cast<int>(static_cast<std::uint16_t>(l) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(r)) << 16));
@@ -47,6 +67,10 @@ int PairOf(std::int32_t l, std::int32_t r) {
 #endif
 
 }  // namespace
+
+void LimitWaveSimd(WaveSimd widest) { SimdLimit.store(widest, std::memory_order_relaxed); }
+
+WaveSimd WaveSimdInUse() { return std::min(SimdLimit.load(std::memory_order_relaxed), WidestOnThisProcessor()); }
 
 std::int64_t ColumnCountFor(std::int64_t frames, std::int64_t framesPerColumn) {
   return frames / framesPerColumn + 1;
@@ -67,11 +91,12 @@ struct Accumulator {
   // widened to 64 at once), then the frames left.
   void AddFrames(const std::int16_t* p, std::int64_t n) {
     std::int64_t i = 0;
+    [[maybe_unused]] const WaveSimd simd = WaveSimdInUse();
 #ifdef ORVELLO_WAVE_AVX2
-    if (n >= 8 && HasAvx2()) i = AddFramesAvx2(p, n);
+    if (n >= 8 && simd == WaveSimd::kAvx2) i = AddFramesAvx2(p, n);
 #endif
 #ifdef __SSE2__
-    if (n - i >= 4) {
+    if (n - i >= 4 && simd != WaveSimd::kScalar) {
       __m128i vmin = _mm_setr_epi16(Short(minL), Short(minR), Short(minL), Short(minR), Short(minL), Short(minR),
                                     Short(minL), Short(minR));
       __m128i vmax = _mm_setr_epi16(Short(maxL), Short(maxR), Short(maxL), Short(maxR), Short(maxL), Short(maxR),
