@@ -75,6 +75,8 @@ struct SortEntry {
 };
 
 constexpr uint32_t kKeyBytes = 16;
+// How many rows ahead of the one whose entry is made its memory is fetched.
+constexpr size_t kPrefetchAhead = 12;
 
 // OrderedBits: a double's bits as an unsigned number in the double's order
 // (-0 as +0, since the two are equal values).
@@ -168,6 +170,15 @@ void SortRecordRows(RecordRowList& rows, int column) {
   entries.reserve(rows.size());
   std::string block;
   for (size_t r = 0; r < rows.size(); ++r) {
+    // The rows lie apart in memory: the lines read of a row some way ahead are
+    // asked for now, so their misses overlap instead of following each other.
+    if (r + kPrefetchAhead < rows.size()) {
+      const RecordRow* ahead = rows[r + kPrefetchAhead].get();
+      __builtin_prefetch(&ahead->stored[static_cast<size_t>(column)]);
+      __builtin_prefetch(&ahead->stored[kIdColumn]);
+      __builtin_prefetch(&ahead->cells[static_cast<size_t>(column)]);
+      __builtin_prefetch(&ahead->sortedYearCell);
+    }
     RecordRow& row = *rows[r];
     ShowSortedYearCell(row);
     entries.push_back(EntryOf(row, column, static_cast<uint32_t>(r), block));
