@@ -130,12 +130,7 @@ struct Accumulator {
       _mm_store_si128(reinterpret_cast<__m128i*>(mn), vmin);
       _mm_store_si128(reinterpret_cast<__m128i*>(mx), vmax);
       _mm_store_si128(reinterpret_cast<__m128i*>(q), sq64);
-      for (int k = 0; k < 8; k += 2) {
-        minL = std::min<std::int32_t>(minL, mn[k]);
-        minR = std::min<std::int32_t>(minR, mn[k + 1]);
-        maxL = std::max<std::int32_t>(maxL, mx[k]);
-        maxR = std::max<std::int32_t>(maxR, mx[k + 1]);
-      }
+      FoldLanes(mn, mx, 8);
       sqL += q[0];
       sqR += q[1];
     }
@@ -191,17 +186,23 @@ struct Accumulator {
     _mm256_store_si256(reinterpret_cast<__m256i*>(mn), vmin);
     _mm256_store_si256(reinterpret_cast<__m256i*>(mx), vmax);
     _mm256_store_si256(reinterpret_cast<__m256i*>(q), sq64);
-    for (int k = 0; k < 16; k += 2) {
-      minL = std::min<std::int32_t>(minL, mn[k]);
-      minR = std::min<std::int32_t>(minR, mn[k + 1]);
-      maxL = std::max<std::int32_t>(maxL, mx[k]);
-      maxR = std::max<std::int32_t>(maxR, mx[k + 1]);
-    }
+    FoldLanes(mn, mx, 16);
     sqL += q[0] + q[2];
     sqR += q[1] + q[3];
     return i;
   }
 #endif
+
+  // FoldLanes: the packed minima and maxima of a vector loop, `lanes` lanes of L R
+  // pairs, into the running levels.
+  void FoldLanes(const std::int16_t* mn, const std::int16_t* mx, int lanes) {
+    for (int k = 0; k < lanes; k += 2) {
+      minL = std::min<std::int32_t>(minL, mn[k]);
+      minR = std::min<std::int32_t>(minR, mn[k + 1]);
+      maxL = std::max<std::int32_t>(maxL, mx[k]);
+      maxR = std::max<std::int32_t>(maxR, mx[k + 1]);
+    }
+  }
 
   void AddBlock(const WaveBlock& b) {
     minL = std::min<std::int32_t>(minL, b.minL);
