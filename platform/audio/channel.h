@@ -52,7 +52,14 @@ struct Channel {
 };
 
 struct Stream final : Channel {
+  // The decoder, set before the stream is registered. Decoding is slow work
+  // (a file read, MPEG frames): it runs without the engine lock, so
+  // `decoder` and `decoder_at` are guarded by `decoder_mutex` alone, which
+  // is never held together with the engine lock.
   std::unique_ptr<Decoder> decoder;
+  std::mutex decoder_mutex;
+  std::int64_t decoder_at = -1;     // frame the decoder's next Read gives; -1 unknown
+  std::uint64_t decoder_seeks = 0;  // `seeks` as the decoder last followed it
   std::string filename;
   // A stream of a file in memory: the caller's block, kept by the caller while
   // the stream lives (filename is then empty).
@@ -76,8 +83,13 @@ struct Stream final : Channel {
   // Decoded frames [window_start, window_start + window.size() / 2) around pos.
   std::vector<float> window;
   std::int64_t window_start = 0;
-  std::int64_t decoded_to = 0;  // the decoder's read position
+  // The file frame the window's decoded frames reach: where decoding goes on
+  // (the decoder is moved there when it stands elsewhere, as after a seek).
+  std::int64_t decoded_to = 0;
   bool decoder_exhausted = false;  // the decoder gave fewer frames than `length`
+  // Seeks so far (SeekSource): after each the decoder seeks again before it
+  // reads on, as if moved at once.
+  std::uint64_t seeks = 0;
 
   // The jumps in its position that a playing mixer rendered and its device has yet to
   // play (heard_position.h): from output frame `at` of `mixer` on, the stream plays

@@ -105,6 +105,22 @@ void ApplyEffects(Channel& c, int rate, float* data, std::int64_t frames) {
   }
 }
 
+// DecodeSources: fills every source's window with what the next `frames`
+// output frames read, decoding without the engine lock. Whether it had to
+// decode (and so let the lock go).
+bool DecodeSources(Mixer& m, std::int64_t frames, EngineLock& lk) {
+  bool decoded = false;
+  for (size_t i = 0; i < m.sources.size(); ++i) {
+    if (!NeedsDecoding(*m.sources[i], LastFrameRead(*m.sources[i], m, frames))) continue;
+    // Kept alive while the lock is let go: another thread may unplug it.
+    const std::shared_ptr<Stream> s = m.sources[i];
+    DecodeAhead(s, LastFrameRead(*s, m, frames), lk);
+    decoded = true;
+    if (m.freed) break;
+  }
+  return decoded;
+}
+
 }  // namespace
 
 void UnplugSource(Stream& s, bool allow_autofree) {
@@ -199,6 +215,9 @@ std::int64_t RenderMixer(Mixer& m, float* out, std::int64_t frames, EngineLock& 
       for (const Sync& y : s.syncs)
         if (y.frame > s.pos) n = std::min(n, FramesUntil(s, m, y.frame));
     }
+    // The block's frames are decoded first, without the engine lock; what
+    // changed meanwhile (syncs due, sources gone, a seek) is looked at again.
+    if (DecodeSources(m, n, lk)) continue;
     float* dst = out + 2 * done;
     std::memset(dst, 0, size_t(n) * 2 * sizeof(float));
     if (m.scratch.size() < size_t(2 * n)) m.scratch.resize(size_t(2 * kBlock));

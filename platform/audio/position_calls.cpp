@@ -184,7 +184,9 @@ DWORD ChannelGetData(DWORD handle, void* buffer, DWORD length) {
   const std::int64_t want = std::int64_t(length / DWORD(fb));
   auto* out = static_cast<unsigned char*>(buffer);
   if (PlainPull16(*m) && want > 0) {
-    const std::int64_t got = ReadSource16(*m->hidden_for, static_cast<std::int16_t*>(buffer), want);
+    // Kept alive while the decoder runs without the engine lock.
+    const std::shared_ptr<Stream> s = m->sources[0];
+    const std::int64_t got = ReadSource16(s, static_cast<std::int16_t*>(buffer), want, lk);
     m->position += got;
     m->produced += got;
     if (got == 0) {
