@@ -189,6 +189,32 @@ TEST_F(OutputTest, DecodingOnAnotherThreadNeverStarvesThePlayingMixer) {
   }
 }
 
+// A call that holds the engine lock for long (the GUI thread inside the
+// engine while the mixing thread would top up): the device goes on taking
+// what lies in the buffer meanwhile; it waits for no engine call.
+TEST_F(OutputTest, DeviceTakesTheBufferWhileTheEngineLockIsHeld) {
+  std::string f = Wav("tone.wav", Tone(440.0, 44100, 5 * 44100, 0.3f));
+  HSTREAM mixer = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
+  ASSERT_TRUE(ae::MixerStreamAddChannel(mixer, Open(f, kDeckFlags), BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE));
+  ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
+  ASSERT_TRUE(WaitFor([&] { return Buffered(mixer) >= 22050; }, 1000ms));
+  std::shared_ptr<ae::Mixer> m;
+  {
+    ae::EngineLock lk(ae::EngineMutex());
+    m = ae::FindMixer(mixer);
+  }
+  ASSERT_TRUE(m);
+  bool took = false;
+  {
+    ae::EngineLock lk(ae::EngineMutex());
+    const std::int64_t from = ae::TakenFrames(*m);
+    // A quarter of a second: half of what the buffer holds at least.
+    took = WaitFor([&] { return ae::TakenFrames(*m) >= from + 11025; }, 10s);
+  }
+  EXPECT_TRUE(took) << "the device stood still while the engine lock was held";
+  EXPECT_EQ(ae::ChannelIsActive(mixer), BASS_ACTIVE_PLAYING);
+}
+
 // The mixing thread decoding a slow file: calls from other threads (the
 // status tick's positions, the volume, opening the next song) do not wait
 // for it.
