@@ -15,6 +15,7 @@
 #include "player/song_end.h"
 #include "player/transition_engine.h"
 #include "player/transition_hooks.h"
+#include "player/transition_jingle.h"
 #include "player/transition_state.h"
 
 namespace {
@@ -34,7 +35,7 @@ enum class HandOver {
 
 // What the preparation does once it has loaded the next deck.
 enum class AfterLoading {
-  kArm,             // arm the transition
+  kArm,             // arm the transition (and make the jingle ready)
   kLeaveToSongEnd,  // the late song end hands over
   kHandOverNow,     // start the next song at once, then prepare the one after it
   kNothing,         // nothing follows
@@ -285,6 +286,8 @@ void PrepareFollowingDeck() {
       case AfterLoading::kArm:
         ArmSongSyncs();
         g_preparation.Armed(current);
+        // After the arming: a jingle that is slow to open costs only itself.
+        PrepareRowJingle();
         return;
       case AfterLoading::kHandOverNow:
         break;

@@ -1,11 +1,11 @@
 // The deck preparation: the part of the hand-over that touches the database
 // and the disk (selecting the following song, reading its row, opening and
-// pre-scanning its file) runs here, off the mixing thread, so a song end
-// never waits for a query or a slow file.
+// pre-scanning its file, reading and opening the row's jingle) runs here, off
+// the mixing thread, so a song end never waits for a query or a slow file.
 //
 // The song end posts the preparation and returns. A playing mixer has it run
 // on the preparation thread, which arms the new current song's transition as
-// soon as the next deck is loaded. A
+// soon as the next deck is loaded, and then makes the row's jingle ready. A
 // guard at that song's mix point waits for a preparation that is still
 // loading then, but no longer than kMixPointWait, which the output buffer
 // covers. When it is still loading after that (only a database locked for
@@ -36,8 +36,8 @@ inline constexpr std::chrono::milliseconds kMixPointWait{250};
 bool IsDecodingMixer(uint32_t mixer);
 
 // PrepareFollowingDeck: the preparation itself: SelectNextSong(0) and, when
-// the next deck then holds a song, ArmSongSyncs. When the current song can
-// no longer have its
+// the next deck then holds a song, ArmSongSyncs and the row's jingle made
+// ready (PrepareRowJingle). When the current song can no longer have its
 // transition (it has played to its end, or past its mix point before the
 // next deck was ready), the following song comes in without one
 // (StartFollowingSongAtOnce), at once or at the song end as above, and the
