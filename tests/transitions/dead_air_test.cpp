@@ -5,10 +5,9 @@
 // real engine: it never falls silent for 100 ms while a playable song
 // remains, and it ends with the song it should end with.
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -20,6 +19,7 @@
 #include "player/deck_preparation.h"
 #include "player/mix_settings.h"
 #include "player/player_state.h"
+#include "tests/support/held_preparation.h"
 #include "device_capture.h"
 #include "transition_harness.h"
 
@@ -214,15 +214,7 @@ TEST_F(TransitionTest, SongEndWithAPlayedOutIncomingSongWaitsForNothing) {
     bool started = false;
     ASSERT_NO_FATAL_FAILURE(StartOnDiskDevice(capture, started));
     if (!started) GTEST_SKIP() << "SDL has no disk audio driver here";
-    std::mutex m;
-    std::condition_variable cv;
-    bool held = false, released = false;
-    SetDeckPreparationHold([&] {
-      std::unique_lock<std::mutex> lock(m);
-      held = true;
-      cv.notify_all();
-      cv.wait_for(lock, 30s, [&] { return released; });
-    });
+    auto held = std::make_unique<HeldPreparation>();
     PrepareMix(ids, false);
     uint32_t mixer = 0;
     {
@@ -230,24 +222,17 @@ TEST_F(TransitionTest, SongEndWithAPlayedOutIncomingSongWaitsForNothing) {
       mixer = MixerHandle;
     }
     ASSERT_TRUE(BASS_ChannelPlay(mixer, TRUE));
-    {
-      std::unique_lock<std::mutex> lock(m);
-      ASSERT_TRUE(cv.wait_for(lock, 60s, [&] { return held; }));  // the first song's song end
-    }
+    ASSERT_TRUE(held->WaitUntilHeld(60s));  // the first song's song end
     // Held for a second of output played since the song end (twice the
     // buffer ahead of the device), or three seconds.
     const auto played = [mixer] { return BASS_ChannelGetPosition(mixer, BASS_POS_BYTE) / 8; };
     const auto until = std::chrono::steady_clock::now() + 3s;
     while (played() < 44100 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
     const QWORD playedWhileHeld = played();
-    {
-      std::lock_guard<std::mutex> lock(m);
-      released = true;
-      cv.notify_all();
-    }
+    held->Release();
     WaitForDeckPreparation();
     PlayToEnd(mixer);
-    SetDeckPreparationHold({});
+    held.reset();
     int64_t lastRow = 0, lastId = 0;
     {
       auto lock = LockEngine();
