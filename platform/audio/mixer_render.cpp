@@ -177,6 +177,9 @@ void FreeChannelLocked(Channel& c) {
     ForgetEnding(s);
     if (s.own_mixer) {
       s.own_mixer->freed = true;
+      // The mixer may outlive the stream: a thread that let the engine lock
+      // go while decoding for it still holds it, and must not follow it back.
+      s.own_mixer->hidden_for = nullptr;
       s.own_mixer->sources.clear();
       s.own_mixer->ending.clear();
       StopOutput(*s.own_mixer);

@@ -239,6 +239,25 @@ TEST_F(OutputTest, CallsDoNotWaitForTheMixingThreadsDecoding) {
   EXPECT_TRUE(ae::StreamFree(next));
 }
 
+// A stream played directly and freed while the mixing thread decodes it (the
+// collection editor closing a preview of a slow file): the mixing thread
+// comes back to a freed stream and goes on with the other channels.
+TEST_F(OutputTest, StreamFreedWhileTheMixingThreadDecodesIt) {
+  auto gate = std::make_shared<DecoderGate>();
+  HSTREAM slow = ae::StreamCreateDecoder(std::make_unique<GatedDecoder>(gate, 10 * 44100), BASS_SAMPLE_FLOAT);
+  ASSERT_NE(slow, 0u);
+  ASSERT_TRUE(ae::ChannelPlay(slow, FALSE));
+  ASSERT_TRUE(gate->WaitUntilReading());
+  EXPECT_TRUE(ae::StreamFree(slow));
+  gate->Open();
+  std::string f = Wav("tone.wav", Tone(440.0, 44100, 44100, 0.3f));
+  HSTREAM mixer = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
+  ASSERT_TRUE(ae::MixerStreamAddChannel(mixer, Open(f, kDeckFlags), BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE));
+  ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
+  EXPECT_TRUE(WaitFor([&] { return Buffered(mixer) >= 22050; }, 5000ms));
+  EXPECT_EQ(ae::ChannelIsActive(slow), BASS_ACTIVE_STOPPED);
+}
+
 TEST_F(OutputTest, PlayPauseStopAndIsActive) {
   std::string f = Wav("tone.wav", Tone(440.0, 44100, 44100 / 2, 0.3f));
   HSTREAM mixer = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
