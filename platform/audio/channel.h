@@ -115,6 +115,7 @@ struct Mixer final : Channel {
   std::vector<std::shared_ptr<Stream>> sources;  // in plugging order
   std::int64_t position = 0;    // output frames since the last position reset
   std::int64_t produced = 0;    // output frames ever produced (never reset)
+  std::int64_t in_hand = 0;     // frames the render under way has counted in `position` but not handed over yet
   bool ended = false;
   Stream* hidden_for = nullptr; // the stream this internal mixer pulls or plays, else none
   std::vector<float> scratch;   // one source's block while mixing

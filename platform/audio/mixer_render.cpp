@@ -197,6 +197,12 @@ void FreeChannelLocked(Channel& c) {
 std::int64_t RenderMixer(Mixer& m, float* out, std::int64_t frames, EngineLock& lk) {
   std::int64_t done = 0;
   const bool own_volume = !m.output && !m.hidden_for;
+  // Blocks rendered so far count in the position before the caller has them:
+  // a call made while the lock is let go (decoding, a callback) leaves them out.
+  struct InHand {
+    Mixer& m;
+    ~InHand() { m.in_hand = 0; }
+  } in_hand{m};
   while (done < frames) {
     if (m.freed) break;
     RunDueSyncs(m, lk);
@@ -239,6 +245,7 @@ std::int64_t RenderMixer(Mixer& m, float* out, std::int64_t frames, EngineLock& 
     m.position += n;
     m.produced += n;
     done += n;
+    m.in_hand = done;
   }
   return done;
 }

@@ -40,7 +40,7 @@ QWORD ChannelGetPosition(DWORD handle, DWORD mode) {
   if (c->is_mixer) {
     auto& m = static_cast<Mixer&>(*c);
     std::int64_t frames = m.position;
-    if (m.output && !OnMixingThread()) frames = std::max<std::int64_t>(0, frames - BufferedFrames(m));
+    if (m.output && !OnMixingThread()) frames = std::max<std::int64_t>(0, frames - m.in_hand - BufferedFrames(m));
     return QWORD(frames) * QWORD(m.FrameBytes());
   }
   auto& s = static_cast<Stream&>(*c);
