@@ -135,7 +135,7 @@ void StartNewMix() {
     auto lock = LockEngine();
     oldMixer = MixerHandle;
   }
-  if (oldMixer != 0) BASS_ChannelStop(oldMixer);
+  if (oldMixer != 0) RetireMixer(oldMixer);
   // A quiet restart still under way belongs to the old mixer: it publishes
   // nothing and stops what it made.
   AbandonBroadcastRestart();

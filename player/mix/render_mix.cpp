@@ -166,7 +166,7 @@ bool StartRender(const std::string& file, int waitMs) {
     auto lock = LockEngine();
     playback = MixerHandle;
   }
-  if (playback != 0) BASS_ChannelStop(playback);
+  if (playback != 0) RetireMixer(playback);
   TakeDecksOut();
   g_asideMixer = playback;
   g_renderEncoder = encoder;

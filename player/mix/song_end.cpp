@@ -46,6 +46,11 @@ void SwapToIncoming() {
   Decks[static_cast<size_t>(NextDeck)].path.clear();
 }
 
+// SongFollows: a song can follow the one on `row`: it is not the last row of
+// a finite playlist (the reserved row hands over to the regenerated list).
+// EngineMutex held.
+bool SongFollows(int64_t row) { return !(row < kReservedPlaylistRow && row == PlaylistRowCount - 1); }
+
 }  // namespace
 
 void OnSongEndSync(HSYNC, DWORD, DWORD, void* user) {
@@ -58,12 +63,13 @@ void OnSongEndSync(HSYNC, DWORD, DWORD, void* user) {
     }
   }
   BusyFlag = 1;
-  bool incomingEnded = false;
+  bool playOn = false;
   {
     const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
     SongRecord& next = Decks[static_cast<size_t>(NextDeck)];
-    // A long break (a loop of many repeats) can outlast the incoming song.
-    incomingEnded = BASS_ChannelIsActive(next.channel) == BASS_ACTIVE_STOPPED;
+    // A long break (a loop of many repeats) can outlast the incoming song:
+    // the outgoing one then plays on until the song after it comes in.
+    playOn = BASS_ChannelIsActive(next.channel) == BASS_ACTIVE_STOPPED && SongFollows(IncomingRow());
     if (current.breakbeats != 0 && next.introbeats != 0) {
       BASS_ChannelSetAttribute(next.channel, BASS_ATTRIB_VOL, kIncomingFullVolume);
       if (MixSettings.BeatFilter != 0 && !(current.breakcontinue > 0)) {
@@ -71,37 +77,39 @@ void OnSongEndSync(HSYNC, DWORD, DWORD, void* user) {
       }
     }
     SetPlaybackRate(next.channel, TakeIncomingRate(next));
-    BASS_Mixer_ChannelRemove(current.channel);
+    if (playOn) {
+      PlayedOnStream = current.channel;
+    } else {
+      BASS_Mixer_ChannelRemove(current.channel);
+    }
   }
   BASS_ChannelSetPosition(MixerHandle, 0, BASS_POS_BYTE);
   SwapToIncoming();
   MixingFlag = 0;
   // Loading the following song, and arming its transition, is the deck
-  // preparation's work: no query or file is touched on this thread. After
-  // the last row nothing follows.
-  if (PlaylistPos < kReservedPlaylistRow && PlaylistPos == PlaylistRowCount - 1) {
+  // preparation's work: no query or file is touched on this thread.
+  PrepareFollowingSong(playOn);
+}
+
+void PrepareFollowingSong(bool currentPlayedOut) {
+  if (!SongFollows(PlaylistPos)) {
     NewSongFlag = 1;
     BusyFlag = 0;
     return;
   }
-  PostDeckPreparation();
-  if (incomingEnded && !IsDecodingMixer(MixerHandle)) {
-    // Nothing is left in the mixer: the song after the one that has played
-    // out must come in at this very frame, so this once the mixing thread
-    // waits for the preparation (the output buffer covers the wait).
-    lock.unlock();
-    WaitForDeckPreparation();
-  }
+  PostDeckPreparation(currentPlayedOut);
 }
 
 void StartFollowingSongAtOnce() {
-  uint32_t stream = 0, mixer = 0;
+  uint32_t stream = 0, mixer = 0, leaving = 0, playedOn = 0;
   int64_t rate = 0;
   double start = 0;
   int deck = 0;
   {
     auto lock = LockEngine();
     const SongRecord& next = Decks[static_cast<size_t>(NextDeck)];
+    leaving = Decks[static_cast<size_t>(CurrentDeck)].channel;
+    playedOn = std::exchange(PlayedOnStream, 0);
     rate = TakeIncomingRate(next);
     stream = next.channel;
     start = next.introend;
@@ -110,11 +118,14 @@ void StartFollowingSongAtOnce() {
     deck = CurrentDeck;
   }
   // As after a playlist jump: no song is there to mix its intro over, so the
-  // song comes in at its intro end, with its rate and position set before
-  // the mixer takes it.
+  // song comes in at its intro end, with its rate, position and gain control
+  // set before the mixer takes it.
   SetPlaybackRate(stream, rate);
   BASS_ChannelSetPosition(stream, SongBytes(stream, start), BASS_POS_BYTE);
-  BASS_Mixer_StreamAddChannel(mixer, stream, kPluggedSourceFlags);
   ApplyDampEffect(stream);
+  BASS_Mixer_StreamAddChannel(mixer, stream, kPluggedSourceFlags);
+  // Not plugged any more when it has played to its end: nothing to take out.
+  BASS_Mixer_ChannelRemove(leaving);
+  if (playedOn != 0) BASS_Mixer_ChannelRemove(playedOn);
   LogPlayedSong(deck, 0);
 }

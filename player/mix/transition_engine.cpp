@@ -163,10 +163,10 @@ void OnMixPointSync(HSYNC, DWORD, DWORD, void*) {
     const double ms = std::nearbyint(introLength / 2 * 1000);
     BASS_ChannelSlideAttribute(nextStream, BASS_ATTRIB_VOL, kIntroFadeEnd, ms > 0 ? static_cast<DWORD>(ms) : 0);
   }
-  // A decoding mixer (a render) runs while the status tick is held off, so
-  // the jingle of the playing row is taken here, as the tick takes it for
-  // playback: the rendered mix holds the same jingles.
-  if (IsDecodingMixer(MixerHandle)) CurrentJingleId = PlaylistCell(PlaylistPos, kColJingle);
+  // The jingle of the playing row, taken from the row itself: the status tick
+  // publishes it too, but may not have run since this song came in (and
+  // never runs during a render), and the jingle was prepared for the row.
+  CurrentJingleId = PlaylistCell(PlaylistPos, kColJingle);
   if (JinglesOnFlag != 0 && !CurrentJingleId.empty()) PlaceJingle(CurrentJingleId);
 
   SyncSlots[kSlotSongEnd] = ArmMixerSync(currentStream, endBytes, OnSongEndSync, beatFilter);

@@ -100,6 +100,10 @@ void SetJingleRowReader(JingleRowReader reader) {
 }
 
 void PrepareJingle(const std::string& jingleId) {
+  {
+    auto lock = LockEngine();
+    if (!g_prepared.id.empty() && g_prepared.id == jingleId && g_prepared.stream != 0) return;
+  }
   PreparedJingle fresh = OpenJingle(jingleId);
   PreparedJingle old;
   {
@@ -107,6 +111,16 @@ void PrepareJingle(const std::string& jingleId) {
     old = std::exchange(g_prepared, std::move(fresh));
   }
   if (old.stream != 0) BASS_StreamFree(old.stream);
+}
+
+void PrepareRowJingle() {
+  if (JinglesOnFlag == 0) return;
+  std::string jingleId;
+  {
+    auto lock = LockEngine();
+    jingleId = PlaylistCell(PlaylistPos, kColJingle);
+  }
+  if (!jingleId.empty()) PrepareJingle(jingleId);
 }
 
 void DropPreparedJingle() {
@@ -131,7 +145,11 @@ void PlaceJingle(const std::string& jingleId) {
   if (p.id.empty() || p.id != jingleId) {
     // A stale one (another song's id) never plays; unplugged, it is freed at once.
     if (p.stream != 0) BASS_StreamFree(p.stream);
-    if (!IsDecodingMixer(MixerHandle)) g_late_preparations.fetch_add(1);
+    if (!IsDecodingMixer(MixerHandle)) {
+      // Not ready in time: this transition goes without it.
+      g_late_preparations.fetch_add(1);
+      return;
+    }
     p = OpenJingle(jingleId);
   }
   if (!p.found) return;

@@ -159,8 +159,9 @@ void PublishNewSong(TickView v) {
     CurrentJingleId = PlaylistCell(PlaylistPos, kColJingle);
     jingleId = CurrentJingleId;
   }
-  // The song's jingle is read and opened now, minutes before its mix point,
-  // so the mixing thread never waits for the jingles database or the disk.
+  // The deck preparation has made the song's jingle ready with the next deck
+  // already; a song that a path of this thread started (a new mix, a jump,
+  // the regeneration) has it made ready here, minutes before its mix point.
   if (JinglesOnFlag != 0 && !jingleId.empty()) {
     PrepareJingle(jingleId);
   } else {
