@@ -4,6 +4,8 @@
 
 #include "common/gui_thread.h"
 
+EditorPiecesState EditorPieces;
+
 os::SqliteDb& EditorState::Connection() {
   assert(OnGuiThread());
   return db_;

@@ -4,8 +4,10 @@
 // thread, which runs the whole editor.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 
+#include "editor/form_path.h"
 #include "platform/os/sqlite_db.h"
 
 struct EditorState {
@@ -41,3 +43,14 @@ struct EditorState {
  private:
   os::SqliteDb db_;
 };
+
+// EditorPiecesState: the state of the pieces of this folder that both editors use
+// beside the waveform view, one instance per program (EditorPieces), owned by the
+// GUI thread.
+struct EditorPiecesState {
+  // The path each path field of a form shows, by gadget (form_path.h).
+  std::map<int, KeptFormPath> formPaths;
+  // The editors' marker label font, loaded at the first drawing; 0 before.
+  int markerLabelFont = 0;
+};
+extern EditorPiecesState EditorPieces;

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-// KeptFormPath: the path a field shows, kept per field in SharedEditor.formPaths
-// (wave_view_state.h).
+// KeptFormPath: the path a field shows, kept per field in EditorPieces.formPaths
+// (editor_state.h).
 struct KeptFormPath {
   std::string path;   // as chosen or stored
   std::string shown;  // the field's text for it

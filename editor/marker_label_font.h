@@ -2,5 +2,5 @@
 #pragma once
 
 // MarkerLabelFont: the number of the "Courier New" 8-point font, loaded at the first
-// call and kept for the run (SharedEditor.markerLabelFont); 0 when it cannot be loaded.
+// call and kept for the run (EditorPieces.markerLabelFont); 0 when it cannot be loaded.
 int MarkerLabelFont();

@@ -9,7 +9,6 @@
 
 #include "common/audio_library.h"
 #include "common/time_text.h"
-#include "editor/form_path.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
 #include "waveview/audio_stream.h"

@@ -1,6 +1,6 @@
 // The waveform view's one instance per program: its state, the image layers, the seven
 // time labels in which it keeps its times, and the host editor it is embedded in; with
-// them the state of the other pieces both editors share (SharedEditorState).
+// them the state of the other pieces of this folder (SharedEditorState).
 //
 // Ownership: everything here belongs to the GUI thread. The only code of the view that
 // runs elsewhere is the preview's skip sync (wave_preview.h), which touches none of it.
@@ -8,13 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "editor/form_path.h"
 #include "platform/audio/audio_api.h"
 #include "platform/os/page_buffer.h"
 #include "waveview/cursor_font.h"
@@ -105,12 +103,8 @@ struct SharedEditorState {
   // The binding through which the view answers EventWaveformScale; -1 before the first
   // AttachWaveView.
   int scaleBinding = -1;
-  // The path each path field of a form shows, by gadget (form_path.h).
-  std::map<int, KeptFormPath> formPaths;
   // The cursor label's bold fonts by point size, loaded once a size (cursor_font.h).
   std::array<int, kCursorFontLargestPoints + 1> cursorFonts{};
-  // The editors' marker label font, loaded at the first drawing; 0 before.
-  int markerLabelFont = 0;
 };
 extern SharedEditorState SharedEditor;
 
