@@ -31,6 +31,13 @@
 // ahead of the output device, so the wait is never heard.
 inline constexpr std::chrono::milliseconds kMixPointWait{250};
 
+// SetMixPointWait: the guard's longest wait from now on (kMixPointWait until
+// changed). A test that compares playback with a render lengthens it: on a
+// machine loaded far beyond what a player meets, the background preparation
+// can fall behind the buffer, and playback then rightly leaves a transition
+// out that the render keeps.
+void SetMixPointWait(std::chrono::milliseconds wait);
+
 // IsDecodingMixer: `mixer` is pulled by a thread of its own (render, tests)
 // rather than played on the output device.
 bool IsDecodingMixer(uint32_t mixer);

@@ -21,6 +21,7 @@
 #include "platform/gui/gui.h"
 #include "platform/os/native_path.h"
 #include "platform/os/random.h"
+#include "player/deck_preparation.h"
 #include "player/main_window.h"
 #include "player/mix_settings.h"
 #include "player/player_state.h"
@@ -51,6 +52,9 @@ class RenderMixTest : public TransitionTest {
  protected:
   void SetUp() override {
     TransitionTest::SetUp();
+    // Playback must keep every transition to equal the render, also when the
+    // machine running the tests starves the preparation thread.
+    SetMixPointWait(std::chrono::minutes(1));
     oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
     // A stand-in encoder first on PATH: it stores its standard input in the
     // file named by its last argument.
@@ -60,6 +64,7 @@ class RenderMixTest : public TransitionTest {
     fs::permissions(lame, fs::perms::owner_all);
   }
   void TearDown() override {
+    SetMixPointWait(kMixPointWait);
     ::setenv("PATH", oldPath_.c_str(), 1);
     TransitionTest::TearDown();
   }
