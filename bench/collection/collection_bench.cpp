@@ -13,7 +13,9 @@
 //   no pause between, so the time on screen is also the longest stall of the
 //   GUI thread (target 100 ms to the screen, no stall over 50 ms); the GUI
 //   thread's CPU time beside it (after_cpu_ms) is that work without the time
-//   other processes of a loaded machine take its core.
+//   other processes of a loaded machine take its core; its page faults and
+//   system time (after_faults_max, after_sys_max_ms) tell a sort that waits
+//   on the kernel from one that only runs slower on a busy machine.
 // - the first sort after start-up, which also gives every year cell the form a
 //   sort shows (no stall over 50 ms either).
 // ORVELLO_BENCH_BRIEF=1 runs each once (the sort by three columns).
@@ -29,6 +31,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "collection/collection_startup.h"
 #include "collection/collection_state.h"
@@ -189,6 +193,18 @@ double ThreadCpuMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// ThreadKernelUse: the page faults the calling (GUI) thread has taken and the
+// system time it has spent, in ms.
+struct KernelUse {
+  long faults;
+  double systemMs;
+};
+KernelUse ThreadKernelUse() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return {u.ru_minflt + u.ru_majflt, double(u.ru_stime.tv_sec) * 1e3 + double(u.ru_stime.tv_usec) / 1e3};
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -205,7 +221,7 @@ void BM_SortToScreen(benchmark::State& state) {
   // Before: a connection as the editor had it, with SQLite's default cache.
   os::SqliteDb before;
   before.Open(Folder() + "data\\database.sqlite", os::DbOpenMode::kReadWrite);
-  std::vector<double> beforeMs, afterMs, afterCpuMs;
+  std::vector<double> beforeMs, afterMs, afterCpuMs, afterFaults, afterSysMs;
   for (auto _ : state) {
     // From another order each time, as a user goes from column to column.
     collection::SortRecordRows(collection::RecordRows(), item == 0 ? 1 : 0);
@@ -221,12 +237,16 @@ void BM_SortToScreen(benchmark::State& state) {
     collection::RecordListChanged();
     UserChoosesOrder(item);
     start = Clock::now();
+    const KernelUse kernel = ThreadKernelUse();
     const double cpu = ThreadCpuMs();
     if (gui::WaitEvent() != gui::kEventGadget) state.SkipWithError("no event");
     collection::HandleCollectionEvent(gui::kEventGadget);
     PaintList();
     const double ms = MsSince(start);
     afterCpuMs.push_back(ThreadCpuMs() - cpu);
+    const KernelUse kernelAfter = ThreadKernelUse();
+    afterFaults.push_back(double(kernelAfter.faults - kernel.faults));
+    afterSysMs.push_back(kernelAfter.systemMs - kernel.systemMs);
     afterMs.push_back(ms);
     state.SetIterationTime(ms / 1000);
   }
@@ -235,6 +255,8 @@ void BM_SortToScreen(benchmark::State& state) {
   state.counters["after_max_ms"] = *std::max_element(afterMs.begin(), afterMs.end());
   state.counters["after_cpu_ms"] = Median(afterCpuMs);
   state.counters["after_cpu_max_ms"] = *std::max_element(afterCpuMs.begin(), afterCpuMs.end());
+  state.counters["after_faults_max"] = *std::max_element(afterFaults.begin(), afterFaults.end());
+  state.counters["after_sys_max_ms"] = *std::max_element(afterSysMs.begin(), afterSysMs.end());
   state.SetLabel(std::string(collection::kOrderItems[item]) + " (medians; time = after)");
 }
 
@@ -243,7 +265,7 @@ void BM_SortToScreen(benchmark::State& state) {
 // (a column of few values, so of many equal ones).
 void BM_FirstSortToScreen(benchmark::State& state) {
   const std::string app = Folder();
-  std::vector<double> ms, cpuMs;
+  std::vector<double> ms, cpuMs, faults;
   for (auto _ : state) {
     state.PauseTiming();
     if (collection::StartCollection(app, collection::AudioStart::kSkip) != collection::StartOutcome::kRunning) {
@@ -254,12 +276,14 @@ void BM_FirstSortToScreen(benchmark::State& state) {
     UserChoosesOrder(7);
     state.ResumeTiming();
     const Clock::time_point start = Clock::now();
+    const long faultsBefore = ThreadKernelUse().faults;
     const double cpu = ThreadCpuMs();
     if (gui::WaitEvent() != gui::kEventGadget) state.SkipWithError("no event");
     collection::HandleCollectionEvent(gui::kEventGadget);
     PaintList();
     ms.push_back(MsSince(start));
     cpuMs.push_back(ThreadCpuMs() - cpu);
+    faults.push_back(double(ThreadKernelUse().faults - faultsBefore));
     state.SetIterationTime(ms.back() / 1000);
     state.PauseTiming();
     StopEditor();
@@ -268,6 +292,7 @@ void BM_FirstSortToScreen(benchmark::State& state) {
   if (!ms.empty()) {
     state.counters["max_ms"] = *std::max_element(ms.begin(), ms.end());
     state.counters["cpu_max_ms"] = *std::max_element(cpuMs.begin(), cpuMs.end());
+    state.counters["faults_max"] = *std::max_element(faults.begin(), faults.end());
   }
 }
 

@@ -167,13 +167,16 @@ struct Preparation {
     armed.notify_all();
   }
 
-  // AtMixPoint: the guard of `current`. Waits (at most kMixPointWait) for the
+  // The guard's longest wait (SetMixPointWait).
+  std::chrono::milliseconds mixPointWait = kMixPointWait;
+
+  // AtMixPoint: the guard of `current`. Waits (at most mixPointWait) for the
   // transition to be armed; true when it gave up and the song plays on.
   bool AtMixPoint(uint32_t current) {
     std::unique_lock<std::mutex> lock(m);
     if (song != current || (stage != HandOver::kLoading && stage != HandOver::kArming)) return false;
     late.fetch_add(1);
-    armed.wait_for(lock, kMixPointWait, [this] { return stage != HandOver::kLoading; });
+    armed.wait_for(lock, mixPointWait, [this] { return stage != HandOver::kLoading; });
     // Arming takes no query and no file: it is waited for to its end.
     armed.wait(lock, [this] { return stage != HandOver::kArming; });
     if (stage != HandOver::kLoading) return false;
@@ -354,3 +357,8 @@ void StopDeckPreparation() { g_preparation.Stop(); }
 uint64_t LateMixPoints() { return g_preparation.late.load(); }
 
 uint64_t MissedMixPoints() { return g_preparation.missed.load(); }
+
+void SetMixPointWait(std::chrono::milliseconds wait) {
+  std::lock_guard<std::mutex> lock(g_preparation.m);
+  g_preparation.mixPointWait = wait;
+}

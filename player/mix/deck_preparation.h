@@ -31,6 +31,13 @@
 // ahead of the output device, so the wait is never heard.
 inline constexpr std::chrono::milliseconds kMixPointWait{250};
 
+// SetMixPointWait: the guard's longest wait from now on (kMixPointWait until
+// changed). A test that compares playback with a render lengthens it: on a
+// machine loaded far beyond what a player meets, the background preparation
+// can fall behind the buffer, and playback then rightly leaves a transition
+// out that the render keeps.
+void SetMixPointWait(std::chrono::milliseconds wait);
+
 // PrepareFollowingDeck: the preparation itself: SelectNextSong(0) and, when
 // the next deck then holds a song, ArmSongSyncs and the row's jingle made
 // ready (PrepareRowJingle). When the current song can no longer have its

@@ -22,6 +22,7 @@
 #include "platform/gui/gui.h"
 #include "platform/os/native_path.h"
 #include "platform/os/random.h"
+#include "player/mix/deck_preparation.h"
 #include "player/mix/render_mix.h"
 #include "player/mix/transition_callbacks.h"
 #include "player/on_air/status_tick.h"
@@ -29,6 +30,7 @@
 #include "player/settings/mix_settings.h"
 #include "player/songs/playlist_table.h"
 #include "player/windows/main_window.h"
+#include "device_capture.h"
 #include "transition_harness.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +53,9 @@ class RenderMixTest : public TransitionTest {
  protected:
   void SetUp() override {
     TransitionTest::SetUp();
+    // Playback must keep every transition to equal the render, also when the
+    // machine running the tests starves the preparation thread.
+    SetMixPointWait(std::chrono::minutes(1));
     oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
     // A stand-in encoder first on PATH: it stores its standard input in the
     // file named by its last argument.
@@ -60,6 +65,7 @@ class RenderMixTest : public TransitionTest {
     fs::permissions(lame, fs::perms::owner_all);
   }
   void TearDown() override {
+    SetMixPointWait(kMixPointWait);
     ::setenv("PATH", oldPath_.c_str(), 1);
     TransitionTest::TearDown();
   }
