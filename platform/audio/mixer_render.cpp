@@ -1,6 +1,7 @@
 #include "platform/audio/mixer_render.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "platform/audio/encoder.h"
@@ -108,6 +109,7 @@ void ApplyEffects(Channel& c, int rate, float* data, std::int64_t frames) {
 }  // namespace
 
 void UnplugSource(Stream& s, bool allow_autofree) {
+  assert(EngineLockHeld());
   Mixer* m = s.owner;
   if (!m) return;
   s.owner = nullptr;
@@ -122,6 +124,7 @@ void UnplugSource(Stream& s, bool allow_autofree) {
 }
 
 void ReleaseHeard(Mixer& m, bool all) {
+  assert(EngineLockHeld());
   if (m.ending.empty()) return;
   const std::int64_t taken = TakenFrames(m);
   std::vector<Mixer::Ending> done;
@@ -149,6 +152,7 @@ void ForgetEnding(Stream& s) {
 }
 
 void FreeChannelLocked(Channel& c) {
+  assert(EngineLockHeld());
   if (c.freed) return;
   c.freed = true;
   Registry& r = TheRegistry();
