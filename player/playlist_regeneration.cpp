@@ -30,7 +30,7 @@ void RegeneratePlaylist() {
     PlaylistRowCount = 1;
     SelectPlaylistRow(0);
     deck = CurrentDeck;
-    playingSong = Decks[static_cast<size_t>(deck)];
+    playingSong = DeckRecord(deck);
     rate = CurrentRate;
   }
 
@@ -48,7 +48,7 @@ void RegeneratePlaylist() {
   uint32_t opened = 0;
   {
     auto lock = LockEngine();
-    SongRecord& current = Decks[static_cast<size_t>(deck)];
+    SongRecord& current = DeckRecord(deck);
     opened = current.channel;
     // A song deleted from the collection (or whose file went) while it
     // plays keeps the record it plays from, and so its transition.
@@ -62,7 +62,7 @@ void RegeneratePlaylist() {
   bool next = false;
   {
     auto lock = LockEngine();
-    next = !Decks[static_cast<size_t>(NextDeck)].path.empty();
+    next = !IncomingDeckRecord().path.empty();
   }
   if (next) ArmSongSyncs();
 }

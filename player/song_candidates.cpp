@@ -211,8 +211,8 @@ std::optional<int64_t> DrawFromWindow(CandidateTable& t, const Window& w, uint8_
 void ClearDeckLikeAnEmptyQuery(int deck) {
   if (deck < 0 || deck >= kDeckCount) return;
   auto lock = LockEngine();
-  Decks[static_cast<size_t>(deck)].id = 0;
-  Decks[static_cast<size_t>(deck)].path.clear();
+  DeckRecord(deck).id = 0;
+  DeckRecord(deck).path.clear();
 }
 
 }  // namespace

@@ -20,16 +20,13 @@ struct BusyScope {
   BusyScope& operator=(const BusyScope&) = delete;
 };
 
-SongRecord& CurrentSong() { return Decks[static_cast<size_t>(CurrentDeck)]; }
-SongRecord& NextSong() { return Decks[static_cast<size_t>(NextDeck)]; }
-
 }  // namespace
 
 void OnPrerollSync(HSYNC, DWORD, DWORD, void*) {
   auto lock = LockEngine();
   BusyScope busy;
   MixingFlag = 1;
-  const SongRecord& next = NextSong();
+  const SongRecord& next = IncomingDeckRecord();
   const double startTime = next.introstart - next.introprefix;
   const int64_t rate = SaneRate(PlaylistCellInt(PlaylistPos, kColSamplerate));
   SetPlaybackRate(next.channel, rate);
@@ -41,21 +38,21 @@ void OnPrerollSync(HSYNC, DWORD, DWORD, void*) {
 void OnBreakMuteSync(HSYNC, DWORD, DWORD, void*) {
   auto lock = LockEngine();
   BusyScope busy;
-  BASS_ChannelSetAttribute(CurrentSong().channel, BASS_ATTRIB_VOL, kBreakMuteVolume);
+  BASS_ChannelSetAttribute(CurrentDeckRecord().channel, BASS_ATTRIB_VOL, kBreakMuteVolume);
 }
 
 void OnBreakFadeSync(HSYNC, DWORD, DWORD, void* user) {
   auto lock = LockEngine();
   BusyScope busy;
   const uint64_t seconds = SyncUserNumber(user);
-  BASS_ChannelSlideAttribute(CurrentSong().channel, BASS_ATTRIB_VOL, kBreakFadeEnd,
+  BASS_ChannelSlideAttribute(CurrentDeckRecord().channel, BASS_ATTRIB_VOL, kBreakFadeEnd,
                              static_cast<DWORD>(seconds * 1000));
 }
 
 void OnBeatFilterEndSync(HSYNC, DWORD, DWORD, void* user) {
   auto lock = LockEngine();
   BusyScope busy;
-  BASS_ChannelRemoveFX(NextSong().channel, static_cast<HFX>(SyncUserNumber(user)));
+  BASS_ChannelRemoveFX(IncomingDeckRecord().channel, static_cast<HFX>(SyncUserNumber(user)));
 }
 
 void OnJingleStartSync(HSYNC, DWORD, DWORD, void*) {
@@ -69,7 +66,7 @@ void OnJingleStartSync(HSYNC, DWORD, DWORD, void*) {
 void OnIntroLoopSync(HSYNC, DWORD, DWORD, void* user) {
   auto lock = LockEngine();
   BusyScope busy;
-  const SongRecord& next = NextSong();
+  const SongRecord& next = IncomingDeckRecord();
   if (IntroLoopCount < next.introlooprepeat) {
     BASS_ChannelSetPosition(next.channel, SyncUserNumber(user), BASS_POS_BYTE);
     ++IntroLoopCount;
@@ -78,7 +75,7 @@ void OnIntroLoopSync(HSYNC, DWORD, DWORD, void* user) {
 
 void OnBreakLoopSync(HSYNC, DWORD, DWORD, void* user) {
   auto lock = LockEngine();
-  const SongRecord& current = CurrentSong();
+  const SongRecord& current = CurrentDeckRecord();
   if (BreakLoopCount < current.breaklooprepeat) {
     BASS_ChannelSetPosition(current.channel, SyncUserNumber(user), BASS_POS_BYTE);
     ++BreakLoopCount;
@@ -88,5 +85,5 @@ void OnBreakLoopSync(HSYNC, DWORD, DWORD, void* user) {
 void OnSongSkipSync(HSYNC, DWORD, DWORD, void* user) {
   auto lock = LockEngine();
   BusyScope busy;
-  BASS_ChannelSetPosition(CurrentSong().channel, SyncUserNumber(user), BASS_POS_BYTE);
+  BASS_ChannelSetPosition(CurrentDeckRecord().channel, SyncUserNumber(user), BASS_POS_BYTE);
 }

@@ -3,11 +3,10 @@
 
 #include "player/player_state.h"
 
-uint32_t PrerolledStream = 0;
-uint32_t PluggedJingle = 0;
+uint32_t& PrerolledStream = Player.transition.PrerolledStream;
+uint32_t& PluggedJingle = Player.transition.PluggedJingle;
 
 void ResetTransitionState() {
   auto lock = LockEngine();
-  PrerolledStream = 0;
-  PluggedJingle = 0;
+  Player.transition = PlayerTransitionRecord{};
 }

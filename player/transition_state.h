@@ -8,11 +8,11 @@
 // PrerolledStream: the deck stream that the pre-roll plugged into the mixer
 // ahead of its mix point; 0 when none. Stream handles are never reused, so a
 // stream loaded later never compares equal to an old value.
-extern uint32_t PrerolledStream;
+extern uint32_t& PrerolledStream;  // Player.transition (player_state.h)
 
 // PluggedJingle: the jingle stream that the jingle start plugged; 0 when the
 // current JingleStream has not been plugged yet.
-extern uint32_t PluggedJingle;
+extern uint32_t& PluggedJingle;  // Player.transition (player_state.h)
 
 // ResetTransitionState: both values to 0. Tests and a new mix.
 void ResetTransitionState();
