@@ -55,7 +55,8 @@ void RegeneratePlaylist() {
     if (!reloaded) current = playingSong;
     current.channel = playing;
   }
-  if (opened != 0 && opened != playing) BASS_StreamFree(opened);
+  // Refused only for a stream already gone.
+  if (opened != 0 && opened != playing) (void)BASS_StreamFree(opened);
 
   RemoveAllSyncs();
   SelectNextSong(0);

@@ -83,6 +83,7 @@ struct CandidateTable {
   std::optional<SongBounds> bounds;
 };
 
+// The running mix's candidate table. Owner: this file, under g_table_mutex.
 std::mutex g_table_mutex;
 CandidateTable g_table;
 
