@@ -53,6 +53,7 @@ void RunOnMixingThread(const std::filesystem::path& dir, std::function<void()> c
   ASSERT_NO_FATAL_FAILURE(LoadAudioEngine());
   const BOOL started = BASS_Init(-1, 44100, 0, nullptr, nullptr);
   ASSERT_TRUE(started);
+  std::filesystem::create_directories(dir);
   const std::filesystem::path wav = dir / "silence.wav";
   WriteSilentWav(wav, 120);
   const HSTREAM stream = BASS_StreamCreateFile(FALSE, os::SystemPath(wav.string()).c_str(), 0, 0, 0);
