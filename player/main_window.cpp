@@ -226,7 +226,7 @@ void OnPositionTrackbar() {
   const SongRecord song = CurrentSong();
   const int64_t shorten = PlaylistCellInt(pos, kColShorten);
   if (shorten > 0 && p > ParseTime(song.skipstart)) p += static_cast<double>(shorten);
-  // A position past the song's end is refused: the song plays on where it was.
+  // Refused only for a song that is not in the mixer (its file did not open).
   (void)BASS_Mixer_ChannelSetPosition(song.channel, BASS_ChannelSeconds2Bytes(song.channel, p), BASS_POS_BYTE);
   gui::SetGadgetToolTip(kGadgetPositionBar, FormatMinSec(p));
 }
