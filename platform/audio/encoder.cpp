@@ -238,7 +238,8 @@ std::vector<std::shared_ptr<Encoder>> TakeRetiredEncoders() {
 }
 
 void FinishEncoders(std::vector<std::shared_ptr<Encoder>>& encoders) {
-  assert(!EngineLockHeld() && !OnMixingThread());
+  // An empty list waits for nothing, so the mixing thread may pass one.
+  assert(encoders.empty() || (!EngineLockHeld() && !OnMixingThread()));
   for (auto& e : encoders) e->Finish();
   encoders.clear();
 }
