@@ -37,6 +37,7 @@ class HeldMutex {
     if (depth_++ == 0) holder_.store(std::this_thread::get_id(), std::memory_order_relaxed);
   }
 
+  static_assert(std::atomic<std::thread::id>::is_always_lock_free, "the holder must cost no lock of its own");
   Base base_;
   std::atomic<std::thread::id> holder_{};
   int depth_ = 0;
