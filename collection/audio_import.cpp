@@ -15,6 +15,7 @@
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
 #include "waveview/audio_file_check.h"
+#include "waveview/audio_stream.h"
 #include "waveview/form_path.h"
 
 namespace collection {
@@ -34,22 +35,6 @@ constexpr int kTimeLabels[] = {kSelectionBeginLabel, kSelectionEndLabel, kSelect
 
 std::string SettingsPath() { return CollectionProgramFolder + ToBackslashes("data/settings.txt"); }
 
-// Probe: a stream of the accepted file for its tags and its tempo,
-// freed when the import ends however it ends.
-class Probe {
- public:
-  explicit Probe(const std::string& path) : handle_(BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_UNICODE)) {}
-  ~Probe() {
-    if (handle_ != 0) BASS_StreamFree(handle_);
-  }
-  Probe(const Probe&) = delete;
-  Probe& operator=(const Probe&) = delete;
-  HSTREAM handle() const { return handle_; }
-
- private:
-  HSTREAM handle_;
-};
-
 std::string Tag(HSTREAM probe, const char* format) {
   const char* text = TAGS_Read(probe, format);
   return text ? std::string(text) : std::string();
@@ -62,13 +47,15 @@ std::string Tag(HSTREAM probe, const char* format) {
 // detection leaves the field empty and RecordBpm 0 rather than showing its
 // error value as a tempo.
 void ShowDetectedBpm(HSTREAM probe) {
-  const HSTREAM copy = OpenDecodedCopyStream();
+  HSTREAM copy = OpenDecodedCopyStream();
   const HSTREAM source = copy != 0 ? copy : probe;
-  const double length = BASS_ChannelBytes2Seconds(source, BASS_ChannelGetLength(source, BASS_POS_BYTE));
+  // A length the engine cannot tell leaves no range to detect in.
+  const QWORD bytes = BASS_ChannelGetLength(source, BASS_POS_BYTE);
+  const double length = bytes == QWORD(-1) ? 0.0 : BASS_ChannelBytes2Seconds(source, bytes);
   double start = length / 2 - 30;
   if (start < 0) start = 0;
   const float bpm = BASS_FX_BPM_DecodeGet(source, start, length / 2, 0, 0, nullptr, nullptr);
-  if (copy != 0) BASS_StreamFree(copy);
+  FreeStream(copy);
   if (!(bpm > 0)) {
     RecordBpm = 0;
     gui::SetGadgetText(kBpmField, "");
@@ -99,7 +86,9 @@ void ChooseAudioFile(int) {
   // and the remembered choice.
   const std::string chosen = ChooseCheckedAudioFile(choice);
   if (chosen.empty()) return;
-  const Probe probe(chosen);
+  // The accepted file for its tags and its tempo, freed when the import ends
+  // however it ends.
+  const ScopedStream probe(chosen, BASS_UNICODE);
 
   ShowFormPath(kFileField, chosen);
   for (int label : kTimeLabels) gui::SetGadgetText(label, FormatTime(0));

@@ -23,7 +23,6 @@
 #include "common/audio_library.h"
 #include "common/config_file.h"
 #include "common/program_version.h"
-#include "common/settings_groups.h"
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
@@ -44,11 +43,10 @@ bool LoadAudioEngine(const std::string& app) {
   if (LoadBassLibrary(audio + "bass.dll") == 0 || LoadTagsLibrary(audio + "tags.dll") == 0 ||
       LoadBassFxLibrary(audio + "bass_fx.dll") == 0)
     return false;
-  if (!BASS_Init(-1, kAudioPlaybackRate, 0, nullptr, nullptr)) return false;
-  BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 5);
-  BASS_SetVolume(90.0f);
-  TAGS_GetVersion();
-  BASS_FX_GetVersion();
+  if (!editor::StartEditorAudio()) return false;
+  // Both add-ons answered their version to the loaders, which accept any.
+  (void)TAGS_GetVersion();
+  (void)BASS_FX_GetVersion();
   return true;
 }
 
@@ -67,7 +65,7 @@ void SelectLastItem() {
   const std::string settings = SettingsPath();
   if (os::Exists(settings)) {
     os::OpenPreferences(settings);
-    os::PreferenceGroup(kSettingsGroupCollection);
+    os::PreferenceGroup("Collection");
     LastItem = os::ReadPreferenceLong("LastItem", 0);
     os::ClosePreferences();
   }
@@ -80,14 +78,14 @@ void SelectLastItem() {
 }  // namespace
 
 StartOutcome StartCollection(std::string_view appFolder, AudioStart audio) {
-  // 1-4: scaling layer, path defaults, the data folder and the settings file.
+  // 1-4: the editor's state at its start-up values (NewRecordMode on,
+  // ListReady off), scaling layer, path defaults, the data folder and the
+  // settings file.
   ResetCollectionState();
   CollectionProgramFolder = std::string(appFolder);
   const std::string& app = CollectionProgramFolder;
   editor::PrepareEditorFolder(app);
-  // 5-8: state, scale factors, configuration and the music root.
-  NewRecordMode = true;
-  ListReady = false;
+  // 5-8: scale factors, configuration and the music root.
   editor::ScaleAndReadConfig(app);
   if (PathConfig.MusicPath.empty() || !os::IsFolder(PathConfig.MusicPath)) return StartOutcome::kMusicPathMissing;
 
@@ -103,8 +101,11 @@ StartOutcome StartCollection(std::string_view appFolder, AudioStart audio) {
 
   // 13-14: the song database, created when missing, and its migration.
   const std::string database = app + ToBackslashes("data/database.sqlite");
+  // Whether the file was made here does not matter: the open takes what is
+  // there. A database that does not open leaves the list empty, and every
+  // statement run on it later fails as on a damaged file.
   if (!os::Exists(database)) CreateMusicDatabase(database);
-  editor::OpenEditorDatabase(EditorDb(), database);
+  (void)editor::OpenEditorDatabase(EditorDb(), database);
   // A lock that another program holds stops the reading at the first
   // statement it fails: the window opens after one wait, with an empty list
   // and a box that says why.
@@ -185,14 +186,11 @@ void CloseCollection(AudioStart audio) {
   EditorDb().Close();
   if (RecordCount > 0) {
     os::OpenPreferences(SettingsPath());
-    os::PreferenceGroup(kSettingsGroupCollection);
+    os::PreferenceGroup("Collection");
     os::WritePreferenceLong("LastItem", gui::GetGadgetState(kRecordList));
     os::ClosePreferences();
   }
-  if (audio == AudioStart::kLoad) {
-    BASS_Free();
-    CloseLibrarySlot0();
-  }
+  if (audio == AudioStart::kLoad) editor::StopEditorAudio();
 }
 
 int CollectionMain() {

@@ -1,49 +1,57 @@
-// The collection editor's program state: plain globals owned by the GUI
-// thread (the editor runs on that thread alone), created at start-up.
+// The collection editor's program state: one record, CollectionState, and its
+// one instance, Collection.
+//
+// Owner: the GUI thread, which runs the whole editor. The only code of the
+// editor on another thread, the preview's skip callback on the audio engine's
+// thread, touches none of it. Each member's start-up value is the one written
+// at its declaration; ResetCollectionState puts them all back.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "collection/record_list.h"
 #include "platform/os/sqlite_db.h"
+#include "waveview/editor_state.h"
 
 namespace collection {
 
-// RecordCount: rows of the record list.
-extern int64_t RecordCount;
-// NewRecordMode: on while the form holds a record that is not yet stored;
-// SaveRecord inserts while it is on and updates otherwise.
-extern bool NewRecordMode;
-// ListReady: off until the record list is filled at start-up; list events
-// are ignored while it is off.
-extern bool ListReady;
-// LastListRow: the list row of the record the form holds (-1 while it holds
-// none); a list change to it does nothing. SelectFormRecordRow keeps it.
-extern int64_t LastListRow;
-// SavedSnapshot: RecordSnapshot() of the form when a record was last loaded,
-// cleared or saved; the form is unsaved while the two differ.
-extern std::string SavedSnapshot;
-// FormRecordId: the id text of the stored record the form holds: set when
-// ShowRecord loads a record and by a successful INSERT, emptied when that
-// record is deleted; meaningless while NewRecordMode is on. Save (UPDATE),
-// Delete and Test transitions act on this record alone, never on the
-// selected row's.
-extern std::string FormRecordId;
-// RecordLoading: on while ShowRecord runs.
-extern bool RecordLoading;
-// RecordBpm: the BPM of the shown record (single precision).
-extern float RecordBpm;
-// LastItem: the list row read from and written to the settings file.
-extern int64_t LastItem;
-// CollectionProgramFolder: the program folder the editor started in, in the
-// system's form ending with '\'.
-extern std::string CollectionProgramFolder;
+// The state both editors keep (RecordCount, NewRecordMode,
+// ListReady, LastListRow, FormRecordId, the program folder and the connection
+// to data/database.sqlite), and the collection editor's own.
+struct CollectionState : EditorState {
+  // SavedSnapshot: RecordSnapshot() of the form when a record was last loaded,
+  // cleared or saved; the form is unsaved while the two differ.
+  std::string SavedSnapshot;
+  // RecordLoading: on while ShowRecord runs.
+  bool RecordLoading = false;
+  // RecordBpm: the BPM of the shown record (single precision).
+  float RecordBpm = 0;
+  // LastItem: the list row read from and written to the settings file.
+  int64_t LastItem = 0;
+  // The record list's rows, which the list gadget shows (RecordRows()).
+  std::shared_ptr<RecordListSource> recordList = std::make_shared<RecordListSource>();
+};
 
-// EditorDb: the editor's one connection to data/database.sqlite, open from
-// start-up to the close sequence; every statement of the editor runs on it.
-os::SqliteDb& EditorDb();
+extern CollectionState Collection;
 
-// ResetCollectionState: every value above to its start-up value, the
-// connection closed.
+// The members under the names the editor's routines use.
+inline int64_t& RecordCount = Collection.RecordCount;
+inline bool& NewRecordMode = Collection.NewRecordMode;
+inline bool& ListReady = Collection.ListReady;
+inline int64_t& LastListRow = Collection.LastListRow;
+inline std::string& SavedSnapshot = Collection.SavedSnapshot;
+inline std::string& FormRecordId = Collection.FormRecordId;
+inline bool& RecordLoading = Collection.RecordLoading;
+inline float& RecordBpm = Collection.RecordBpm;
+inline int64_t& LastItem = Collection.LastItem;
+inline std::string& CollectionProgramFolder = Collection.ProgramFolder;
+
+// EditorDb: the editor's connection (EditorState::Connection).
+inline os::SqliteDb& EditorDb() { return Collection.Connection(); }
+
+// ResetCollectionState: every member to its start-up value, the connection
+// closed.
 void ResetCollectionState();
 
 }  // namespace collection

@@ -11,6 +11,7 @@
 #include "common/text_replace.h"
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
+#include "waveview/marker_label_font.h"
 #include "waveview/wave_view.h"
 
 namespace collection {
@@ -45,8 +46,8 @@ constexpr MarkerRow kMarkers[] = {
 };
 
 gui::Handle LabelFont() {
-  static const std::int64_t font = gui::LoadFont(gui::kAny, "Courier New", 8);
-  return font != 0 ? gui::FontHandle(static_cast<int>(font)) : 0;
+  const int font = MarkerLabelFont();
+  return font != 0 ? gui::FontHandle(font) : 0;
 }
 
 void EraseAll(std::string& s, std::string_view what) {

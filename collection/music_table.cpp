@@ -1,8 +1,10 @@
 #include "collection/music_table.h"
 
 #include <array>
+#include <cassert>
 #include <span>
 
+#include "common/gui_thread.h"
 #include "platform/os/new_database.h"
 
 namespace {
@@ -36,6 +38,7 @@ static_assert([] {
 }  // namespace
 
 bool CreateMusicDatabase(std::string_view path) {
+  assert(OnGuiThread());
   return os::CreateDatabaseFile(path, {kCreateMusicTableSql, kCreateMusicBpmIndexSql});
 }
 

@@ -41,7 +41,8 @@ inline constexpr std::string_view kDropOldMusicBpmIndexSql = "DROP INDEX IF EXIS
 // CreateMusicDatabase: when nothing exists at the system path `path`, creates
 // the database file with the `music` table and its BPM index. Returns true
 // when it created the file. An existing file, whatever it holds, is left
-// untouched (false); a failure leaves no file behind (false).
+// untouched (false); a failure leaves no file behind (false). GUI thread
+// only (asserted).
 bool CreateMusicDatabase(std::string_view path);
 
 // MusicTableColumnCount: the result columns of "SELECT * FROM music LIMIT 1",
@@ -55,4 +56,4 @@ int MusicTableColumnCount(const os::SqliteDb& db);
 // exactly as it was, never half-migrated. A table of any other column count
 // (or none) is not touched. Returns true when the table now has 38 columns
 // and its index; running it again changes nothing more.
-bool MigrateMusicTable(os::SqliteDb& db);
+[[nodiscard]] bool MigrateMusicTable(os::SqliteDb& db);

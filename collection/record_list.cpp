@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "collection/collection_state.h"
 #include "collection/collection_window.h"
 #include "common/number_text.h"
 #include "common/sql_text.h"
@@ -13,10 +14,7 @@ namespace collection {
 
 namespace {
 
-std::shared_ptr<RecordListSource>& Source() {
-  static auto source = std::make_shared<RecordListSource>();
-  return source;
-}
+std::shared_ptr<RecordListSource>& Source() { return Collection.recordList; }
 
 bool IsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });

@@ -1,7 +1,11 @@
 #include "common/audio_library.h"
 
 #include <atomic>
+#include <cassert>
 #include <string>
+
+#include "common/gui_thread.h"
+#include "common/program_support.h"
 
 #define ORVELLO_AUDIO_ENTRY_DEF(name) AudioEntry<name##_Proc, IsCheckedEntry(#name)> name{};
 ORVELLO_AUDIO_CORE_NAMES(ORVELLO_AUDIO_ENTRY_DEF)
@@ -11,11 +15,7 @@ ORVELLO_AUDIO_EFFECTS_NAMES(ORVELLO_AUDIO_ENTRY_DEF)
 ORVELLO_AUDIO_TAGS_NAMES(ORVELLO_AUDIO_ENTRY_DEF)
 #undef ORVELLO_AUDIO_ENTRY_DEF
 
-thread_local LibrarySlotTable LibrarySlots;
-
 namespace {
-
-std::atomic<LibraryProgram> g_program{LibraryProgram::Player};
 
 enum class Lib { Core, Mixer, Encoder, Effects, Tags };
 
@@ -61,6 +61,7 @@ std::atomic<OnMixingThreadProc*> g_onMixingThread{nullptr};
 // OpenIntoSlot: steps 1 and 2 of every loader. Returns the slot's library when
 // it was not open before and the file opened, else nullptr.
 os::SharedLibrary* OpenIntoSlot(Lib lib, std::string_view path) {
+  assert(OnGuiThread());
   os::SharedLibrary& slot = LibrarySlots.slot[SlotOf(lib)];
   if (slot.IsOpen()) return nullptr;
   if (!slot.Open(path)) return nullptr;
@@ -126,8 +127,8 @@ bool OnMixingThread() {
   return onMixingThread != nullptr && onMixingThread() != FALSE;
 }
 
-void SetLibraryProgram(LibraryProgram program) { g_program.store(program); }
-LibraryProgram CurrentLibraryProgram() { return g_program.load(); }
+void SetLibraryProgram(LibraryProgram program) { ProgramSupport.libraryProgram.store(program); }
+LibraryProgram CurrentLibraryProgram() { return ProgramSupport.libraryProgram.load(); }
 
 int LoadBassLibrary(std::string_view path) { return LoadLibraryOfKind(kCoreLibrary, path); }
 int LoadBassMixLibrary(std::string_view path) { return LoadLibraryOfKind(kMixerLibrary, path); }
@@ -135,7 +136,17 @@ int LoadBassEncLibrary(std::string_view path) { return LoadLibraryOfKind(kEncode
 int LoadBassFxLibrary(std::string_view path) { return LoadLibraryOfKind(kEffectsLibrary, path); }
 int LoadTagsLibrary(std::string_view path) { return LoadLibraryOfKind(kTagsLibrary, path); }
 
-int CloseLibrarySlot0() { LibrarySlots.slot[0].Close(); return 0; }
-int CloseLibrarySlot1() { LibrarySlots.slot[1].Close(); return 0; }
-int CloseLibrarySlot2() { LibrarySlots.slot[2].Close(); return 0; }
-int CloseLibrarySlot3() { LibrarySlots.slot[3].Close(); return 0; }
+namespace {
+
+int CloseSlot(std::size_t slot) {
+  assert(OnGuiThread());
+  LibrarySlots.slot[slot].Close();
+  return 0;
+}
+
+}  // namespace
+
+int CloseLibrarySlot0() { return CloseSlot(0); }
+int CloseLibrarySlot1() { return CloseSlot(1); }
+int CloseLibrarySlot2() { return CloseSlot(2); }
+int CloseLibrarySlot3() { return CloseSlot(3); }

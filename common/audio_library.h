@@ -21,15 +21,18 @@ enum class LibraryProgram { Player, Collection, Jingles };
 void SetLibraryProgram(LibraryProgram program);
 LibraryProgram CurrentLibraryProgram();
 
-// LibrarySlots: the open library files of the loading thread, one per slot.
+// LibrarySlots: the program's open library files, one per slot.
 //   player:     0 bassenc.dll, 1 bass.dll, 2 bassmix.dll, 3 bass_fx.dll
 //   collection: 0 bass.dll,    1 tags.dll, 2 bass_fx.dll
 //   jingles:    0 bass.dll
 // A slot that never held a library, or whose library was closed, is not open.
+// Loading and closing run on the GUI thread only (asserted), the one thread
+// that ever reaches the slots, so they are the program's rather than that
+// thread's (a member of its support state, common/program_support.h).
 struct LibrarySlotTable {
   std::array<os::SharedLibrary, 4> slot;
 };
-extern thread_local LibrarySlotTable LibrarySlots;
+extern LibrarySlotTable& LibrarySlots;
 
 // Loaders: `path` is the full system path of the library file (the program
 // folder followed by "un4seen\bass.dll" and so on). Each returns 1 when the
@@ -40,13 +43,15 @@ extern thread_local LibrarySlotTable LibrarySlots;
 // - the core, mixer and encoder libraries: the version's high 16 bits are not
 //   0x0204 or it is below 0x02040A00 / 0x02040709 / 0x02040B00 (slot closed).
 // The effects and tags libraries only need their version function.
-int LoadBassLibrary(std::string_view path);
-int LoadBassMixLibrary(std::string_view path);
-int LoadBassEncLibrary(std::string_view path);
-int LoadBassFxLibrary(std::string_view path);
-int LoadTagsLibrary(std::string_view path);
+// A program must not run on after a 0: every later call of that library goes
+// through its entries.
+[[nodiscard]] int LoadBassLibrary(std::string_view path);
+[[nodiscard]] int LoadBassMixLibrary(std::string_view path);
+[[nodiscard]] int LoadBassEncLibrary(std::string_view path);
+[[nodiscard]] int LoadBassFxLibrary(std::string_view path);
+[[nodiscard]] int LoadTagsLibrary(std::string_view path);
 
-// Closers: close the library of that slot of this thread when it is open;
+// Closers: close the library of that slot when it is open;
 // always return 0. Entries keep their addresses, which must not be called
 // afterwards.
 int CloseLibrarySlot0();

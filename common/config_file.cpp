@@ -1,13 +1,13 @@
 #include "common/config_file.h"
 
 #include <array>
+#include <cassert>
 
 #include "common/app_folder.h"
+#include "common/gui_thread.h"
 #include "platform/os/files.h"
 #include "platform/os/process.h"
 #include "platform/os/text_lines.h"
-
-PathConfigRecord PathConfig;
 
 namespace {
 
@@ -59,6 +59,7 @@ std::string ConfigTemplate() {
 }  // namespace
 
 void ResetPathConfig() {
+  assert(OnGuiThread());
   PathConfig.MusicPath = ToBackslashes("/");
   PathConfig.SleevesPath = ToBackslashes("/");
   PathConfig.JinglesPath = ToBackslashes("/");
@@ -73,6 +74,7 @@ std::string ParseConfigPathValue(std::string_view key, std::string_view line) {
 }
 
 void ReadOrCreateConfig(std::string_view path) {
+  assert(OnGuiThread());
   if (!os::Exists(path)) {
     os::WriteOptions options;
     options.only_if_absent = true;

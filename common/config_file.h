@@ -26,8 +26,10 @@ struct PathConfigRecord {
 };
 
 // PathConfig: set at start-up on the GUI thread (ResetPathConfig, then
-// ReadOrCreateConfig) before any other thread starts; read-only afterwards.
-extern PathConfigRecord PathConfig;
+// ReadOrCreateConfig, both asserting it) before any other thread starts;
+// read-only afterwards.
+// A member of the program's support state (common/program_support.h).
+extern PathConfigRecord& PathConfig;
 
 // ResetPathConfig: the start-up values: "\" for the music, sleeves and jingles
 // roots, the program folder's "data\" folder for the web folder.

@@ -1,17 +1,14 @@
 // The UI scaling layer over the GUI layer's numbered windows and gadgets.
 #include "common/ui_scaling.h"
 
+#include <cassert>
 #include <cmath>
 
+#include "common/gui_thread.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/gadgets.h"
 #include "platform/gui/images.h"
 #include "platform/gui/windows.h"
-
-ScaleFactorSet ScaleFactors;
-std::map<std::string, WindowEntry> WindowRegistry;
-std::map<std::string, GadgetEntry> GadgetRegistry;
-std::array<gui::Handle, 26> ScaledFonts{};
 
 namespace {
 
@@ -87,22 +84,14 @@ std::string RegistryKey(std::int64_t number) {
 }
 
 void ResetScaleFactors() {
-  ScaleFactors.gadgetX = ScaleFactors.gadgetY = ScaleFactors.gadgetWidth = ScaleFactors.gadgetHeight = 1.0f;
-  ScaleFactors.windowX = ScaleFactors.windowY = ScaleFactors.windowWidth = ScaleFactors.windowHeight = 1.0f;
+  ScaleFactors.gadget = ScaleAxes{};
+  ScaleFactors.window = ScaleAxes{};
 }
 
-void SetWindowScale(float x, float y, float width, float height) {
-  ScaleFactors.windowX = x;
-  ScaleFactors.windowY = y;
-  ScaleFactors.windowWidth = width;
-  ScaleFactors.windowHeight = height;
-}
+void SetWindowScale(float x, float y, float width, float height) { ScaleFactors.window = {x, y, width, height}; }
 
 void SetGadgetScale(float x, float y, float width, float height, int scaleImages) {
-  ScaleFactors.gadgetX = x;
-  ScaleFactors.gadgetY = y;
-  ScaleFactors.gadgetWidth = width;
-  ScaleFactors.gadgetHeight = height;
+  ScaleFactors.gadget = {x, y, width, height};
   ScaleFactors.scaleImages = scaleImages;
   const float product = height * ScaleFactors.font * 10.0f;
   gui::SetDefaultGadgetFont(ScaledFonts[static_cast<size_t>(ClampFontSize(NearestInt(product)))]);
@@ -114,7 +103,7 @@ void LoadScaledFonts() {
     const std::int64_t n = gui::LoadFont(gui::kAny, face, size);
     ScaledFonts[static_cast<size_t>(size)] = n != 0 ? gui::FontHandle(static_cast<int>(n)) : 0;
   }
-  ScaleFactors.font = 0.9f;
+  ScaleFactors.font = kScaledFontFactor;
   const float product = ScaleFactors.font * 10.0f;
   gui::SetDefaultGadgetFont(ScaledFonts[static_cast<size_t>(ClampFontSize(NearestInt(product)))]);
 }
@@ -122,10 +111,11 @@ void LoadScaledFonts() {
 std::int64_t OpenScaledWindow(std::string_view name, int number, int x, int y, int width,
                               int height, std::string_view title, unsigned flags,
                               gui::Handle parent) {
-  const std::int64_t sx = x == kUnchanged ? x : Scaled(x, ScaleFactors.windowX);
-  const std::int64_t sy = y == kUnchanged ? y : Scaled(y, ScaleFactors.windowY);
-  const std::int64_t sw = Scaled(width, ScaleFactors.windowWidth);
-  const std::int64_t sh = Scaled(height, ScaleFactors.windowHeight);
+  assert(OnGuiThread());
+  const std::int64_t sx = x == kUnchanged ? x : Scaled(x, ScaleFactors.window.x);
+  const std::int64_t sy = y == kUnchanged ? y : Scaled(y, ScaleFactors.window.y);
+  const std::int64_t sw = Scaled(width, ScaleFactors.window.width);
+  const std::int64_t sh = Scaled(height, ScaleFactors.window.height);
   const std::int64_t result =
       gui::OpenWindow(number, ToInt(sx), ToInt(sy), ToInt(sw), ToInt(sh), title, flags, parent);
   if (result == 0) return 0;
@@ -145,12 +135,13 @@ std::int64_t CreateScaledGadget(int kind, std::string_view name, int number, int
                                 int width, int height, std::string_view text,
                                 std::int64_t p1, std::int64_t p2, std::int64_t p3,
                                 unsigned flags) {
+  assert(OnGuiThread());
   const gui::Kind k = KindOf(kind);
   if (k == gui::Kind::kNone) return 0;
-  const std::int64_t sx = Scaled(x, ScaleFactors.gadgetX);
-  const std::int64_t sy = Scaled(y, ScaleFactors.gadgetY);
-  const std::int64_t sw = Scaled(width, ScaleFactors.gadgetWidth);
-  const std::int64_t sh = Scaled(height, ScaleFactors.gadgetHeight);
+  const std::int64_t sx = Scaled(x, ScaleFactors.gadget.x);
+  const std::int64_t sy = Scaled(y, ScaleFactors.gadget.y);
+  const std::int64_t sw = Scaled(width, ScaleFactors.gadget.width);
+  const std::int64_t sh = Scaled(height, ScaleFactors.gadget.height);
   const std::int64_t result = gui::CreateGadgetOfKind(k, number, ToInt(sx), ToInt(sy), ToInt(sw),
                                                       ToInt(sh), text, p1, p2, p3, flags);
   if (result == 0) return 0;
@@ -167,8 +158,8 @@ std::int64_t CreateScaledGadget(int kind, std::string_view name, int number, int
     e.image = FindImageByHandle(static_cast<gui::Handle>(p1));
     if (e.image != -1) {
       const int source = static_cast<int>(e.image);
-      const std::int64_t w = Scaled(gui::ImageWidth(source), ScaleFactors.gadgetWidth);
-      const std::int64_t h = Scaled(gui::ImageHeight(source), ScaleFactors.gadgetHeight);
+      const std::int64_t w = Scaled(gui::ImageWidth(source), ScaleFactors.gadget.width);
+      const std::int64_t h = Scaled(gui::ImageHeight(source), ScaleFactors.gadget.height);
       e.scaledImage = ShowScaledCopy(static_cast<int>(n), source, w, h, ScaleFactors.scaleImages != 0);
     }
   }
@@ -179,8 +170,8 @@ std::int64_t CreateScaledGadget(int kind, std::string_view name, int number, int
 void ResizeScaledGadget(int gadget, int x, int y, int width, int height) {
   auto scale = [](int v, float f) { return v == kUnchanged ? v : ToInt(Scaled(v, f)); };
   // The GUI layer's "unchanged" value is the same -65535.
-  gui::ResizeGadget(gadget, scale(x, ScaleFactors.gadgetX), scale(y, ScaleFactors.gadgetY),
-                    scale(width, ScaleFactors.gadgetWidth), scale(height, ScaleFactors.gadgetHeight));
+  gui::ResizeGadget(gadget, scale(x, ScaleFactors.gadget.x), scale(y, ScaleFactors.gadget.y),
+                    scale(width, ScaleFactors.gadget.width), scale(height, ScaleFactors.gadget.height));
 }
 
 // ResizeRegisteredGadgets: ratios of the window's inner size to its registered size; a
@@ -202,7 +193,7 @@ void ResizeRegisteredGadgets(int window, int fixedHeight, int scaleFonts, int sc
     gui::ResizeGadget(gadget, ToInt(Scaled(g.x, xr)), ToInt(Scaled(g.y, yr)),
                       ToInt(Scaled(g.width, xr)), ToInt(Scaled(g.height, yr)));
     if (scaleFonts) {
-      const float product = yr * (ScaleFactors.gadgetHeight * ScaleFactors.font) * 10.0f;
+      const float product = yr * (ScaleFactors.gadget.height * ScaleFactors.font) * 10.0f;
       gui::SetGadgetFont(gadget, ScaledFonts[static_cast<size_t>(ClampFontSize(NearestInt(product)))]);
     }
     const gui::Kind k = gui::GadgetKind(gadget);
@@ -210,8 +201,8 @@ void ResizeRegisteredGadgets(int window, int fixedHeight, int scaleFonts, int sc
       const int source = static_cast<int>(g.image);
       if (!gui::IsImage(source)) continue;
       if (g.scaledImage != -1) gui::FreeImage(static_cast<int>(g.scaledImage));
-      const float iw = static_cast<float>(gui::ImageWidth(source)) * ScaleFactors.gadgetWidth;
-      const float ih = static_cast<float>(gui::ImageHeight(source)) * ScaleFactors.gadgetHeight;
+      const float iw = static_cast<float>(gui::ImageWidth(source)) * ScaleFactors.gadget.width;
+      const float ih = static_cast<float>(gui::ImageHeight(source)) * ScaleFactors.gadget.height;
       g.scaledImage = ShowScaledCopy(gadget, source, NearestInt(xr * iw), NearestInt(yr * ih), true);
     }
   }

@@ -5,7 +5,8 @@
 //
 // Invariants: the registries only grow (an entry is reset when its number is registered
 // again); every resize is computed from the registered creation-time geometry, so repeated
-// size events never accumulate rounding error. GUI thread only.
+// size events never accumulate rounding error. GUI thread only (asserted where windows and
+// controls are registered).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -15,10 +16,20 @@
 
 #include "platform/gui/types.h"
 
+inline constexpr int kScaledFontMin = 7;
+inline constexpr int kScaledFontMax = 25;
+// The font factor of all three programs (LoadScaledFonts).
+inline constexpr float kScaledFontFactor = 0.9f;
+
+// Factors of the four coordinates; 1.0 until set, and again after ResetScaleFactors.
+struct ScaleAxes {
+  float x = 1.0f, y = 1.0f, width = 1.0f, height = 1.0f;
+};
+
 struct ScaleFactorSet {
-  float font = 0.9f;
-  float gadgetX = 1.0f, gadgetY = 1.0f, gadgetWidth = 1.0f, gadgetHeight = 1.0f;
-  float windowX = 1.0f, windowY = 1.0f, windowWidth = 1.0f, windowHeight = 1.0f;
+  float font = kScaledFontFactor;
+  ScaleAxes gadget;
+  ScaleAxes window;
   int scaleImages = 1;
 };
 
@@ -37,15 +48,13 @@ struct GadgetEntry {
   std::int64_t scaledImage = -1;  // the copy the control shows, -1 when none
 };
 
-extern ScaleFactorSet ScaleFactors;
+// The layer's state, members of the program's support state (common/program_support.h).
+extern ScaleFactorSet& ScaleFactors;
 // Keyed by the object number in upper-case hexadecimal without leading zeros.
-extern std::map<std::string, WindowEntry> WindowRegistry;
-extern std::map<std::string, GadgetEntry> GadgetRegistry;
+extern std::map<std::string, WindowEntry>& WindowRegistry;
+extern std::map<std::string, GadgetEntry>& GadgetRegistry;
 // Font handles by point size; entries 7 to 25 are filled by LoadScaledFonts, 0 elsewhere.
-extern std::array<gui::Handle, 26> ScaledFonts;
-
-inline constexpr int kScaledFontMin = 7;
-inline constexpr int kScaledFontMax = 25;
+extern std::array<gui::Handle, kScaledFontMax + 1>& ScaledFonts;
 
 // NearestInt: v rounded to the nearest integer, a tie going to the even neighbour.
 std::int64_t NearestInt(double v);

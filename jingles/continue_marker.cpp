@@ -5,6 +5,7 @@
 #include "common/time_text.h"
 #include "jingles/jingles_window.h"
 #include "platform/gui/gui.h"
+#include "waveview/marker_label_font.h"
 #include "waveview/wave_view.h"
 
 namespace jingles {
@@ -18,12 +19,6 @@ constexpr int kSpaceKey = 32;
 
 std::string ContinueValue() { return gui::GetGadgetText(kContinueField); }
 bool ComboShowsContinue() { return gui::GetGadgetText(kMarkerCombo) == kContinueMarker; }
-
-// LabelFont: "Courier New" at 8 points, loaded once for the run.
-int LabelFont() {
-  static const int font = static_cast<int>(gui::LoadFont(gui::kAny, "Courier New", 8));
-  return font;
-}
 
 void AfterMarkerChange() {
   DrawJingleMarkers(ImageWaveform);
@@ -57,7 +52,7 @@ void RefreshJingleMarkerControls() {
 
 void DrawJingleMarkers(int baseImage) {
   if (!gui::IsImage(baseImage)) return;
-  const int font = LabelFont();
+  const int font = MarkerLabelFont();
   if (!gui::StartDrawing(gui::CanvasOutput(kWaveformCanvas))) return;
   gui::DrawImage(gui::ImageHandle(baseImage), 0, 0);
   const std::string value = ContinueValue();

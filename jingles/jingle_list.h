@@ -19,7 +19,7 @@ void AddJingleRow(int64_t id, std::string_view file);
 void ShowRecordCount();
 // FillJingleList: every jingle of the table ordered by id into the list;
 // RecordCount follows. A table that cannot be read lists nothing (false).
-bool FillJingleList();
+[[nodiscard]] bool FillJingleList();
 
 // FormJingleRow: the list row of the stored jingle the form holds
 // (FormJingleId); -1 for a new jingle, or one no longer listed.

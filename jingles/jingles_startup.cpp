@@ -29,37 +29,34 @@ namespace {
 
 bool LoadAudioEngine(const std::string& app) {
   SetLibraryProgram(LibraryProgram::Jingles);
-  if (LoadBassLibrary(app + "un4seen\\bass.dll") == 0) return false;
-  if (!BASS_Init(-1, kAudioPlaybackRate, 0, nullptr, nullptr)) return false;
-  BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 5);
-  BASS_SetVolume(90.0f);
-  return true;
+  return LoadBassLibrary(app + "un4seen\\bass.dll") != 0 && editor::StartEditorAudio();
 }
 
 }  // namespace
 
 StartOutcome StartJingles(std::string_view appFolder, AudioStart audio) {
+  // The editor's state at its start-up values (NewRecordMode on, ListReady
+  // off); the view's (selectDragging off) follows when the window embeds it.
   ResetJinglesState();
   JinglesProgramFolder = std::string(appFolder);
   const std::string& app = JinglesProgramFolder;
   editor::PrepareEditorFolder(app);
-  NewRecordMode = true;
-  ListReady = false;
-  WaveView.selectDragging = 0;
   editor::ScaleAndReadConfig(app);
   if (PathConfig.JinglesPath.empty() || !os::IsFolder(PathConfig.JinglesPath))
     return StartOutcome::kJinglesPathMissing;
 
   CreateJinglesWindow(0, 0, kJinglesWidth, kJinglesHeight);
   AttachJinglesWaveView();
-  editor::FrameEditorWindow(kJinglesWindow, "Orvello Jingles v" + std::string(VersionText), kJinglesWidth,
-                            kJinglesHeight);
+  editor::FrameEditorWindow(kJinglesWindow, "Orvello Jingles v" + std::string(VersionText), kJinglesWidth, kJinglesHeight);
 
   if (audio == AudioStart::kLoad && !LoadAudioEngine(app)) return StartOutcome::kSoundSystemFailed;
 
   const std::string database = app + ToBackslashes("data/jingles.sqlite");
+  // Whether the file was made here does not matter: the open takes what is
+  // there. A database that does not open leaves the list empty, and every
+  // statement run on it later fails as on a damaged file.
   if (!os::Exists(database)) CreateJinglesDatabase(database);
-  editor::OpenEditorDatabase(JinglesDb(), database);
+  (void)editor::OpenEditorDatabase(JinglesDb(), database);
 
   // A list that a lock held by another program keeps from being read stays
   // empty, and a box says why.
@@ -113,8 +110,7 @@ void CloseJingles(AudioStart audio) {
   JinglesDb().Close();
   if (audio == AudioStart::kLoad) {
     ResetWaveView();
-    BASS_Free();
-    CloseLibrarySlot0();
+    editor::StopEditorAudio();
   }
 }
 

@@ -1,42 +1,41 @@
-// The jingles editor's program state: plain globals owned by the GUI thread
-// (the editor runs on that thread alone), set at start-up.
+// The jingles editor's program state: one record, JinglesState, and its one
+// instance, Jingles.
+//
+// Owner: the GUI thread, which runs the whole editor. The only code of the
+// editor on another thread, the preview's skip callback on the audio engine's
+// thread, touches none of it. Each member's start-up value is the one written
+// at its declaration; ResetJinglesState puts them all back.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "platform/os/sqlite_db.h"
+#include "waveview/editor_state.h"
 
 namespace jingles {
 
 // MaxJingles: the most jingles the table holds; Add refuses more.
 inline constexpr int64_t MaxJingles = 255;
 
-// RecordCount: rows of the jingle list.
-extern int64_t RecordCount;
-// NewRecordMode: on while the form holds no stored jingle (at start, after
-// Add, after the last jingle was deleted); SaveJingle inserts while it is on
-// and updates otherwise.
-extern bool NewRecordMode;
-// ListReady: off until the list is filled at start-up; list events are
-// ignored while it is off.
-extern bool ListReady;
-// LastListRow: the list row of the jingle the form holds (-1 while it holds
-// none); a list change to it does nothing. SelectFormJingleRow keeps it.
-extern int64_t LastListRow;
-// FormJingleId: the id text of the stored jingle the form holds: set when
-// ShowJingle loads a jingle and by a successful INSERT, emptied when that
-// jingle is deleted; meaningless while NewRecordMode is on. Save (UPDATE)
-// and Delete act on this jingle alone, never on the selected row's.
-extern std::string FormJingleId;
-// JinglesProgramFolder: the program folder the editor started in, in the
-// system's form ending with '\'.
-extern std::string JinglesProgramFolder;
+// The state both editors keep (RecordCount, NewRecordMode,
+// ListReady, LastListRow, the form's jingle id, the program folder and the
+// connection to data/jingles.sqlite); the jingles editor keeps nothing more.
+using JinglesState = EditorState;
 
-// JinglesDb: the editor's one connection to data/jingles.sqlite, open from
-// start-up to the close sequence; every statement of the editor runs on it.
-os::SqliteDb& JinglesDb();
+extern JinglesState Jingles;
 
-// ResetJinglesState: every value above to its start-up value, the connection
+// The members under the names the editor's routines use.
+inline int64_t& RecordCount = Jingles.RecordCount;
+inline bool& NewRecordMode = Jingles.NewRecordMode;
+inline bool& ListReady = Jingles.ListReady;
+inline int64_t& LastListRow = Jingles.LastListRow;
+inline std::string& FormJingleId = Jingles.FormRecordId;
+inline std::string& JinglesProgramFolder = Jingles.ProgramFolder;
+
+// JinglesDb: the editor's connection (EditorState::Connection).
+inline os::SqliteDb& JinglesDb() { return Jingles.Connection(); }
+
+// ResetJinglesState: every member to its start-up value, the connection
 // closed.
 void ResetJinglesState();
 

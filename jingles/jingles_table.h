@@ -12,5 +12,6 @@ inline constexpr std::string_view kCreateJinglesTableSql =
 // CreateJinglesDatabase: when nothing exists at the system path `path`,
 // creates the database file holding only the `jingles` table. Returns true
 // when it created the file. An existing file, whatever it holds, is left
-// untouched (false); a failure leaves no file behind (false).
+// untouched (false); a failure leaves no file behind (false). GUI thread
+// only (asserted).
 bool CreateJinglesDatabase(std::string_view path);

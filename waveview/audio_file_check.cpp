@@ -5,6 +5,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/os/files.h"
 #include "platform/os/prefs_file.h"
+#include "waveview/audio_stream.h"
 #include "waveview/form_path.h"
 
 namespace {
@@ -117,15 +118,15 @@ bool CheckAudioFile(std::string_view root, std::string_view path) {
       Warn(kInvalidFile, "This is not a regular file");
       return false;
   }
-  const std::string p(path);
-  const HSTREAM probe = BASS_StreamCreateFile(FALSE, p.c_str(), 0, 0, BASS_UNICODE);
+  HSTREAM probe = OpenFileStream(std::string(path), BASS_UNICODE);
   if (probe == 0) {
     Warn(kInvalidFormat, "This file cannot be read as audio");
     return false;
   }
   BASS_CHANNELINFO info{};
-  BASS_ChannelGetInfo(probe, &info);
-  BASS_StreamFree(probe);
+  // A refused query leaves the info zero, which the rate check below refuses.
+  (void)BASS_ChannelGetInfo(probe, &info);
+  FreeStream(probe);
   if (info.freq != 44100) {
     Warn(kInvalidFormat, "This file is not 44.10 Hz");
     return false;

@@ -1,19 +1,16 @@
 #include "waveview/cursor_font.h"
 
-#include <array>
-
 #include "platform/gui/gui.h"
+#include "waveview/wave_view_state.h"
 
 namespace {
 
-constexpr int kLargestPoints = 16;
 constexpr int kSmallestPoints = 7;
 // The widest text the label shows: every time has this shape.
 constexpr const char* kWidestText = "00:00.0000";
 
 gui::Handle BoldFont(int points) {
-  static std::array<int, kLargestPoints + 1> loaded{};
-  int& font = loaded[static_cast<std::size_t>(points)];
+  int& font = SharedEditor.cursorFonts[static_cast<std::size_t>(points)];
   if (font == 0 || !gui::IsFont(font))
     font = static_cast<int>(gui::LoadFont(gui::kAny, gui::DefaultFontFace(), points, gui::kFontBold));
   return gui::FontHandle(font);
@@ -22,7 +19,7 @@ gui::Handle BoldFont(int points) {
 }  // namespace
 
 int CursorFontPoints(int width, int height) {
-  for (int points = kLargestPoints; points > kSmallestPoints; --points) {
+  for (int points = kCursorFontLargestPoints; points > kSmallestPoints; --points) {
     const gui::Handle font = BoldFont(points);
     if (gui::FontTextWidth(font, kWidestText) <= width && gui::FontLineHeight(font) <= height) return points;
   }

@@ -3,10 +3,13 @@
 // window size.
 #pragma once
 
+// The largest size the label takes.
+inline constexpr int kCursorFontLargestPoints = 16;
+
 // CursorFontPoints: the largest bold size from 16 down to 7 points at which
 // "00:00.0000" fits `width` x `height` pixels; 7 when none does.
 int CursorFontPoints(int width, int height);
 
 // FitCursorFont: gives the label `label` the font of CursorFontPoints for its current
-// size; fonts are loaded once a size and kept for the run.
+// size; fonts are loaded once a size and kept for the run (SharedEditor.cursorFonts).
 void FitCursorFont(int label);

@@ -1,5 +1,8 @@
 #include "waveview/editor_database.h"
 
+#include <cassert>
+
+#include "common/gui_thread.h"
 #include "common/record_text.h"
 #include "common/song_page_cache.h"
 #include "platform/gui/dialogs.h"
@@ -7,6 +10,7 @@
 namespace editor {
 
 bool OpenEditorDatabase(os::SqliteDb& db, std::string_view path) {
+  assert(OnGuiThread());
   if (!db.Open(path, os::DbOpenMode::kReadWrite)) return false;
   // Setting the cache reads the schema, which a lock held elsewhere blocks:
   // it is not waited for (the start-up's first statement waits and says so),

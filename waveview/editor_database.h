@@ -20,8 +20,9 @@ inline constexpr std::string_view kDatabaseLockedText = "The database is locked 
 // OpenEditorDatabase: opens the existing database file at `path` for reading
 // and writing as `db`, waiting EditorBusyWait for locks and with the song
 // database's page cache (unless another program holds a lock right then).
-// False when it does not open.
-bool OpenEditorDatabase(os::SqliteDb& db, std::string_view path);
+// False when it does not open. GUI thread only (asserted), like every use of
+// the connection afterwards.
+[[nodiscard]] bool OpenEditorDatabase(os::SqliteDb& db, std::string_view path);
 
 // FailureText: `text`, the box text of a statement of `db` that just failed,
 // followed by the line kDatabaseLockedText when a lock held by another

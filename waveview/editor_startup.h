@@ -18,6 +18,15 @@ void PrepareEditorFolder(const std::string& app);
 // its defaults.
 void ScaleAndReadConfig(const std::string& app);
 
+// StartEditorAudio: the audio output, once the editor's libraries are loaded:
+// the default device at 44100 Hz, updated every 5 ms, and the volume the
+// editors ask for. False when the output does not start.
+[[nodiscard]] bool StartEditorAudio();
+
+// StopEditorAudio: the audio output freed and the core library (slot 0)
+// closed, at the end of a run whose StartEditorAudio succeeded.
+void StopEditorAudio();
+
 // FrameEditorWindow: the open editor `window`'s size events bound to the
 // waveform view's live and settled resizing (the timer settles it too), its
 // `title`, and its design size `width` x `height` as its minimum size.

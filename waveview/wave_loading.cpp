@@ -12,6 +12,7 @@
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
+#include "waveview/audio_stream.h"
 #include "waveview/form_path.h"
 #include "waveview/wave_columns.h"
 #include "waveview/wave_cursor.h"
@@ -19,8 +20,6 @@
 #include "waveview/wave_preview.h"
 #include "waveview/wave_scale.h"
 #include "waveview/wave_view_state.h"
-
-std::int64_t WaveDecodeLimitBytes = std::int64_t{1} << 31;
 
 namespace {
 
@@ -65,7 +64,9 @@ bool DecodeWholeFile(std::int64_t bytes) {
     return false;
   }
   BASS_CHANNELINFO info{};
-  BASS_ChannelGetInfo(WaveView.decodeStream, &info);
+  // Opened just now, so known to the engine; were it refused, the header's rate of 0
+  // would only keep the copy from opening as a stream, and the import reads the file.
+  (void)BASS_ChannelGetInfo(WaveView.decodeStream, &info);
   PutWavHeader(reinterpret_cast<unsigned char*>(file.get()), info.freq, static_cast<std::uint32_t>(bytes));
   std::int16_t* const block = file.get() + kWavHeaderSamples;
   const std::int64_t frames = bytes / 4;
@@ -105,9 +106,8 @@ void ShowTooLong(const std::string& path) {
 void UnloadWaveform() {
   // The preview stops while its stream still exists, so its sync goes with it.
   if (IsPreviewing()) StopPreview();
-  if (WaveView.decodeStream != 0) BASS_StreamFree(WaveView.decodeStream);
-  if (WaveView.playStream != 0) BASS_StreamFree(WaveView.playStream);
-  WaveView.decodeStream = WaveView.playStream = 0;
+  FreeStream(WaveView.decodeStream);
+  FreeStream(WaveView.playStream);
   WaveView.skipSync = 0;
   WaveView.pcm.reset();
   WaveView.blocks.clear();
@@ -154,7 +154,7 @@ const std::int16_t* WaveSamples() { return WaveView.pcm ? WaveView.pcm.get() + k
 HSTREAM OpenDecodedCopyStream() {
   if (!WaveViewUsable()) return 0;
   const QWORD fileBytes = 2 * kWavHeaderSamples + static_cast<QWORD>(WaveView.pcmBytes);
-  return BASS_StreamCreateFile(TRUE, WaveView.pcm.get(), 0, fileBytes, BASS_STREAM_DECODE);
+  return OpenMemoryStream(WaveView.pcm.get(), fileBytes, BASS_STREAM_DECODE);
 }
 
 bool OpenPreviewStream() {
@@ -163,7 +163,7 @@ bool OpenPreviewStream() {
   BASS_CHANNELINFO info{};
   if (!BASS_ChannelGetInfo(WaveView.decodeStream, &info) || info.filename == nullptr) return false;
   const std::string path = info.filename;
-  WaveView.playStream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, kPlayFlags);
+  WaveView.playStream = OpenFileStream(path, kPlayFlags);
   return WaveView.playStream != 0;
 }
 
@@ -183,15 +183,15 @@ void LoadWaveform() {
     UnloadWaveform();
     return;
   }
-  if (WaveView.decodeStream != 0) BASS_StreamFree(WaveView.decodeStream);
-  if (WaveView.playStream != 0) BASS_StreamFree(WaveView.playStream);
+  FreeStream(WaveView.decodeStream);
+  FreeStream(WaveView.playStream);
   WaveView.pcm.reset();
   WaveView.blocks.clear();
   WaveView.pcmBytes = 0;
   // The file is opened (and an MP3 scanned) once here; the preview's stream
   // waits for the first preview (OpenPreviewStream).
   WaveView.playStream = 0;
-  WaveView.decodeStream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, kDecodeFlags);
+  WaveView.decodeStream = OpenFileStream(path, kDecodeFlags);
   DefaultWaveScale();
 
   const QWORD length = WaveView.decodeStream ? BASS_ChannelGetLength(WaveView.decodeStream, BASS_POS_BYTE) : QWORD(-1);

@@ -4,13 +4,12 @@
 #include <cstdint>
 
 #include "platform/audio/audio_api.h"
+#include "waveview/wave_view_state.h"
 
 // kWavHeaderSamples: the decoded copy begins with a 44-byte WAV header, 22 samples long.
 inline constexpr std::size_t kWavHeaderSamples = 22;
 
-// WaveDecodeLimitBytes: the largest decoded copy the view keeps (16-bit stereo bytes);
-// a longer file shows the placeholder and a box. Two GiB, over three hours at 44.1 kHz.
-extern std::int64_t WaveDecodeLimitBytes;
+// The largest decoded copy the view keeps is WaveDecodeLimitBytes (wave_view_state.h).
 
 // LoadWaveform: loads the file named in the File field and shows all of it; the editor
 // has reset the seven labels (the path is the one the field shows, FormPath). A missing
@@ -31,12 +30,12 @@ const std::int16_t* WaveSamples();
 // OpenDecodedCopyStream: a decoding stream of the decoded copy itself (the WAV file it
 // forms in memory): the loaded file's samples, frame for frame, without decoding the file
 // again. The caller frees it before the next load; 0 when nothing is loaded.
-HSTREAM OpenDecodedCopyStream();
+[[nodiscard]] HSTREAM OpenDecodedCopyStream();
 
 // OpenPreviewStream: the preview's playing stream of the loaded file, opened
 // at the first preview after a load (the load itself opens the file once).
 // False when no file is loaded or the file no longer opens.
-bool OpenPreviewStream();
+[[nodiscard]] bool OpenPreviewStream();
 
 // ShowViewRange: the view decode: the viewBytes bytes from byte position b, taken from
 // the decoded copy (bytes past its end read as silence), computed on the canvas's

@@ -52,13 +52,18 @@ void TogglePreview() {
     WaveView.skipSync = BASS_ChannelSetSync(play, BASS_SYNC_MIXTIME | BASS_SYNC_POS, static_cast<QWORD>(sb),
                                             OnPreviewSkipSync, reinterpret_cast<void*>(static_cast<std::uintptr_t>(se)));
   }
-  BASS_ChannelSetPosition(play, static_cast<QWORD>(start), BASS_POS_BYTE);
-  BASS_ChannelPlay(play, FALSE);
+  // A preview that cannot start from the cursor is not shown as playing.
+  if (!BASS_ChannelSetPosition(play, static_cast<QWORD>(start), BASS_POS_BYTE) || !BASS_ChannelPlay(play, FALSE)) {
+    StopPreview();
+    return;
+  }
   gui::AddWindowTimer(WaveHost.window, TimerPreview, 10);
 }
 
 void OnPreviewSkipSync(HSYNC, DWORD channel, DWORD, void* user) {
-  BASS_ChannelSetPosition(channel, static_cast<QWORD>(reinterpret_cast<std::uintptr_t>(user)), BASS_POS_BYTE);
+  // Nothing on the engine's thread may tell the user: a jump the engine
+  // refuses plays the skip range through, and the preview goes on.
+  (void)BASS_ChannelSetPosition(channel, static_cast<QWORD>(reinterpret_cast<std::uintptr_t>(user)), BASS_POS_BYTE);
 }
 
 void OnPreviewTimer() {
@@ -82,8 +87,10 @@ void OnPreviewTimer() {
 
 void StopPreview() {
   if (WaveView.playStream != 0) {
-    BASS_ChannelStop(WaveView.playStream);
-    if (WaveView.skipSync != 0) BASS_ChannelRemoveSync(WaveView.playStream, WaveView.skipSync);
+    // The engine refuses only a handle it no longer knows: a stream that is gone
+    // plays nothing and holds no sync.
+    (void)BASS_ChannelStop(WaveView.playStream);
+    if (WaveView.skipSync != 0) (void)BASS_ChannelRemoveSync(WaveView.playStream, WaveView.skipSync);
   }
   WaveView.skipSync = 0;
   gui::SetGadgetText(WaveHost.playButton, "Play");

@@ -5,8 +5,6 @@
 #include "waveview/cursor_font.h"
 #include "waveview/wave_view_state.h"
 
-ResizeSettleState ResizeSettle;
-
 namespace {
 
 constexpr int kResizeSettleMs = 200;

@@ -1,14 +1,9 @@
 // Settling a window resize: the controls follow every size event at once, the waveform
 // is recomputed once, after the size has stopped changing.
+//
+// The settling's state is ResizeSettle (wave_view_state.h).
 #pragma once
-
-// ResizeSettleState: owned by the GUI thread.
-struct ResizeSettleState {
-  bool armed = false;         // TimerResizeSettle runs
-  int lastTickWidth = 0;      // the main window's inner size at the previous tick
-  int lastTickHeight = 0;
-};
-extern ResizeSettleState ResizeSettle;
+#include "waveview/wave_view_state.h"
 
 // OnWindowSizeLive: bound to the main window's size event: moves and scales the
 // registered controls, fonts re-picked, images kept.

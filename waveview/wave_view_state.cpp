@@ -6,18 +6,14 @@
 #include "common/audio_library.h"
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
+#include "waveview/audio_stream.h"
 #include "waveview/wave_scale.h"
 
-WaveViewState WaveView;
-WaveViewHost WaveHost;
-
-namespace {
-int scaleBinding = -1;
-}
+SharedEditorState SharedEditor;
 
 void ResetWaveView() {
-  if (WaveView.decodeStream != 0 && BASS_StreamFree) BASS_StreamFree(WaveView.decodeStream);
-  if (WaveView.playStream != 0 && BASS_StreamFree) BASS_StreamFree(WaveView.playStream);
+  FreeStream(WaveView.decodeStream);
+  FreeStream(WaveView.playStream);
   const std::int64_t w = WaveView.canvasWidth, h = WaveView.canvasHeight;
   WaveView = WaveViewState{};
   WaveView.canvasWidth = w;
@@ -27,8 +23,8 @@ void ResetWaveView() {
 void AttachWaveView(const WaveViewHost& host) {
   ResetWaveView();
   WaveHost = host;
-  if (scaleBinding >= 0) gui::UnbindEvent(scaleBinding);
-  scaleBinding = gui::BindEvent(EventWaveformScale, ApplyScaleChange, host.window);
+  if (SharedEditor.scaleBinding >= 0) gui::UnbindEvent(SharedEditor.scaleBinding);
+  SharedEditor.scaleBinding = gui::BindEvent(EventWaveformScale, ApplyScaleChange, host.window);
 }
 
 void EditorRedrawMarkers(int baseImage) {

@@ -1,17 +1,22 @@
 // The waveform view's one instance per program: its state, the image layers, the seven
-// time labels in which it keeps its times, and the host editor it is embedded in.
+// time labels in which it keeps its times, and the host editor it is embedded in; with
+// them the state of the other pieces both editors share (SharedEditorState).
 //
 // Ownership: everything here belongs to the GUI thread. The only code of the view that
 // runs elsewhere is the preview's skip sync (wave_preview.h), which touches none of it.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/audio/audio_api.h"
+#include "waveview/cursor_font.h"
+#include "waveview/form_path.h"
 #include "waveview/wave_columns.h"
 
 // Image layers, numbered images of the canvas's size grabbed after drawing.
@@ -50,8 +55,8 @@ struct WaveViewState {
   HSYNC skipSync = 0;
   std::uint8_t selectDragging = 0;  // 1 while the mouse drags a selection
   bool scaleChangePending = false;  // an EventWaveformScale is queued
+  bool controlsSuspended = false;   // the canvas outgrew the file; the controls wait for it
 };
-extern WaveViewState WaveView;
 
 // WaveViewHost: what the view needs of the editor it is embedded in: its main window,
 // the gadget numbers of the canvas, the File field, the seven time labels, the buttons,
@@ -76,7 +81,40 @@ struct WaveViewHost {
   // EditorRefreshMarkerControls: sets the marker buttons for the cursor. Empty: nothing.
   std::function<void()> refreshMarkerControls;
 };
-extern WaveViewHost WaveHost;
+
+// ResizeSettleState: how far a resize of the main window has settled (wave_resize.h).
+struct ResizeSettleState {
+  bool armed = false;         // TimerResizeSettle runs
+  int lastTickWidth = 0;      // the main window's inner size at the previous tick
+  int lastTickHeight = 0;
+};
+
+// SharedEditorState: the state of everything both editors share from this folder, one
+// instance per program (SharedEditor), owned by the GUI thread as above.
+struct SharedEditorState {
+  WaveViewState WaveView;
+  WaveViewHost WaveHost;
+  ResizeSettleState ResizeSettle;
+  // The largest decoded copy the view keeps (16-bit stereo bytes); a longer file shows
+  // the placeholder and a box. Two GiB, over three hours at 44.1 kHz (wave_loading.h).
+  std::int64_t WaveDecodeLimitBytes = std::int64_t{1} << 31;
+  // The binding through which the view answers EventWaveformScale; -1 before the first
+  // AttachWaveView.
+  int scaleBinding = -1;
+  // The path each path field of a form shows, by gadget (form_path.h).
+  std::map<int, KeptFormPath> formPaths;
+  // The cursor label's bold fonts by point size, loaded once a size (cursor_font.h).
+  std::array<int, kCursorFontLargestPoints + 1> cursorFonts{};
+  // The editors' marker label font, loaded at the first drawing; 0 before.
+  int markerLabelFont = 0;
+};
+extern SharedEditorState SharedEditor;
+
+// The members under the names the view's routines and the editors use.
+inline WaveViewState& WaveView = SharedEditor.WaveView;
+inline WaveViewHost& WaveHost = SharedEditor.WaveHost;
+inline ResizeSettleState& ResizeSettle = SharedEditor.ResizeSettle;
+inline std::int64_t& WaveDecodeLimitBytes = SharedEditor.WaveDecodeLimitBytes;
 
 // AttachWaveView: embeds the view in its editor; called once after the editor has
 // created its window and controls. Resets the view state (keeping the canvas size).

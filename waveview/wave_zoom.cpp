@@ -17,7 +17,6 @@
 namespace {
 
 constexpr double kWidenStep = 0.005;
-bool controlsSuspended = false;  // the canvas outgrew the file; the controls wait for it
 
 double FileSeconds() { return BytesToSeconds(WaveView.decodeStream, WaveView.pcmBytes); }
 
@@ -189,7 +188,7 @@ void RedrawWaveformView() {
     if (IsPreviewing()) StopPreview();
     DrawWaveformPlaceholder();
     DisableViewControls();
-    controlsSuspended = true;
+    WaveView.controlsSuspended = true;
     return;
   }
   if (IsPreviewing()) StopPreview();
@@ -213,8 +212,8 @@ void RedrawWaveformView() {
   SetRangeLabels(begin, end);
   DecodeFromLabel();
   Overlay();
-  if (controlsSuspended) {
-    controlsSuspended = false;
+  if (WaveView.controlsSuspended) {
+    WaveView.controlsSuspended = false;
     EnableGadget(WaveHost.scaleTrackBar, true);
     PartialViewButtons();
     UpdatePlayButtonState();

@@ -9,6 +9,7 @@
 #include "common/audio_library.h"
 #include "platform/os/native_path.h"
 #include "tests/audio/audio_fixtures.h"
+#include "tests/support/editor_fixture.h"
 
 namespace {
 
@@ -175,6 +176,15 @@ TEST_F(LoaderTest, PlayerLibrariesShareOneEngine) {
   CloseLibrarySlot1();
   CloseLibrarySlot2();
   std::filesystem::remove_all(dir);
+}
+
+// The slots are the program's, reached by its GUI thread alone: a load or a
+// close on another thread stops at its assert instead of touching them.
+TEST(LoaderContracts, LoadingAndClosingRunOnTheGuiThreadOnly) {
+  test_support::ExpectGuiThreadOnly({
+      {"loader", [] { (void)LoadBassLibrary(EngineFile("bass.dll")); }},
+      {"closer", [] { CloseLibrarySlot1(); }},
+  });
 }
 
 }  // namespace

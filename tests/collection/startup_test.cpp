@@ -9,8 +9,10 @@
 #include "collection/collection_state.h"
 #include "collection/record_form.h"
 #include "collection/collection_window.h"
+#include "collection/music_table.h"
 #include "collection_fixture.h"
 #include "platform/gui/gui.h"
+#include "tests/support/editor_fixture.h"
 
 using namespace collection;
 namespace fs = std::filesystem;
@@ -144,6 +146,16 @@ TEST_F(StartupTest, LastItemOutsideTheListSelectsNothing) {
   // Closing with no row selected stores -1.
   CloseCollection(AudioStart::kSkip);
   EXPECT_NE(ReadFile(dir_ / "data" / "settings.txt").find("LastItem = -1\r\n"), std::string::npos);
+}
+
+// Every statement of the editor runs on its connection, which the engine's
+// thread (the preview's skip callback) must never reach; nor may it create
+// the song database.
+TEST(CollectionContracts, TheDatabaseIsTheGuiThreadsOnly) {
+  test_support::ExpectGuiThreadOnly({
+      {"connection", [] { (void)EditorDb(); }},
+      {"new database", [] { (void)CreateMusicDatabase("database.sqlite"); }},
+  });
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include "jingles/jingle_saving.h"
 #include "jingles/jingles_startup.h"
 #include "jingles/jingles_state.h"
+#include "jingles/jingles_table.h"
 #include "jingles/jingles_window.h"
 #include "jingles_fixture.h"
 #include "platform/gui/gui.h"
+#include "tests/support/editor_fixture.h"
 
 using namespace jingles;
 
@@ -234,6 +236,16 @@ TEST_F(JingleListTest, FailedDeleteKeepsTheRow) {
   EXPECT_EQ(ListRows(), (std::vector<std::string>{"1|a"}));
   EXPECT_EQ(RecordCount, 1);
   EXPECT_EQ(Dialogs(), (std::vector<std::string>{"error\tError\tRecord could not be deleted\tcancel"}));
+}
+
+// Every statement of the editor runs on its connection, which the engine's
+// thread (the preview's skip callback) must never reach; nor may it create
+// the jingles database.
+TEST(JinglesContracts, TheDatabaseIsTheGuiThreadsOnly) {
+  test_support::ExpectGuiThreadOnly({
+      {"connection", [] { (void)JinglesDb(); }},
+      {"new database", [] { (void)CreateJinglesDatabase("jingles.sqlite"); }},
+  });
 }
 
 }  // namespace

@@ -224,7 +224,9 @@ TEST_F(SelectionQueryTest, UnplayableSongIsReportedOncePerMix) {
   DbMinBpm = 90;
   DbMaxBpm = 131;
   ::testing::internal::CaptureStderr();
-  for (int i = 0; i < 12; ++i) {
+  // The picks are SQLite's RANDOM(): enough of them that the missing song is
+  // drawn at least once whatever the draws ((2/3)^120 never happens).
+  for (int i = 0; i < 120; ++i) {
     SetRows({1000 + i});
     ASSERT_TRUE(SelectNextSong(1));
   }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "platform/gui/dialog_script.h"
 #include "platform/gui/gui.h"
@@ -56,6 +57,21 @@ void CloseWindowsAndDialogHook() {
   unsetenv("ORVELLO_UI_LOG");
   unsetenv("ORVELLO_UI_SCRIPT");
   gui::detail::ResetDialogScript();
+}
+
+void ExpectGuiThreadOnly(const std::vector<OffThreadCall>& calls) {
+#ifdef NDEBUG
+  (void)calls;
+  GTEST_SKIP() << "this build compiles its asserts out";
+#else
+  // The child that is to die starts the test program afresh, so no thread of
+  // this process (the engine's) is forked along.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const OffThreadCall& c : calls) {
+    SCOPED_TRACE(c.name);
+    EXPECT_DEATH(std::thread(c.call).join(), "OnGuiThread");
+  }
+#endif
 }
 
 std::string NativeRelative(const std::string& stored) {

@@ -3,6 +3,7 @@
 // hook (answers from a script file, the dialogs shown written to a log).
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,18 @@ std::vector<std::string> DialogLogLines(const std::filesystem::path& log);
 // CloseWindowsAndDialogHook: every window closed, the queued events dropped,
 // and neither a dialog log nor a dialog script any more.
 void CloseWindowsAndDialogHook();
+
+// OffThreadCall: a routine that only the GUI thread may run, named for the
+// failure message.
+struct OffThreadCall {
+  const char* name;
+  std::function<void()> call;
+};
+
+// ExpectGuiThreadOnly: each call, run on a thread of its own as the audio
+// engine's thread would run it, stops the program at its GUI-thread assert.
+// A build that compiles its asserts out skips the test.
+void ExpectGuiThreadOnly(const std::vector<OffThreadCall>& calls);
 
 // NativeRelative: a stored root-relative file name (folders split by
 // backslashes, doubled as the tables store them) with '/' between folders.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/audio_library.h"
 #include "common/time_text.h"
 #include "platform/os/native_path.h"
 #include "tests/waveview/wave_host.h"
@@ -127,6 +128,19 @@ TEST_F(WavePreview, SkipRangeIsJumped) {
   EXPECT_TRUE(before);
   EXPECT_TRUE(after);
   EXPECT_EQ(WaveView.skipSync, 0u);
+}
+
+// A cursor the stream cannot be set to (here past the file's end) starts no
+// preview: nothing plays, and Play, not Stop, is shown.
+TEST_F(WavePreview, APreviewThatCannotStartAtTheCursorStaysStopped) {
+  Load(ToneFile(3.0));
+  gui::SetGadgetText(kCursorLabel, "00:09.0000");
+  TogglePreview();
+  EXPECT_EQ(Text(kPlay), "Play");
+  ASSERT_NE(WaveView.playStream, 0u);
+  EXPECT_NE(BASS_ChannelIsActive(WaveView.playStream), BASS_ACTIVE_PLAYING);
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(Text(kPlay), "Play");
 }
 
 TEST_F(WavePreview, PlayIsRefusedInsideTheSkipRange) {
