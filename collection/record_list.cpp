@@ -108,10 +108,21 @@ RecordRow StartupRow(const os::SqliteStatement& st) {
 
 std::string SortedYearCell(const RecordRow& row) {
   const ListValue& year = row.stored[kYearColumn];
-  std::string text;
-  if (year.type == os::ColumnStorage::kInteger) text = std::to_string(year.integer);
-  else if (year.text >= 0) text = row.texts[static_cast<size_t>(year.text)];
+  // An integer's digits read back as itself: the common case needs no parse.
+  if (year.type == os::ColumnStorage::kInteger) return year.integer > 1950 ? std::to_string(year.integer) : std::string();
+  if (year.text < 0) return {};
+  const std::string& text = row.texts[static_cast<size_t>(year.text)];
   return ParseInteger(text) > 1950 ? CutSongText(text) : std::string();
+}
+
+void ShowSortedYearCell(RecordRow& row) {
+  if (row.sortedYearCell) return;
+  row.sortedYearCell = true;
+  // The start-up form of an integer year above 1950 is the same text: most
+  // rows need no new cell, so a collection's first sort writes few.
+  const ListValue& year = row.stored[kYearColumn];
+  if (year.type == os::ColumnStorage::kInteger && year.integer > 1950) return;
+  row.cells[kYearColumn] = SortedYearCell(row);
 }
 
 namespace {

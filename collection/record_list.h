@@ -87,6 +87,8 @@ RecordRow StartupRow(const os::SqliteStatement& st);
 // SortedYearCell: the year cell of `row` as a sort shows it: the stored year
 // when it reads as an integer above 1950, else empty.
 std::string SortedYearCell(const RecordRow& row);
+// ShowSortedYearCell: gives the year cell of `row` the form a sort shows, once.
+void ShowSortedYearCell(RecordRow& row);
 
 // LoadRecordRows: every row of the table in the order of `column` (one of
 // kSortColumns) in start-up form; none when the query fails (no table, or a

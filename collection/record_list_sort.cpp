@@ -58,19 +58,25 @@ int CompareBytes(std::string_view a, std::string_view b) {
 }
 
 // SortEntry: a row's place in a sort by one column, with what orders most
-// pairs without reaching into the rows: the storage class, a 64-bit key
-// that never contradicts the full order (the first eight bytes of a text, a
-// number's value as ordered bits), the bytes of a text or blob copied into
-// one block beside the entries, and the id.
+// pairs without reaching into the rows: the storage class, a 128-bit key that
+// never contradicts the full order (the first sixteen bytes of a text, a
+// number's value as ordered bits), the bytes of a text or blob copied into one
+// block beside the entries, and the id. Equal texts of up to sixteen bytes
+// (the genres, countries, labels of a whole collection) are told equal by the
+// key and their lengths alone.
 struct SortEntry {
-  uint64_t key;
+  uint64_t key, key2;
   int64_t id;
   uint32_t offset, length;  // of the bytes in the block
   uint32_t row;
   uint8_t rank;
-  bool exactKey;  // equal keys mean equal values (no text, no integer beyond 2^53)
+  bool exactKey;  // equal keys mean equal values (no integer beyond 2^53)
   bool integerId;
 };
+
+constexpr uint32_t kKeyBytes = 16;
+// How many rows ahead of the one whose entry is made its memory is fetched.
+constexpr size_t kPrefetchAhead = 12;
 
 // OrderedBits: a double's bits as an unsigned number in the double's order
 // (-0 as +0, since the two are equal values).
@@ -80,16 +86,24 @@ uint64_t OrderedBits(double d) {
   return (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
 }
 
-uint64_t PrefixKey(std::string_view bytes) {
-  uint64_t key = 0;
-  for (size_t i = 0; i < 8; ++i) key = (key << 8) | (i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u);
-  return key;
+// PrefixKey: the first sixteen bytes, padded with zero bytes, as two
+// big-endian numbers, so that they compare as memcmp compares the bytes.
+void PrefixKey(std::string_view bytes, uint64_t& key, uint64_t& key2) {
+  unsigned char padded[kKeyBytes] = {};
+  std::memcpy(padded, bytes.data(), std::min<size_t>(bytes.size(), kKeyBytes));
+  auto bigEndian = [](const unsigned char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+  };
+  key = bigEndian(padded);
+  key2 = bigEndian(padded + 8);
 }
 
 SortEntry EntryOf(const RecordRow& row, int column, uint32_t index, std::string& block) {
   const ListValue& value = row.stored[static_cast<size_t>(column)];
   const ListValue& id = row.stored[kIdColumn];
-  SortEntry e{0, id.integer, 0, 0, index, static_cast<uint8_t>(Rank(value.type)), true,
+  SortEntry e{0, 0, id.integer, 0, 0, index, static_cast<uint8_t>(Rank(value.type)), true,
               id.type == os::ColumnStorage::kInteger};
   constexpr int64_t kExact = int64_t{1} << 53;
   switch (value.type) {
@@ -103,14 +117,34 @@ SortEntry EntryOf(const RecordRow& row, int column, uint32_t index, std::string&
     case os::ColumnStorage::kText:
     case os::ColumnStorage::kBlob: {
       const std::string_view bytes = Bytes(row, column);
-      e.key = PrefixKey(bytes);
-      e.offset = static_cast<uint32_t>(block.size());
+      PrefixKey(bytes, e.key, e.key2);
       e.length = static_cast<uint32_t>(bytes.size());
-      block.append(bytes);
+      // Only the bytes past the key are ever compared from the block.
+      if (bytes.size() > kKeyBytes) {
+        e.offset = static_cast<uint32_t>(block.size());
+        block.append(bytes.substr(kKeyBytes));
+      }
       break;
     }
   }
   return e;
+}
+
+// OrderOfEqualKeys: how two entries of equal rank and key order by their
+// values: texts and blobs by their bytes past the key, then their lengths (a
+// text of at most sixteen bytes whose key equals another's is its beginning);
+// numbers whose keys cannot hold them exactly by their stored values.
+int OrderOfEqualKeys(const SortEntry& a, const SortEntry& b, const char* bytes, const RecordRowList& rows,
+                     int column) {
+  if (a.rank >= 2) {
+    if (a.length > kKeyBytes && b.length > kKeyBytes) {
+      const int c = std::memcmp(bytes + a.offset, bytes + b.offset, std::min(a.length, b.length) - kKeyBytes);
+      if (c != 0) return c;
+    }
+    return Order(a.length, b.length);
+  }
+  if (!a.exactKey || !b.exactKey) return CompareStored(*rows[a.row], *rows[b.row], column);
+  return 0;
 }
 
 }  // namespace
@@ -136,11 +170,17 @@ void SortRecordRows(RecordRowList& rows, int column) {
   entries.reserve(rows.size());
   std::string block;
   for (size_t r = 0; r < rows.size(); ++r) {
-    RecordRow& row = *rows[r];
-    if (!row.sortedYearCell) {
-      row.cells[kYearColumn] = SortedYearCell(row);
-      row.sortedYearCell = true;
+    // The rows lie apart in memory: the lines read of a row some way ahead are
+    // asked for now, so their misses overlap instead of following each other.
+    if (r + kPrefetchAhead < rows.size()) {
+      const RecordRow* ahead = rows[r + kPrefetchAhead].get();
+      __builtin_prefetch(&ahead->stored[static_cast<size_t>(column)]);
+      __builtin_prefetch(&ahead->stored[kIdColumn]);
+      __builtin_prefetch(&ahead->cells[static_cast<size_t>(column)]);
+      __builtin_prefetch(&ahead->sortedYearCell);
     }
+    RecordRow& row = *rows[r];
+    ShowSortedYearCell(row);
     entries.push_back(EntryOf(row, column, static_cast<uint32_t>(r), block));
   }
   assert(block.size() <= UINT32_MAX);
@@ -148,13 +188,8 @@ void SortRecordRows(RecordRowList& rows, int column) {
   std::sort(entries.begin(), entries.end(), [&rows, column, bytes](const SortEntry& a, const SortEntry& b) {
     if (a.rank != b.rank) return a.rank < b.rank;
     if (a.key != b.key) return a.key < b.key;
-    int c = 0;
-    if (a.rank >= 2) {  // texts and blobs: their bytes, then their lengths
-      c = std::memcmp(bytes + a.offset, bytes + b.offset, std::min(a.length, b.length));
-      if (c == 0) c = Order(a.length, b.length);
-    } else if (!a.exactKey || !b.exactKey) {
-      c = CompareStored(*rows[a.row], *rows[b.row], column);
-    }
+    if (a.key2 != b.key2) return a.key2 < b.key2;
+    int c = OrderOfEqualKeys(a, b, bytes, rows, column);
     if (c != 0) return c < 0;
     if (a.integerId && b.integerId) return a.id != b.id ? a.id < b.id : a.row < b.row;
     c = CompareStored(*rows[a.row], *rows[b.row], kIdColumn);

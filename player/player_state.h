@@ -130,10 +130,12 @@ struct PlayerMixRecord {
 };
 
 // Guarded by EngineMutex; which streams the transition engine itself has
-// plugged into the mixer (transition_state.h).
+// plugged into the mixer, and the one a song end left playing
+// (transition_state.h).
 struct PlayerTransitionRecord {
   uint32_t PrerolledStream = 0;
   uint32_t PluggedJingle = 0;
+  uint32_t PlayedOnStream = 0;
 };
 
 // Written on the GUI thread only: the first two once at start-up, before any

@@ -1,6 +1,7 @@
 // The song end and the hand-over of the decks.
 #include "player/song_end.h"
 
+#include <cassert>
 #include <utility>
 
 #include "common/audio_library.h"
@@ -25,6 +26,7 @@ int64_t IncomingRow() { return NextDeckRow > PlaylistPos ? NextDeckRow : Playlis
 // mix plays at its own speed and becomes the mix's BPM; any other plays at
 // its row's rate. EngineMutex held.
 int64_t TakeIncomingRate(const SongRecord& next) {
+  assert(EngineLockHeld());
   if (MixBpm - 1 < next.bpm && next.bpm < MixBpm + 1) {
     MixBpm = next.bpm;
     CurrentRate = kAudioPlaybackRate;
@@ -38,70 +40,81 @@ int64_t TakeIncomingRate(const SongRecord& next) {
 // the next deck holds nothing until a following song is loaded into it.
 // EngineMutex held.
 void SwapToIncoming() {
+  assert(EngineLockHeld());
   std::swap(CurrentDeck, NextDeck);
   PlaylistPos = IncomingRow();
   if (PlaylistPos == kReservedPlaylistRow && (MixSettings.MixSequence.empty() || !IdList.empty())) {
     RegenerateFlag = 1;
   }
-  Decks[static_cast<size_t>(NextDeck)].path.clear();
+  IncomingDeckRecord().path.clear();
 }
+
+// SongFollows: a song can follow the one on `row`: it is not the last row of
+// a finite playlist (the reserved row hands over to the regenerated list).
+// EngineMutex held.
+bool SongFollows(int64_t row) { return !(row < kReservedPlaylistRow && row == PlaylistRowCount - 1); }
 
 }  // namespace
 
 void OnSongEndSync(HSYNC, DWORD, DWORD, void* user) {
   auto lock = LockEngine();
   {
-    const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
+    const SongRecord& current = CurrentDeckRecord();
     if (!current.breakloopstart.empty() && !current.breakloopend.empty() &&
         BreakLoopCount < current.breaklooprepeat) {
       return;  // a later pass of the break loop brings the song back here
     }
   }
   BusyFlag = 1;
-  bool incomingEnded = false;
+  bool playOn = false;
   {
-    const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
-    SongRecord& next = Decks[static_cast<size_t>(NextDeck)];
-    // A long break (a loop of many repeats) can outlast the incoming song.
-    incomingEnded = BASS_ChannelIsActive(next.channel) == BASS_ACTIVE_STOPPED;
+    const SongRecord& current = CurrentDeckRecord();
+    SongRecord& next = IncomingDeckRecord();
+    // A long break (a loop of many repeats) can outlast the incoming song:
+    // the outgoing one then plays on until the song after it comes in.
+    playOn = BASS_ChannelIsActive(next.channel) == BASS_ACTIVE_STOPPED && SongFollows(IncomingRow());
     if (current.breakbeats != 0 && next.introbeats != 0) {
-      BASS_ChannelSetAttribute(next.channel, BASS_ATTRIB_VOL, kIncomingFullVolume);
+      // A callback can tell no one: refused only without a stream (not
+      // heard anyway) or for a filter that was never added.
+      (void)BASS_ChannelSetAttribute(next.channel, BASS_ATTRIB_VOL, kIncomingFullVolume);
       if (MixSettings.BeatFilter != 0 && !(current.breakcontinue > 0)) {
-        BASS_ChannelRemoveFX(next.channel, static_cast<HFX>(SyncUserNumber(user)));
+        (void)BASS_ChannelRemoveFX(next.channel, static_cast<HFX>(SyncUserNumber(user)));
       }
     }
     SetPlaybackRate(next.channel, TakeIncomingRate(next));
-    BASS_Mixer_ChannelRemove(current.channel);
+    if (playOn) {
+      PlayedOnStream = current.channel;
+    } else {
+      (void)BASS_Mixer_ChannelRemove(current.channel);  // refused only when already out
+    }
   }
-  BASS_ChannelSetPosition(MixerHandle, 0, BASS_POS_BYTE);
+  (void)BASS_ChannelSetPosition(MixerHandle, 0, BASS_POS_BYTE);  // a mixer always rewinds
   SwapToIncoming();
   MixingFlag = 0;
   // Loading the following song, and arming its transition, is the deck
-  // preparation's work: no query or file is touched on this thread. After
-  // the last row nothing follows.
-  if (PlaylistPos < kReservedPlaylistRow && PlaylistPos == PlaylistRowCount - 1) {
+  // preparation's work: no query or file is touched on this thread.
+  PrepareFollowingSong(playOn);
+}
+
+void PrepareFollowingSong(bool currentPlayedOut) {
+  if (!SongFollows(PlaylistPos)) {
     NewSongFlag = 1;
     BusyFlag = 0;
     return;
   }
-  PostDeckPreparation();
-  if (incomingEnded && !IsDecodingMixer(MixerHandle)) {
-    // Nothing is left in the mixer: the song after the one that has played
-    // out must come in at this very frame, so this once the mixing thread
-    // waits for the preparation (the output buffer covers the wait).
-    lock.unlock();
-    WaitForDeckPreparation();
-  }
+  PostDeckPreparation(currentPlayedOut);
 }
 
 void StartFollowingSongAtOnce() {
-  uint32_t stream = 0, mixer = 0;
+  uint32_t stream = 0, mixer = 0, leaving = 0, playedOn = 0;
   int64_t rate = 0;
   double start = 0;
   int deck = 0;
   {
     auto lock = LockEngine();
-    const SongRecord& next = Decks[static_cast<size_t>(NextDeck)];
+    const SongRecord& next = IncomingDeckRecord();
+    leaving = CurrentDeckRecord().channel;
+    playedOn = std::exchange(PlayedOnStream, 0);
     rate = TakeIncomingRate(next);
     stream = next.channel;
     start = next.introend;
@@ -110,11 +123,16 @@ void StartFollowingSongAtOnce() {
     deck = CurrentDeck;
   }
   // As after a playlist jump: no song is there to mix its intro over, so the
-  // song comes in at its intro end, with its rate and position set before
-  // the mixer takes it.
+  // song comes in at its intro end, with its rate, position and gain control
+  // set before the mixer takes it.
   SetPlaybackRate(stream, rate);
-  BASS_ChannelSetPosition(stream, SongBytes(stream, start), BASS_POS_BYTE);
-  BASS_Mixer_StreamAddChannel(mixer, stream, kPluggedSourceFlags);
+  // Refused only for a song whose file did not open (stream 0), which the
+  // deck record already shows.
+  (void)BASS_ChannelSetPosition(stream, SongBytes(stream, start), BASS_POS_BYTE);
   ApplyDampEffect(stream);
+  (void)BASS_Mixer_StreamAddChannel(mixer, stream, kPluggedSourceFlags);
+  // Not plugged any more when it has played to its end: nothing to take out.
+  (void)BASS_Mixer_ChannelRemove(leaving);
+  if (playedOn != 0) (void)BASS_Mixer_ChannelRemove(playedOn);
   LogPlayedSong(deck, 0);
 }

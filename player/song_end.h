@@ -9,17 +9,28 @@
 // following song with the arming of its transition is posted to the deck
 // preparation (deck_preparation.h; done at once for a decoding mixer), which
 // also releases NewSongFlag and BusyFlag. When the incoming song has already
-// played to its end, a playing mixer's song end waits for that preparation,
-// which starts the song after it (StartFollowingSongAtOnce). Mix time,
-// EngineMutex held for its run (but not while it waits); touches no database
-// and no file on a playing mixer.
+// played to its end (a break loop longer than that song), the outgoing song
+// stays in the mixer (PlayedOnStream) and plays on until the preparation has
+// loaded the song after it and starts that one (StartFollowingSongAtOnce):
+// the mixing thread waits for nothing. Mix time, EngineMutex held for its
+// run; touches no database and no file on a playing mixer.
 void OnSongEndSync(HSYNC handle, DWORD channel, DWORD data, void* user);
 
-// StartFollowingSongAtOnce: the hand-over without a transition, for a current
-// song that has played to its end before its mix point: the next deck's song
-// becomes the current song at its intro end, at the rate the song end would
-// give it, and goes into the mixer; the next deck is then empty. Called by
-// the deck preparation once it has loaded the next deck. Takes EngineMutex
-// only for short steps and calls the audio engine outside them (inside a
-// callback the lock simply stays held).
+// StartFollowingSongAtOnce: the hand-over without a transition: the next
+// deck's song becomes the current song at its intro end, at the rate the
+// song end would give it, and goes into the mixer; the song that was current
+// (one whose mix point passed before its next deck was ready, or one that
+// has played to its end) and an outgoing song that played on
+// (PlayedOnStream) leave it; the next deck is then empty. Called by the deck
+// preparation once it has loaded the next deck, and by the song end of a
+// song that missed its mix point. Takes EngineMutex only for short steps and
+// calls the audio engine outside them (inside a callback the lock simply
+// stays held); the new song is in the mixer before the old ones leave, so
+// from another thread the hand-over never falls silent.
 void StartFollowingSongAtOnce();
+
+// PrepareFollowingSong: the end of a hand-over, EngineMutex held, BusyFlag
+// set: after the last row nothing follows (NewSongFlag set, BusyFlag
+// cleared), otherwise the deck preparation is posted; `currentPlayedOut`
+// says the new current song has already played to its end.
+void PrepareFollowingSong(bool currentPlayedOut);

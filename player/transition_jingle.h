@@ -1,7 +1,8 @@
 // Laying a jingle over the current song's break end, in two steps: the
 // preparation reads the jingle's row and opens its stream off the mixing
-// thread as soon as the jingle's id is known; the mix point only places the
-// prepared stream.
+// thread, with the next deck (the jingle id stands in the row's Jingle
+// column from the moment the playlist is built); the mix point only places
+// the prepared stream.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -28,8 +29,15 @@ void SetJingleRowReader(JingleRowReader reader);
 // database or the disk: reads its row, opens its stream and works out the
 // bytes from its continue point (or its end) to its start. The result is kept
 // as the prepared jingle, tagged with the id; a jingle prepared before is
-// freed. Never on the mixing thread, never with EngineMutex held.
+// freed. Nothing is done when the jingle prepared already is that one, its
+// file open. Never on the mixing thread of a playing mixer, never with
+// EngineMutex held (but inside a decoding mixer's callbacks).
 void PrepareJingle(const std::string& jingleId);
+
+// PrepareRowJingle: when jingles are on, PrepareJingle for the jingle of the
+// current row (PlaylistPos), the one its mix point lays. Called by the deck
+// preparation once the row's transition is armed.
+void PrepareRowJingle();
 
 // DropPreparedJingle: frees the prepared jingle, if any (new mix, playlist
 // jump, render, closing). Never with EngineMutex held.
@@ -45,11 +53,11 @@ uint32_t PreparedJingleStream(const std::string& jingleId);
 // meets the current song's break end in the current song's own time. No row,
 // an empty file name or a failed database leaves everything as it was. A
 // prepared jingle of another id is freed. When none was prepared for the id,
-// it is prepared here: a decoding mixer is pulled by a thread of its own that
-// may do so, and a playing mixer rather waits for the disk than loses the
-// jingle (counted by LateJinglePreparations).
+// a decoding mixer, pulled by a thread of its own that may wait, prepares it
+// here; a playing mixer leaves the jingle out of this transition rather than
+// wait for the database or the disk (counted by LateJinglePreparations).
 void PlaceJingle(const std::string& jingleId);
 
 // LateJinglePreparations: how often a playing mixer's mix point found no
-// jingle prepared for its id and read the row and opened the file itself.
+// jingle prepared for its id and left it out.
 uint64_t LateJinglePreparations();

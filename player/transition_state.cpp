@@ -5,6 +5,7 @@
 
 uint32_t& PrerolledStream = Player.transition.PrerolledStream;
 uint32_t& PluggedJingle = Player.transition.PluggedJingle;
+uint32_t& PlayedOnStream = Player.transition.PlayedOnStream;
 
 void ResetTransitionState() {
   auto lock = LockEngine();

@@ -14,7 +14,12 @@ extern uint32_t& PrerolledStream;  // Player.transition (player_state.h)
 // current JingleStream has not been plugged yet.
 extern uint32_t& PluggedJingle;  // Player.transition (player_state.h)
 
-// ResetTransitionState: both values to 0. Tests and a new mix.
+// PlayedOnStream: the outgoing song's stream that a song end left playing
+// because the incoming song had already played to its end: it plays on
+// until the song after that one comes in (song_end.h); 0 when none.
+extern uint32_t& PlayedOnStream;  // Player.transition (player_state.h)
+
+// ResetTransitionState: all three values to 0. Tests and a new mix.
 void ResetTransitionState();
 
 // SyncUserValue / SyncUserNumber: the 64-bit number a position callback

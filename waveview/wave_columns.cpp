@@ -4,10 +4,15 @@
 #include "waveview/wave_columns.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ORVELLO_WAVE_AVX2 1
 #endif
 
 #include "platform/gui/gui.h"
@@ -26,7 +31,46 @@ std::int32_t Saturate16(double v) { return static_cast<std::int32_t>(std::clamp(
 // Short: a running level (always within 16 bits) as a packed lane.
 short Short(std::int32_t v) { return static_cast<short>(v); }
 
+#ifdef ORVELLO_WAVE_AVX2
+// HasAvx2: whether this processor runs the eight-frame loop.
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+#endif
+
+// The widest loop allowed; atomic, as a comparison may set it while another thread
+// computes columns.
+std::atomic<WaveSimd> SimdLimit{WaveSimd::kAvx2};
+
+// WidestOnThisProcessor: the widest loop this build and processor run.
+WaveSimd WidestOnThisProcessor() {
+#ifdef ORVELLO_WAVE_AVX2
+  if (HasAvx2()) return WaveSimd::kAvx2;
+#endif
+#ifdef __SSE2__
+  return WaveSimd::kSse2;
+#else
+  return WaveSimd::kScalar;
+#endif
+}
+
+#ifdef ORVELLO_WAVE_AVX2
+// Pair: a running level of each channel as one L R lane pair.
+int PairOf(std::int32_t l, std::int32_t r) {
+  return static_cast<int>(static_cast<std::uint16_t>(l) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(r)) << 16));
+}
+#endif
+
 }  // namespace
+
+void LimitWaveSimd(WaveSimd widest) { SimdLimit.store(widest, std::memory_order_relaxed); }
+
+WaveSimd WaveSimdInUse() { return std::min(SimdLimit.load(std::memory_order_relaxed), WidestOnThisProcessor()); }
 
 std::int64_t ColumnCountFor(std::int64_t frames, std::int64_t framesPerColumn) {
   return frames / framesPerColumn + 1;
@@ -41,13 +85,18 @@ struct Accumulator {
 
   Accumulator(std::int32_t l, std::int32_t r) : minL(l), maxL(l), minR(r), maxR(r) {}
 
-  // AddFrames: n interleaved frames. Four frames at a time with SSE2: packed 16-bit
-  // minimum and maximum, pairwise sums and sums of squares (each square sum of two
-  // frames fits 32 bits unsigned and is widened to 64 at once), then the frames left.
+  // AddFrames: n interleaved frames. Eight frames at a time with AVX2 where the
+  // processor has it, four with SSE2: packed 16-bit minimum and maximum, pairwise sums
+  // and sums of squares (each square sum of two frames fits 32 bits unsigned and is
+  // widened to 64 at once), then the frames left.
   void AddFrames(const std::int16_t* p, std::int64_t n) {
     std::int64_t i = 0;
+    [[maybe_unused]] const WaveSimd simd = WaveSimdInUse();
+#ifdef ORVELLO_WAVE_AVX2
+    if (n >= 8 && simd == WaveSimd::kAvx2) i = AddFramesAvx2(p, n);
+#endif
 #ifdef __SSE2__
-    if (n >= 4) {
+    if (n - i >= 4 && simd != WaveSimd::kScalar) {
       __m128i vmin = _mm_setr_epi16(Short(minL), Short(minR), Short(minL), Short(minR), Short(minL), Short(minR),
                                     Short(minL), Short(minR));
       __m128i vmax = _mm_setr_epi16(Short(maxL), Short(maxR), Short(maxL), Short(maxR), Short(maxL), Short(maxR),
@@ -81,12 +130,7 @@ struct Accumulator {
       _mm_store_si128(reinterpret_cast<__m128i*>(mn), vmin);
       _mm_store_si128(reinterpret_cast<__m128i*>(mx), vmax);
       _mm_store_si128(reinterpret_cast<__m128i*>(q), sq64);
-      for (int k = 0; k < 8; k += 2) {
-        minL = std::min<std::int32_t>(minL, mn[k]);
-        minR = std::min<std::int32_t>(minR, mn[k + 1]);
-        maxL = std::max<std::int32_t>(maxL, mx[k]);
-        maxR = std::max<std::int32_t>(maxR, mx[k + 1]);
-      }
+      FoldLanes(mn, mx, 8);
       sqL += q[0];
       sqR += q[1];
     }
@@ -106,6 +150,58 @@ struct Accumulator {
     }
     minL = mnL, maxL = mxL, minR = mnR, maxR = mxR;
     sumL += sL, sumR += sR, sqL += qL, sqR += qR;
+  }
+
+#ifdef ORVELLO_WAVE_AVX2
+  // AddFramesAvx2: the frames of whole groups of eight, as the SSE2 loop takes four
+  // (the lanes of each 128-bit half as there); returns how many it took.
+  __attribute__((target("avx2"))) std::int64_t AddFramesAvx2(const std::int16_t* p, std::int64_t n) {
+    __m256i vmin = _mm256_set1_epi32(PairOf(minL, minR));
+    __m256i vmax = _mm256_set1_epi32(PairOf(maxL, maxR));
+    const __m256i ones = _mm256_set1_epi16(1), zero = _mm256_setzero_si256();
+    __m256i sq64 = zero;
+    std::int64_t i = 0;
+    // The 32-bit pair sums are added up 8192 groups at a time, before they could overflow.
+    while (i + 8 <= n) {
+      __m256i sum32 = zero;
+      const std::int64_t end = std::min(n, i + 8 * 8192);
+      for (; i + 8 <= end; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2 * i));
+        vmin = _mm256_min_epi16(vmin, v);
+        vmax = _mm256_max_epi16(vmax, v);
+        const __m256i pairs =
+            _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, _MM_SHUFFLE(3, 1, 2, 0)), _MM_SHUFFLE(3, 1, 2, 0));
+        sum32 = _mm256_add_epi32(sum32, _mm256_madd_epi16(pairs, ones));
+        const __m256i sq = _mm256_madd_epi16(pairs, pairs);  // L R L R per half, unsigned
+        sq64 = _mm256_add_epi64(sq64, _mm256_unpacklo_epi32(sq, zero));
+        sq64 = _mm256_add_epi64(sq64, _mm256_unpackhi_epi32(sq, zero));
+      }
+      alignas(32) std::int32_t s32[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(s32), sum32);
+      sumL += std::int64_t{s32[0]} + s32[2] + s32[4] + s32[6];
+      sumR += std::int64_t{s32[1]} + s32[3] + s32[5] + s32[7];
+    }
+    alignas(32) std::int16_t mn[16], mx[16];
+    alignas(32) std::int64_t q[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(mn), vmin);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(mx), vmax);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(q), sq64);
+    FoldLanes(mn, mx, 16);
+    sqL += q[0] + q[2];
+    sqR += q[1] + q[3];
+    return i;
+  }
+#endif
+
+  // FoldLanes: the packed minima and maxima of a vector loop, `lanes` lanes of L R
+  // pairs, into the running levels.
+  void FoldLanes(const std::int16_t* mn, const std::int16_t* mx, int lanes) {
+    for (int k = 0; k < lanes; k += 2) {
+      minL = std::min<std::int32_t>(minL, mn[k]);
+      minR = std::min<std::int32_t>(minR, mn[k + 1]);
+      maxL = std::max<std::int32_t>(maxL, mx[k]);
+      maxR = std::max<std::int32_t>(maxR, mx[k + 1]);
+    }
   }
 
   void AddBlock(const WaveBlock& b) {

@@ -35,6 +35,18 @@ struct WaveBlock {
 };
 inline constexpr std::int64_t kWaveBlockFrames = 1024;
 
+// WaveSimd: the widest vector loop the columns and block summaries take; each gives the
+// same values, bit for bit.
+enum class WaveSimd { kScalar, kSse2, kAvx2 };
+
+// LimitWaveSimd: the loops take nothing wider than `widest` from now on (what the
+// processor lacks is never taken); kAvx2, the default, leaves the choice to the processor.
+void LimitWaveSimd(WaveSimd widest);
+
+// WaveSimdInUse: the widest loop taken now: the limit, or less where the processor
+// (or the build) has no such loop.
+WaveSimd WaveSimdInUse();
+
 // BuildWaveBlocks: one block for each whole kWaveBlockFrames frames of `samples`.
 std::vector<WaveBlock> BuildWaveBlocks(const std::int16_t* samples, std::int64_t frames);
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -52,23 +51,20 @@ void PutWavHeader(unsigned char* out, std::uint32_t rate, std::uint32_t dataByte
   put(dataBytes, 4);
 }
 
-// DecodeWholeFile: the decode stream from its start into a new copy of `bytes` bytes
-// behind a WAV header; bytes the decoder does not deliver stay silent. Each chunk is
-// summarised into blocks while it is still in the cache. False when the copy cannot be
-// had.
-bool DecodeWholeFile(std::int64_t bytes) {
-  std::unique_ptr<std::int16_t[]> file;
-  try {
-    file = std::make_unique_for_overwrite<std::int16_t[]>(kWavHeaderSamples + static_cast<std::size_t>(bytes / 2));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+// DecodeWholeFile: the decode stream from its start into `copy`, made `bytes` bytes
+// long behind a WAV header (the pages it holds from the last file are filled again, not
+// mapped anew); bytes the decoder does not deliver stay silent. Each chunk is summarised
+// into blocks while it is still in the cache. False when the copy cannot be had.
+bool DecodeWholeFile(std::int64_t bytes, os::PageBuffer copy) {
+  const std::size_t headerBytes = 2 * kWavHeaderSamples;
+  if (!copy.Resize(headerBytes + static_cast<std::size_t>(bytes))) return false;
   BASS_CHANNELINFO info{};
   // Opened just now, so known to the engine; were it refused, the header's rate of 0
   // would only keep the copy from opening as a stream, and the import reads the file.
   (void)BASS_ChannelGetInfo(WaveView.decodeStream, &info);
-  PutWavHeader(reinterpret_cast<unsigned char*>(file.get()), info.freq, static_cast<std::uint32_t>(bytes));
-  std::int16_t* const block = file.get() + kWavHeaderSamples;
+  PutWavHeader(copy.data(), info.freq, static_cast<std::uint32_t>(bytes));
+  unsigned char* const out = copy.data() + headerBytes;
+  const auto* const block = reinterpret_cast<const std::int16_t*>(out);
   const std::int64_t frames = bytes / 4;
   std::vector<WaveBlock> blocks;
   blocks.reserve(static_cast<std::size_t>(frames / kWaveBlockFrames));
@@ -79,10 +75,10 @@ bool DecodeWholeFile(std::int64_t bytes) {
     const std::vector<WaveBlock> more = BuildWaveBlocks(block + 2 * from, whole);
     blocks.insert(blocks.end(), more.begin(), more.end());
   };
-  auto* out = reinterpret_cast<unsigned char*>(block);
   std::int64_t done = 0;
   while (done < bytes) {
     const DWORD want = static_cast<DWORD>(std::min(kDecodeChunkBytes, bytes - done));
+    copy.PrepareToWrite(headerBytes + static_cast<std::size_t>(done), want);
     const DWORD got = BASS_ChannelGetData(WaveView.decodeStream, out + done, want);
     if (got == DWORD(-1) || got == 0) break;
     done += got;
@@ -92,7 +88,7 @@ bool DecodeWholeFile(std::int64_t bytes) {
   std::memset(out + done, 0, static_cast<std::size_t>(bytes - done));
   summarise(frames);
   WaveView.blocks = std::move(blocks);
-  WaveView.pcm = std::move(file);
+  WaveView.pcm = std::move(copy);
   WaveView.pcmBytes = bytes;
   return true;
 }
@@ -109,7 +105,7 @@ void UnloadWaveform() {
   FreeStream(WaveView.decodeStream);
   FreeStream(WaveView.playStream);
   WaveView.skipSync = 0;
-  WaveView.pcm.reset();
+  WaveView.pcm.Reset();
   WaveView.blocks.clear();
   WaveView.pcmBytes = WaveView.viewBytes = WaveView.bytesPerColumn = 0;
   WaveView.cursorColumn = 0;
@@ -149,12 +145,14 @@ void ShowViewRange(std::int64_t b) {
   DrawWaveColumns(columns);
 }
 
-const std::int16_t* WaveSamples() { return WaveView.pcm ? WaveView.pcm.get() + kWavHeaderSamples : nullptr; }
+const std::int16_t* WaveSamples() {
+  return WaveView.pcm ? reinterpret_cast<const std::int16_t*>(WaveView.pcm.data()) + kWavHeaderSamples : nullptr;
+}
 
 HSTREAM OpenDecodedCopyStream() {
   if (!WaveViewUsable()) return 0;
   const QWORD fileBytes = 2 * kWavHeaderSamples + static_cast<QWORD>(WaveView.pcmBytes);
-  return OpenMemoryStream(WaveView.pcm.get(), fileBytes, BASS_STREAM_DECODE);
+  return OpenMemoryStream(WaveView.pcm.data(), fileBytes, BASS_STREAM_DECODE);
 }
 
 bool OpenPreviewStream() {
@@ -185,7 +183,8 @@ void LoadWaveform() {
   }
   FreeStream(WaveView.decodeStream);
   FreeStream(WaveView.playStream);
-  WaveView.pcm.reset();
+  // The last file's copy is filled again with this one; it is freed if this one fails.
+  os::PageBuffer lastCopy = std::move(WaveView.pcm);
   WaveView.blocks.clear();
   WaveView.pcmBytes = 0;
   // The file is opened (and an MP3 scanned) once here; the preview's stream
@@ -200,7 +199,7 @@ void LoadWaveform() {
     return;
   }
   const std::int64_t bytes = static_cast<std::int64_t>(length) & ~std::int64_t{3};
-  if (bytes > WaveDecodeLimitBytes || !DecodeWholeFile(bytes)) {
+  if (bytes > WaveDecodeLimitBytes || !DecodeWholeFile(bytes, std::move(lastCopy))) {
     UnloadWaveform();
     ShowTooLong(path);
     return;

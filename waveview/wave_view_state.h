@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/audio/audio_api.h"
+#include "platform/os/page_buffer.h"
 #include "waveview/cursor_font.h"
 #include "waveview/form_path.h"
 #include "waveview/wave_columns.h"
@@ -41,7 +42,7 @@ struct WaveViewState {
   HSTREAM playStream = 0;       // the file for the preview
   HSTREAM decodeStream = 0;     // the file for conversions between bytes and seconds
   // The whole file decoded, L R interleaved, behind a WAV header (WaveSamples).
-  std::unique_ptr<std::int16_t[]> pcm;
+  os::PageBuffer pcm;
   std::int64_t pcmBytes = 0;    // bytes held by pcm (the file's length); 0: nothing loaded
   std::vector<WaveBlock> blocks;  // summaries of pcm, for long columns
   std::int64_t viewBytes = 0;   // length of the view

@@ -11,7 +11,11 @@
 //   through a connection with SQLite's default page cache; after, the rows
 //   the list holds sorted in memory. Everything runs on the GUI thread with
 //   no pause between, so the time on screen is also the longest stall of the
-//   GUI thread (target 100 ms to the screen, no stall over 50 ms).
+//   GUI thread (target 100 ms to the screen, no stall over 50 ms); the GUI
+//   thread's CPU time beside it (after_cpu_ms) is that work without the time
+//   other processes of a loaded machine take its core.
+// - the first sort after start-up, which also gives every year cell the form a
+//   sort shows (no stall over 50 ms either).
 // ORVELLO_BENCH_BRIEF=1 runs each once (the sort by three columns).
 #include <benchmark/benchmark.h>
 
@@ -19,6 +23,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -176,6 +181,14 @@ void SortByQuery(const os::SqliteDb& db, int64_t item) {
   collection::ShowRecord();
 }
 
+// ThreadCpuMs: the CPU time of the calling (GUI) thread; on a loaded machine the work
+// a sort itself holds the thread for, without the time other processes take the core.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -192,7 +205,7 @@ void BM_SortToScreen(benchmark::State& state) {
   // Before: a connection as the editor had it, with SQLite's default cache.
   os::SqliteDb before;
   before.Open(Folder() + "data\\database.sqlite", os::DbOpenMode::kReadWrite);
-  std::vector<double> beforeMs, afterMs;
+  std::vector<double> beforeMs, afterMs, afterCpuMs;
   for (auto _ : state) {
     // From another order each time, as a user goes from column to column.
     collection::SortRecordRows(collection::RecordRows(), item == 0 ? 1 : 0);
@@ -208,17 +221,54 @@ void BM_SortToScreen(benchmark::State& state) {
     collection::RecordListChanged();
     UserChoosesOrder(item);
     start = Clock::now();
+    const double cpu = ThreadCpuMs();
     if (gui::WaitEvent() != gui::kEventGadget) state.SkipWithError("no event");
     collection::HandleCollectionEvent(gui::kEventGadget);
     PaintList();
     const double ms = MsSince(start);
+    afterCpuMs.push_back(ThreadCpuMs() - cpu);
     afterMs.push_back(ms);
     state.SetIterationTime(ms / 1000);
   }
   state.counters["before_ms"] = Median(beforeMs);
   state.counters["after_ms"] = Median(afterMs);
   state.counters["after_max_ms"] = *std::max_element(afterMs.begin(), afterMs.end());
+  state.counters["after_cpu_ms"] = Median(afterCpuMs);
+  state.counters["after_cpu_max_ms"] = *std::max_element(afterCpuMs.begin(), afterCpuMs.end());
   state.SetLabel(std::string(collection::kOrderItems[item]) + " (medians; time = after)");
+}
+
+// The first sort after start-up, the one that also turns every year cell into the
+// form a sort shows: from the user's choice to the sorted list on screen, by Genre
+// (a column of few values, so of many equal ones).
+void BM_FirstSortToScreen(benchmark::State& state) {
+  const std::string app = Folder();
+  std::vector<double> ms, cpuMs;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (collection::StartCollection(app, collection::AudioStart::kSkip) != collection::StartOutcome::kRunning) {
+      state.SkipWithError("start-up failed");
+      break;
+    }
+    Idle();
+    UserChoosesOrder(7);
+    state.ResumeTiming();
+    const Clock::time_point start = Clock::now();
+    const double cpu = ThreadCpuMs();
+    if (gui::WaitEvent() != gui::kEventGadget) state.SkipWithError("no event");
+    collection::HandleCollectionEvent(gui::kEventGadget);
+    PaintList();
+    ms.push_back(MsSince(start));
+    cpuMs.push_back(ThreadCpuMs() - cpu);
+    state.SetIterationTime(ms.back() / 1000);
+    state.PauseTiming();
+    StopEditor();
+    state.ResumeTiming();
+  }
+  if (!ms.empty()) {
+    state.counters["max_ms"] = *std::max_element(ms.begin(), ms.end());
+    state.counters["cpu_max_ms"] = *std::max_element(cpuMs.begin(), cpuMs.end());
+  }
 }
 
 }  // namespace
@@ -230,6 +280,11 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("CollectionStartupToIdleWindow/100000", BM_StartupToIdleWindow)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(brief ? 1 : 3);
+  benchmark::RegisterBenchmark("CollectionFirstSortToScreen/100000", BM_FirstSortToScreen)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(brief ? 1 : 5);
+  // Before the benchmarks that keep one editor running.
   benchmark::RegisterBenchmark("CollectionFindWithoutMatch/100000", BM_FindWithoutMatch)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(brief ? 1 : 10);

@@ -2,7 +2,8 @@
 // 1. memory: the process's peak resident size grows by about one decoded copy when an
 //    hour-long file is loaded;
 // 2. a Scale step (redraw of the whole hour) and zoom in, out and full on it;
-// 3. loading a 10-minute MP3 against the mpg123 program decoding it to nowhere.
+// 3. loading a 10-minute MP3 against the mpg123 program decoding it to nowhere, one
+//    load after another, and into new memory after the view let its copy go.
 // ORVELLO_BENCH_BRIEF=1 uses a 6-minute long file and a 1-minute MP3.
 #include <sndfile.h>
 #include <stdlib.h>
@@ -241,6 +242,23 @@ int main() {
   std::printf("  LoadWaveform  %6.0f ms wall, %6.0f ms CPU\n", Median(loadWall), Median(loadCpu));
   std::printf("  mpg123 -t     %6.0f ms wall, %6.0f ms CPU\n", Median(progWall), Median(progCpu));
   std::printf("  ratio         %6.2f x wall,  %6.2f x CPU\n", Median(wallRatio), Median(cpuRatio));
+  // Each load above fills the pages of the copy before it, as when the editor goes from
+  // record to record; after the view let its copy go, a load maps a new one.
+  {
+    const int freshRounds = brief ? 1 : 5;
+    std::vector<double> freshWall, freshRatio, freshCpuRatio;
+    for (int i = 0; i < freshRounds; ++i) {
+      ResetWaveView();
+      double wall = 0;
+      const double prog = ProgramCpuMs({"mpg123", "-q", "-t", mp3}, wall);
+      const double c = CpuMs();
+      freshWall.push_back(LoadMs(mp3));
+      freshRatio.push_back(freshWall.back() / wall);
+      freshCpuRatio.push_back((CpuMs() - c) / prog);
+    }
+    std::printf("  into new memory (median of %d rounds): LoadWaveform %.0f ms wall, %.2f x wall, %.2f x CPU\n",
+                freshRounds, Median(freshWall), Median(freshRatio), Median(freshCpuRatio));
+  }
   std::printf("  peak resident size after the MP3's loads: %.0f MB (decoded copy %.0f MB)\n", PeakMb(),
               double(WaveView.pcmBytes) / (1024.0 * 1024.0));
   ResetWaveView();

@@ -52,7 +52,14 @@ struct Channel {
 };
 
 struct Stream final : Channel {
+  // The decoder, set before the stream is registered. Decoding is slow work
+  // (a file read, MPEG frames): it runs without the engine lock, so
+  // `decoder` and `decoder_at` are guarded by `decoder_mutex` alone, which
+  // is never held together with the engine lock.
   std::unique_ptr<Decoder> decoder;
+  std::mutex decoder_mutex;
+  std::int64_t decoder_at = -1;     // frame the decoder's next Read gives; -1 unknown
+  std::uint64_t decoder_seeks = 0;  // `seeks` as the decoder last followed it
   std::string filename;
   // A stream of a file in memory: the caller's block, kept by the caller while
   // the stream lives (filename is then empty).
@@ -76,8 +83,13 @@ struct Stream final : Channel {
   // Decoded frames [window_start, window_start + window.size() / 2) around pos.
   std::vector<float> window;
   std::int64_t window_start = 0;
-  std::int64_t decoded_to = 0;  // the decoder's read position
+  // The file frame the window's decoded frames reach: where decoding goes on
+  // (the decoder is moved there when it stands elsewhere, as after a seek).
+  std::int64_t decoded_to = 0;
   bool decoder_exhausted = false;  // the decoder gave fewer frames than `length`
+  // Seeks so far (SeekSource): after each the decoder seeks again before it
+  // reads on, as if moved at once.
+  std::uint64_t seeks = 0;
 
   // The jumps in its position that a playing mixer rendered and its device has yet to
   // play (heard_position.h): from output frame `at` of `mixer` on, the stream plays
@@ -103,6 +115,7 @@ struct Mixer final : Channel {
   std::vector<std::shared_ptr<Stream>> sources;  // in plugging order
   std::int64_t position = 0;    // output frames since the last position reset
   std::int64_t produced = 0;    // output frames ever produced (never reset)
+  std::int64_t in_hand = 0;     // frames the render under way has counted in `position` but not handed over yet
   bool ended = false;
   Stream* hidden_for = nullptr; // the stream this internal mixer pulls or plays, else none
   std::vector<float> scratch;   // one source's block while mixing

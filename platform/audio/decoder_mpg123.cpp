@@ -8,15 +8,23 @@
 #include <vector>
 
 #include "platform/audio/decoder.h"
+#include "platform/audio/mpeg_file_reader.h"
 #include "platform/audio/sample_convert.h"
 
 namespace audio_engine {
 
 namespace {
 
+mpg123_ssize_t ReaderRead(void* reader, void* out, size_t count) {
+  return static_cast<MpegFileReader*>(reader)->Read(out, count);
+}
+off_t ReaderSeek(void* reader, off_t offset, int whence) {
+  return static_cast<MpegFileReader*>(reader)->Seek(offset, whence);
+}
+
 class Mpg123Decoder final : public Decoder {
  public:
-  explicit Mpg123Decoder(mpg123_handle* h) : h_(h) {}
+  Mpg123Decoder(mpg123_handle* h, std::unique_ptr<MpegFileReader> reader) : h_(h), reader_(std::move(reader)) {}
   ~Mpg123Decoder() override {
     mpg123_close(h_);
     mpg123_delete(h_);
@@ -55,6 +63,7 @@ class Mpg123Decoder final : public Decoder {
   }
 
   mpg123_handle* h_;
+  std::unique_ptr<MpegFileReader> reader_;  // outlives the handle's use of it
   std::vector<std::int16_t> scratch_;
 };
 
@@ -81,7 +90,10 @@ std::unique_ptr<Decoder> OpenMpg123Decoder(const std::string& path, DecodeFormat
   mpg123_rates(&rates, &rate_count);
   for (size_t i = 0; i < rate_count; ++i)
     mpg123_format(h, rates[i], MPG123_STEREO, int16 ? MPG123_ENC_SIGNED_16 : MPG123_ENC_FLOAT_32);
-  if (mpg123_open(h, path.c_str()) != MPG123_OK) return fail();
+  auto reader = std::make_unique<MpegFileReader>();
+  if (!reader->Open(path) || mpg123_replace_reader_handle(h, ReaderRead, ReaderSeek, nullptr) != MPG123_OK ||
+      mpg123_open_handle(h, reader.get()) != MPG123_OK)
+    return fail();
   long rate = 0;
   int channels = 0, encoding = 0;
   if (mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK || rate <= 0) {
@@ -102,7 +114,7 @@ std::unique_ptr<Decoder> OpenMpg123Decoder(const std::string& path, DecodeFormat
     mpg123_close(h);
     return fail();
   }
-  auto d = std::make_unique<Mpg123Decoder>(h);
+  auto d = std::make_unique<Mpg123Decoder>(h, std::move(reader));
   d->rate = int(rate);
   d->file_channels = file_channels;
   d->bits = 0;

@@ -6,10 +6,19 @@
 //      the whole pull, callbacks included);
 //   2. the engine lock `EngineMutex()` (every call, and rendering between
 //      callbacks; never held while a sync callback runs, so callbacks may call
-//      the engine again and may wait for threads that call it);
+//      the engine again and may wait for threads that call it, and never while
+//      a decoder reads or seeks);
 //   3. the device list lock and then an output slot's lock (held only to copy
-//      samples or change a playing state; the device callback takes only these).
-// The device callback never waits for the engine lock, the GUI or a callback.
+//      samples or change a playing state, never while decoding or calling
+//      back). The device callback takes only a slot's lock, and the list lock
+//      only when it is free (it keeps its last copy of the list otherwise).
+// A stream's decoder_mutex stands apart: it is taken only without the engine
+// lock (under a pull_mutex at most) and held only while that stream's decoder
+// works. So a thread that decodes a long file (an editor loading a waveform)
+// holds up neither the mixing thread nor any other call, and no call waits
+// for the mixing thread's decoding.
+// The device callback never waits for the engine lock, the GUI, a decoder or
+// a callback.
 #pragma once
 
 #include <atomic>

@@ -106,6 +106,22 @@ void ApplyEffects(Channel& c, int rate, float* data, std::int64_t frames) {
   }
 }
 
+// DecodeSources: fills every source's window with what the next `frames`
+// output frames read, decoding without the engine lock. Whether it had to
+// decode (and so let the lock go).
+bool DecodeSources(Mixer& m, std::int64_t frames, EngineLock& lk) {
+  bool decoded = false;
+  for (size_t i = 0; i < m.sources.size(); ++i) {
+    if (!NeedsDecoding(*m.sources[i], LastFrameRead(*m.sources[i], m, frames))) continue;
+    // Kept alive while the lock is let go: another thread may unplug it.
+    const std::shared_ptr<Stream> s = m.sources[i];
+    DecodeAhead(s, LastFrameRead(*s, m, frames), lk);
+    decoded = true;
+    if (m.freed) break;
+  }
+  return decoded;
+}
+
 }  // namespace
 
 void UnplugSource(Stream& s, bool allow_autofree) {
@@ -165,6 +181,9 @@ void FreeChannelLocked(Channel& c) {
     ForgetEnding(s);
     if (s.own_mixer) {
       s.own_mixer->freed = true;
+      // The mixer may outlive the stream: a thread that let the engine lock
+      // go while decoding for it still holds it, and must not follow it back.
+      s.own_mixer->hidden_for = nullptr;
       s.own_mixer->sources.clear();
       s.own_mixer->ending.clear();
       StopOutput(*s.own_mixer);
@@ -182,6 +201,12 @@ void FreeChannelLocked(Channel& c) {
 std::int64_t RenderMixer(Mixer& m, float* out, std::int64_t frames, EngineLock& lk) {
   std::int64_t done = 0;
   const bool own_volume = !m.output && !m.hidden_for;
+  // Blocks rendered so far count in the position before the caller has them:
+  // a call made while the lock is let go (decoding, a callback) leaves them out.
+  struct InHand {
+    Mixer& m;
+    ~InHand() { m.in_hand = 0; }
+  } in_hand{m};
   while (done < frames) {
     if (m.freed) break;
     RunDueSyncs(m, lk);
@@ -203,6 +228,9 @@ std::int64_t RenderMixer(Mixer& m, float* out, std::int64_t frames, EngineLock& 
       for (const Sync& y : s.syncs)
         if (y.frame > s.pos) n = std::min(n, FramesUntil(s, m, y.frame));
     }
+    // The block's frames are decoded first, without the engine lock; what
+    // changed meanwhile (syncs due, sources gone, a seek) is looked at again.
+    if (DecodeSources(m, n, lk)) continue;
     float* dst = out + 2 * done;
     std::memset(dst, 0, size_t(n) * 2 * sizeof(float));
     if (m.scratch.size() < size_t(2 * n)) m.scratch.resize(size_t(2 * kBlock));
@@ -221,6 +249,7 @@ std::int64_t RenderMixer(Mixer& m, float* out, std::int64_t frames, EngineLock& 
     m.position += n;
     m.produced += n;
     done += n;
+    m.in_hand = done;
   }
   return done;
 }

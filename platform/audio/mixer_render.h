@@ -14,8 +14,8 @@ namespace audio_engine {
 // with BASS_MIXER_END and no source left) or was freed meanwhile.
 //
 // Contract: the caller holds `m.pull_mutex` (so no other thread renders `m`)
-// and the engine lock `lk`, which is released while callbacks run and held
-// again on return. The block is split at every sync and source end, so the
+// and the engine lock `lk`, which is released while callbacks run and while
+// the sources decode (source_render.h), and held again on return. The block is split at every sync and source end, so the
 // output does not depend on `frames` or on how a caller splits its pulls:
 // whatever a callback changes applies from the frame at which it ran.
 std::int64_t RenderMixer(Mixer& m, float* out, std::int64_t frames, EngineLock& lk);

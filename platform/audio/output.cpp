@@ -28,7 +28,10 @@ struct Device {
   std::condition_variable wake;
   bool quit = false;    // wake_mu
   bool kicked = false;  // wake_mu
-  std::vector<float> mix;  // device callback scratch (callback thread only)
+  // The device callback's own copy of `slots` (callback thread only), taken
+  // afresh whenever list_mu is free: it never waits for a thread that holds
+  // the list lock, and a slot that left the list meanwhile is stopped.
+  std::vector<std::shared_ptr<OutputSlot>> playing;
 };
 
 Device& TheDevice() {
@@ -39,15 +42,19 @@ Device& TheDevice() {
 std::atomic<std::uint64_t> g_underruns{0};
 thread_local bool t_on_mixing_thread = false;
 
-// DeviceCallback: runs on SDL's audio thread. Takes only the slot list lock
-// and each slot's lock, for a copy; never the engine lock.
+// DeviceCallback: runs on SDL's audio thread. Never waits for the slot list
+// lock or the engine lock; takes each slot's lock, which every other thread
+// holds only to copy samples or change a state, never while it decodes or
+// calls back.
 void DeviceCallback(void*, Uint8* stream, int len) {
   Device& d = TheDevice();
   const std::size_t frames = std::size_t(len) / (2 * sizeof(float));
   float* out = reinterpret_cast<float*>(stream);
   std::memset(out, 0, std::size_t(len));
-  std::lock_guard<std::mutex> list_lock(d.list_mu);
-  for (auto& slot : d.slots) {
+  if (std::unique_lock<std::mutex> list_lock(d.list_mu, std::try_to_lock); list_lock.owns_lock()) {
+    d.playing = d.slots;
+  }
+  for (auto& slot : d.playing) {
     std::lock_guard<std::mutex> lock(slot->mu);
     if (slot->state != BASS_ACTIVE_PLAYING) continue;
     const std::size_t cap = slot->ring.size() / 2;
@@ -223,6 +230,7 @@ void CloseOutput() {
   }
   std::lock_guard<std::mutex> list_lock(d.list_mu);
   d.slots.clear();
+  d.playing.clear();  // the device is closed: its callback runs no more
 }
 
 void PlayOutput(const std::shared_ptr<Mixer>& m, bool restart) {

@@ -40,7 +40,7 @@ QWORD ChannelGetPosition(DWORD handle, DWORD mode) {
   if (c->is_mixer) {
     auto& m = static_cast<Mixer&>(*c);
     std::int64_t frames = m.position;
-    if (m.output && !OnMixingThread()) frames = std::max<std::int64_t>(0, frames - BufferedFrames(m));
+    if (m.output && !OnMixingThread()) frames = std::max<std::int64_t>(0, frames - m.in_hand - BufferedFrames(m));
     return QWORD(frames) * QWORD(m.FrameBytes());
   }
   auto& s = static_cast<Stream&>(*c);
@@ -184,7 +184,9 @@ DWORD ChannelGetData(DWORD handle, void* buffer, DWORD length) {
   const std::int64_t want = std::int64_t(length / DWORD(fb));
   auto* out = static_cast<unsigned char*>(buffer);
   if (PlainPull16(*m) && want > 0) {
-    const std::int64_t got = ReadSource16(*m->hidden_for, static_cast<std::int16_t*>(buffer), want);
+    // Kept alive while the decoder runs without the engine lock.
+    const std::shared_ptr<Stream> s = m->sources[0];
+    const std::int64_t got = ReadSource16(s, static_cast<std::int16_t*>(buffer), want, lk);
     m->position += got;
     m->produced += got;
     if (got == 0) {

@@ -7,6 +7,7 @@
 #include "platform/audio/mixer_render.h"
 #include "platform/audio/output.h"
 #include "platform/audio/source_render.h"
+#include "platform/audio/stream_creation.h"
 #include "platform/os/native_path.h"
 
 namespace audio_engine {
@@ -58,6 +59,14 @@ HSTREAM StreamCreateMemory(const void* data, QWORD length, DWORD flags) {
 }
 
 }  // namespace
+
+HSTREAM StreamCreateDecoder(std::unique_ptr<Decoder> decoder, DWORD flags) {
+  if (!decoder || (flags & ~kStreamFlags) != 0) {
+    SetError(BASS_ERROR_NOTAVAIL);
+    return 0;
+  }
+  return RegisterStream(std::make_shared<Stream>(), std::move(decoder), flags);
+}
 
 HSTREAM StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags) {
   {

@@ -1,11 +1,17 @@
 // Playing on the device (the dummy driver plays at real-time pace): the
 // buffer ahead of the device, flushing, states, and playing a stream directly.
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <thread>
 
+#include "platform/audio/decoder.h"
 #include "platform/audio/engine_state.h"
 #include "platform/audio/output.h"
+#include "platform/audio/stream_creation.h"
 #include "tests/audio/engine_fixture.h"
 
 namespace audio_test {
@@ -91,6 +97,165 @@ TEST_F(OutputTest, GuiSeeksFlushAndCallbackResetsDoNot) {
   ASSERT_TRUE(WaitFor([&] { return after_reset.load() >= 0; }, 2000ms));
   EXPECT_GT(after_reset.load(), 11025);
   EXPECT_GT(after_reset.load(), before_reset.load() - 4410);
+}
+
+// A decoder as slow as the test wants: each read waits at the gate until the
+// test opens it, then gives a quiet square wave. A read that has waited 20 s
+// opens the gate for good, so a test that fails still ends.
+struct DecoderGate {
+  std::mutex m;
+  std::condition_variable cv;
+  bool open = false;
+  int reading = 0;  // reads waiting at the gate now
+
+  bool WaitUntilReading() {
+    std::unique_lock<std::mutex> lock(m);
+    return cv.wait_for(lock, 10s, [this] { return reading > 0; });
+  }
+  bool Reading() {
+    std::lock_guard<std::mutex> lock(m);
+    return reading > 0;
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(m);
+    open = true;
+    cv.notify_all();
+  }
+};
+
+class GatedDecoder final : public ae::Decoder {
+ public:
+  GatedDecoder(std::shared_ptr<DecoderGate> gate, std::int64_t frames) : gate_(std::move(gate)) {
+    rate = 44100;
+    file_channels = 2;
+    length = frames;
+  }
+  std::int64_t Read(float* out, std::int64_t frames) override {
+    {
+      std::unique_lock<std::mutex> lock(gate_->m);
+      ++gate_->reading;
+      gate_->cv.notify_all();
+      if (!gate_->cv.wait_for(lock, 20s, [this] { return gate_->open; })) gate_->open = true;
+      --gate_->reading;
+    }
+    const std::int64_t n = std::clamp<std::int64_t>(length - at_, 0, frames);
+    for (std::int64_t i = 0; i < n; ++i) out[2 * i] = out[2 * i + 1] = ((at_ + i) / 50) % 2 ? 0.1f : -0.1f;
+    at_ += n;
+    return n;
+  }
+  bool Seek(std::int64_t frame) override {
+    at_ = frame;
+    return true;
+  }
+
+ private:
+  std::shared_ptr<DecoderGate> gate_;
+  std::int64_t at_ = 0;
+};
+
+// Another thread pulling a stream whose decoding takes longer than the whole
+// buffer ahead of the device (an editor loading a long waveform): the playing
+// mixer goes on being filled meanwhile, and the device never runs dry.
+TEST_F(OutputTest, DecodingOnAnotherThreadNeverStarvesThePlayingMixer) {
+  ASSERT_TRUE(ae::SetConfig(BASS_CONFIG_UPDATEPERIOD, 5));
+  std::string f = Wav("tone.wav", Tone(440.0, 44100, 20 * 44100, 0.3f));
+  HSTREAM mixer = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
+  ASSERT_TRUE(ae::MixerStreamAddChannel(mixer, Open(f, kDeckFlags), BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE));
+  ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
+  ASSERT_TRUE(WaitFor([&] { return Buffered(mixer) >= 22050; }, 1000ms));
+  // The waveform's 16-bit pull, and a float pull through the stream's own mixer.
+  for (const DWORD flags : {kViewFlags, kDeckFlags}) {
+    SCOPED_TRACE(flags == kViewFlags ? "16-bit" : "float");
+    auto gate = std::make_shared<DecoderGate>();
+    HSTREAM slow = ae::StreamCreateDecoder(std::make_unique<GatedDecoder>(gate, 10 * 44100), flags);
+    ASSERT_NE(slow, 0u);
+    std::thread pull([slow] {
+      std::vector<float> buf(2 * 4096);
+      EXPECT_NE(ae::ChannelGetData(slow, buf.data(), DWORD(4096 * 4)), DWORD(-1));
+    });
+    ASSERT_TRUE(gate->WaitUntilReading());
+    const std::uint64_t underruns = ae::UnderrunCount();
+    const QWORD from = ae::ChannelGetPosition(mixer, BASS_POS_BYTE);
+    // A second of playing, twice the buffer, while the decoder still reads.
+    const bool played = WaitFor([&] { return ae::ChannelGetPosition(mixer, BASS_POS_BYTE) >= from + 44100 * 8; }, 10s);
+    const bool stillReading = gate->Reading();
+    gate->Open();
+    pull.join();
+    EXPECT_TRUE(played);
+    EXPECT_TRUE(stillReading) << "the mixer played only once the decoding had finished";
+    EXPECT_EQ(ae::UnderrunCount(), underruns);
+    EXPECT_EQ(ae::ChannelIsActive(mixer), BASS_ACTIVE_PLAYING);
+    EXPECT_TRUE(ae::StreamFree(slow));
+  }
+}
+
+// A call that holds the engine lock for long (the GUI thread inside the
+// engine while the mixing thread would top up): the device goes on taking
+// what lies in the buffer meanwhile; it waits for no engine call.
+TEST_F(OutputTest, DeviceTakesTheBufferWhileTheEngineLockIsHeld) {
+  std::string f = Wav("tone.wav", Tone(440.0, 44100, 5 * 44100, 0.3f));
+  HSTREAM mixer = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
+  ASSERT_TRUE(ae::MixerStreamAddChannel(mixer, Open(f, kDeckFlags), BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE));
+  ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
+  ASSERT_TRUE(WaitFor([&] { return Buffered(mixer) >= 22050; }, 1000ms));
+  std::shared_ptr<ae::Mixer> m;
+  {
+    ae::EngineLock lk(ae::EngineMutex());
+    m = ae::FindMixer(mixer);
+  }
+  ASSERT_TRUE(m);
+  bool took = false;
+  {
+    ae::EngineLock lk(ae::EngineMutex());
+    const std::int64_t from = ae::TakenFrames(*m);
+    // A quarter of a second: half of what the buffer holds at least.
+    took = WaitFor([&] { return ae::TakenFrames(*m) >= from + 11025; }, 10s);
+  }
+  EXPECT_TRUE(took) << "the device stood still while the engine lock was held";
+  EXPECT_EQ(ae::ChannelIsActive(mixer), BASS_ACTIVE_PLAYING);
+}
+
+// The mixing thread decoding a slow file: calls from other threads (the
+// status tick's positions, the volume, opening the next song) do not wait
+// for it.
+TEST_F(OutputTest, CallsDoNotWaitForTheMixingThreadsDecoding) {
+  std::string f = Wav("tone.wav", Tone(440.0, 44100, 44100, 0.3f));
+  auto gate = std::make_shared<DecoderGate>();
+  HSTREAM mixer = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
+  HSTREAM slow = ae::StreamCreateDecoder(std::make_unique<GatedDecoder>(gate, 10 * 44100), kDeckFlags);
+  ASSERT_TRUE(ae::MixerStreamAddChannel(mixer, slow, BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE));
+  ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
+  ASSERT_TRUE(gate->WaitUntilReading());
+  EXPECT_NE(ae::ChannelGetPosition(mixer, BASS_POS_BYTE), QWORD(-1));
+  EXPECT_NE(ae::MixerChannelGetPosition(slow, BASS_POS_BYTE), QWORD(-1));
+  EXPECT_TRUE(ae::ChannelSetAttribute(mixer, BASS_ATTRIB_VOL, 0.5f));
+  EXPECT_EQ(ae::ChannelIsActive(slow), BASS_ACTIVE_PLAYING);
+  HSTREAM next = Open(f, kDeckFlags);
+  EXPECT_NE(next, 0u);
+  EXPECT_TRUE(ae::MixerChannelSetPosition(slow, 0, BASS_POS_BYTE));
+  EXPECT_TRUE(gate->Reading()) << "the calls waited for the decoding";
+  gate->Open();
+  EXPECT_TRUE(WaitFor([&] { return ae::ChannelGetPosition(mixer, BASS_POS_BYTE) > 0; }, 5000ms));
+  EXPECT_TRUE(ae::StreamFree(next));
+}
+
+// A stream played directly and freed while the mixing thread decodes it (the
+// collection editor closing a preview of a slow file): the mixing thread
+// comes back to a freed stream and goes on with the other channels.
+TEST_F(OutputTest, StreamFreedWhileTheMixingThreadDecodesIt) {
+  auto gate = std::make_shared<DecoderGate>();
+  HSTREAM slow = ae::StreamCreateDecoder(std::make_unique<GatedDecoder>(gate, 10 * 44100), BASS_SAMPLE_FLOAT);
+  ASSERT_NE(slow, 0u);
+  ASSERT_TRUE(ae::ChannelPlay(slow, FALSE));
+  ASSERT_TRUE(gate->WaitUntilReading());
+  EXPECT_TRUE(ae::StreamFree(slow));
+  gate->Open();
+  std::string f = Wav("tone.wav", Tone(440.0, 44100, 44100, 0.3f));
+  HSTREAM mixer = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
+  ASSERT_TRUE(ae::MixerStreamAddChannel(mixer, Open(f, kDeckFlags), BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE));
+  ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
+  EXPECT_TRUE(WaitFor([&] { return Buffered(mixer) >= 22050; }, 5000ms));
+  EXPECT_EQ(ae::ChannelIsActive(slow), BASS_ACTIVE_STOPPED);
 }
 
 TEST_F(OutputTest, PlayPauseStopAndIsActive) {

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -36,68 +35,11 @@
 #include "player/transition_hooks.h"
 #include "tests/player/live_player.h"
 #include "tests/player/mix_collection.h"
+#include "tests/support/held_preparation.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// HeldPreparation: every deck preparation waits at its start until Release
-// (or ReleaseWhen's condition) lets it go; `atRelease` runs on the
-// preparation thread just after, before the preparation does its work.
-class HeldPreparation {
- public:
-  explicit HeldPreparation(std::function<void()> atRelease = {}) : atRelease_(std::move(atRelease)) {
-    SetDeckPreparationHold([this] { Hold(); });
-  }
-  ~HeldPreparation() {
-    Release();
-    if (releaser_.joinable()) releaser_.join();
-    WaitForDeckPreparation();
-    SetDeckPreparationHold({});
-  }
-
-  // WaitUntilHeld: a preparation has reached the hold (10 s at most).
-  bool WaitUntilHeld() {
-    std::unique_lock<std::mutex> lock(m_);
-    return cv_.wait_for(lock, 10s, [this] { return held_; });
-  }
-
-  void Release() {
-    std::lock_guard<std::mutex> lock(m_);
-    released_ = true;
-    cv_.notify_all();
-  }
-
-  // ReleaseWhen: from a thread of its own (the GUI thread may be waiting for
-  // the preparation then), lets the preparation go once `ready()` holds,
-  // looking every 10 ms, at the latest after 20 s.
-  void ReleaseWhen(std::function<bool()> ready) {
-    releaser_ = std::thread([this, ready = std::move(ready)] {
-      const auto until = std::chrono::steady_clock::now() + 20s;
-      while (!ready() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
-      Release();
-    });
-  }
-
- private:
-  void Hold() {
-    {
-      std::unique_lock<std::mutex> lock(m_);
-      held_ = true;
-      cv_.notify_all();
-      // Never for ever: a test that fails must still end.
-      cv_.wait_for(lock, 30s, [this] { return released_; });
-    }
-    if (atRelease_) atRelease_();
-  }
-
-  std::function<void()> atRelease_;
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool held_ = false;
-  bool released_ = false;
-  std::thread releaser_;
-};
 
 // MixPointWatch: the mix points armed on each stream and not removed since
 // the last Reset, seen through wrappers of the engine's sync calls. Installed

@@ -4,8 +4,10 @@
 // pulling and played on the output device (SDL's disk driver) through the
 // real engine: it never falls silent for 100 ms while a playable song
 // remains, and it ends with the song it should end with.
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 #include "player/deck_preparation.h"
 #include "player/mix_settings.h"
 #include "player/player_state.h"
+#include "tests/support/held_preparation.h"
 #include "device_capture.h"
 #include "transition_harness.h"
 
@@ -183,5 +186,81 @@ TEST_P(DeadAirTest, TheMixPlaysOnToItsLastPlayableSong) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeadAirTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<DeadAirCase>& info) { return info.param.name; });
+
+// An incoming song that has played to its end inside the outgoing song's long
+// break loop, and the song after it held back on the preparation thread for
+// a while. The song end does not wait for it on the mixing thread: the
+// outgoing song plays on past its break end meanwhile, and the song after
+// comes in once it is ready. When the outgoing song runs out first, the mix
+// is silent only until then, and plays on.
+TEST_F(TransitionTest, SongEndWithAPlayedOutIncomingSongWaitsForNothing) {
+  struct Case {
+    const char* name;
+    double tail;  // seconds of the outgoing song's file after its end
+    bool runsOut;
+  };
+  const std::string capture = folder_ + "device.raw";
+  for (const Case& c : {Case{"plays on", 3.0, false}, Case{"runs out", 0, true}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<FixtureSong> songs;
+    for (int i = 0; i < 3; ++i) songs.push_back(EvenSong(1.0, i % 2, kShortBeat));
+    FixtureSong& a = songs[0];
+    a.breakloopstart = a.breakstart + 8 * kShortBeat;
+    a.breakloopend = a.breakstart + 16 * kShortBeat;
+    a.breaklooprepeat = 31;
+    a.length += c.tail;
+    for (FixtureSong& s : songs) s.levels = {{0, s.length, 0, kFloor}, {0, s.length, 1, kFloor}};
+    const std::vector<int64_t> ids = AddSongs(songs);
+    bool started = false;
+    ASSERT_NO_FATAL_FAILURE(StartOnDiskDevice(capture, started));
+    if (!started) GTEST_SKIP() << "SDL has no disk audio driver here";
+    auto held = std::make_unique<HeldPreparation>();
+    PrepareMix(ids, false);
+    uint32_t mixer = 0;
+    {
+      auto lock = LockEngine();
+      mixer = MixerHandle;
+    }
+    ASSERT_TRUE(BASS_ChannelPlay(mixer, TRUE));
+    ASSERT_TRUE(held->WaitUntilHeld(60s));  // the first song's song end
+    // Held for a second of output played since the song end (twice the
+    // buffer ahead of the device), or three seconds.
+    const auto played = [mixer] { return BASS_ChannelGetPosition(mixer, BASS_POS_BYTE) / 8; };
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    while (played() < 44100 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+    const QWORD playedWhileHeld = played();
+    held->Release();
+    WaitForDeckPreparation();
+    PlayToEnd(mixer);
+    held.reset();
+    int64_t lastRow = 0, lastId = 0;
+    {
+      auto lock = LockEngine();
+      lastRow = PlaylistPos;
+      lastId = Decks[static_cast<size_t>(CurrentDeck)].id;
+    }
+    ReleaseMix();
+    ASSERT_TRUE(BASS_Free());
+    ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    const std::vector<float> pcm = ReadCapture(capture);
+    EXPECT_EQ(lastRow, 2);
+    EXPECT_EQ(lastId, 3);
+    if (c.runsOut) {
+      // After the silence (the longest pause between two clicks of the
+      // first and third songs' channel) the third song's whole break.
+      const std::vector<Onset> clicks = FindClicks(pcm, 0);
+      ASSERT_GE(clicks.size(), 2u);
+      size_t after = 1;
+      for (size_t i = 1; i < clicks.size(); ++i) {
+        if (clicks[i].frame - clicks[i - 1].frame > clicks[after].frame - clicks[after - 1].frame) after = i;
+      }
+      EXPECT_GT(clicks[after].frame - clicks[after - 1].frame, Frames(1.0));
+      EXPECT_EQ(clicks.size() - after, 32u);
+    } else {
+      EXPECT_GE(playedWhileHeld, 44100u) << "the mix stood still while the song after was loaded";
+      ExpectNoDeadAir(pcm, kFloor);
+    }
+  }
+}
 
 }  // namespace

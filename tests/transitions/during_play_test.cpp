@@ -2,7 +2,8 @@
 // by another program, truncated or replaced, a music file deleted before its
 // turn, a file whose opening takes seconds. The device never runs dry, and
 // the transition after the trouble is beat-matched, or passes over a song
-// that cannot load.
+// that cannot load, or, when the next song is not open by the mix point,
+// lets the song play on and brings the next one in after it.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -47,12 +48,14 @@ HSTREAM SlowCreate(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD
 
 class DuringPlayTest : public TransitionTest {
  protected:
-  // Plays songs A, B (long body), C and D on the device, captured to a file;
-  // `trouble` runs once A's mix point has passed, before A's song end posts
-  // the preparation of the song after B. Stops once B has handed over (plus
-  // a second) or the mix has ended. Returns the device's samples.
-  std::vector<float> PlayWith(const std::function<void()>& trouble) {
+  // Plays songs A, B (long body, its file `tail` seconds longer after its
+  // end), C and D on the device, captured to a file; `trouble` runs once A's
+  // mix point has passed, before A's song end posts the preparation of the
+  // song after B. Stops once B has handed over (plus a second) or the mix
+  // has ended. Returns the device's samples.
+  std::vector<float> PlayWith(const std::function<void()>& trouble, double tail = 0) {
     std::vector<FixtureSong> songs = {EvenSong(1.0, 0), LongBodySong(1), EvenSong(1.0, 0), EvenSong(1.0, 0)};
+    songs[1].length += tail;
     for (FixtureSong& s : songs) s.levels = {{0, s.length, 0, kFloor}, {0, s.length, 1, kFloor}};
     const auto ids = AddSongs(songs);
 
@@ -117,6 +120,16 @@ class DuringPlayTest : public TransitionTest {
     const auto pairs = PairBeats(intro, breakBeats);
     ASSERT_EQ(pairs.size(), 32u);
     for (const BeatPair& p : pairs) EXPECT_LT(std::abs(p.error), 2.0);
+  }
+
+  // ExpectNoOverlapAfterB: B (right channel) plays its whole break alone:
+  // no click of the song after it (left channel, after A's 64) sounds before
+  // B's last.
+  static void ExpectNoOverlapAfterB(const std::vector<float>& pcm) {
+    const auto left = FindClicks(pcm, 0), right = FindClicks(pcm, 1);
+    ASSERT_EQ(right.size(), 64u);
+    ASSERT_GE(left.size(), 64u);
+    for (size_t i = 64; i < left.size(); ++i) EXPECT_GT(left[i].frame, right.back().frame) << "click " << i;
   }
 
   bool skipped_ = false;
@@ -209,19 +222,31 @@ TEST_F(DuringPlayTest, FileOpeningTakesTwoSeconds) {
 }
 
 // An opening that outlasts the whole time before B's mix point: the mixing
-// thread waits there for the preparation (the only wait it ever makes), and
-// the transition that follows is still on the beat.
-TEST_F(DuringPlayTest, PreparationLaterThanTheMixPointIsWaitedFor) {
-  g_real_create = BASS_StreamCreateFile;
-  g_open_delay = 9500ms;
-  const uint64_t lateBefore = LateMixPoints();
-  const auto pcm = PlayWith([] { BASS_StreamCreateFile = SlowCreate; });
-  BASS_StreamCreateFile = g_real_create;
-  SKIP_WITHOUT_DISK_DRIVER();
-  EXPECT_EQ(lateMixPoints_, lateBefore + 1);
-  EXPECT_EQ(finalPos_, 2);
-  EXPECT_EQ(currentId_, 3);
-  ExpectBeatMatchedAfterB(pcm);
+// thread waits there only briefly (kMixPointWait), then B plays on without a
+// transition. The song after it comes in at its intro end, at B's song end
+// when it is open by then, else as soon as it is, B playing on meanwhile:
+// never silent, and never overlapping B's break.
+TEST_F(DuringPlayTest, PreparationLaterThanTheMixPointLetsTheSongPlayOn) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds delay;
+    double tail;  // seconds of B's file after its end, to play on through
+  };
+  for (const Case& c : {Case{"open before B's song end", 9500ms, 0}, Case{"open after B's song end", 13000ms, 3.0}}) {
+    SCOPED_TRACE(c.name);
+    g_real_create = BASS_StreamCreateFile;
+    g_open_delay = c.delay;
+    const uint64_t lateBefore = LateMixPoints(), missedBefore = MissedMixPoints();
+    const auto pcm = PlayWith([] { BASS_StreamCreateFile = SlowCreate; }, c.tail);
+    BASS_StreamCreateFile = g_real_create;
+    SKIP_WITHOUT_DISK_DRIVER();
+    EXPECT_EQ(lateMixPoints_, lateBefore + 1);
+    EXPECT_EQ(MissedMixPoints(), missedBefore + 1);
+    EXPECT_EQ(finalPos_, 2);
+    EXPECT_EQ(currentId_, 3);
+    ExpectNoDeadAir(pcm, kFloor);
+    ExpectNoOverlapAfterB(pcm);
+  }
 }
 
 }  // namespace

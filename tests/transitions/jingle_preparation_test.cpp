@@ -1,8 +1,10 @@
-// A jingle is read and opened when its id becomes known, on the thread that
-// learns it, and the mix point only places the stream made ready then: a
-// playing mixer's thread opens no jingle database or file. A jingle made
-// ready for another id, or by a mix that ends, is freed.
+// A jingle is read and opened when its id becomes known, off the mixing
+// thread, and the mix point only places the stream made ready then: a
+// playing mixer's thread opens no jingle database or file, and leaves out a
+// jingle that is not ready. A jingle made ready for another id, or by a mix
+// that ends, is freed.
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -10,6 +12,8 @@
 
 #include "common/audio_library.h"
 #include "player/player_state.h"
+#include "player/playlist_table.h"
+#include "player/transition_callbacks.h"
 #include "player/transition_jingle.h"
 #include "player/transition_state.h"
 #include "transition_harness.h"
@@ -96,19 +100,73 @@ TEST_F(JinglePreparationTest, PlayingMixPlacesTheJinglePreparedBeforeItsMixPoint
   EXPECT_EQ(threads[0], std::this_thread::get_id());
 }
 
-// Nothing was made ready for the id in time: the playing mix point reads and
-// opens the jingle itself rather than lose it, and says so.
-TEST_F(JinglePreparationTest, PlayingMixWithoutAPreparedJingleStillPlaysItAndCountsIt) {
+// The deck preparation makes the next transition's jingle ready once it has
+// armed that transition; when the jingle is still being read at its mix
+// point (a jingles database held by the editor), the mix point does not wait
+// for it: that transition goes without the jingle, the song after it still
+// comes in, and nothing is looked up on the mixing thread.
+TEST_F(JinglePreparationTest, PlayingMixLeavesOutAJingleNotReadyAtItsMixPoint) {
   WriteJingle("end.wav", 1.0, {{0.5, 1, 0.5f}});
-  const auto ids = AddSongs({Silent(0), Silent(1)});
-  const uint64_t lateBefore = LateJinglePreparations();
-  PrepareMix(ids, false);
+  WriteJingle("cont.wav", 1.5, {{0.5, 0, 0.5f}});
+  std::mutex gateMutex;
+  std::condition_variable gate;
+  bool reading = false, released = false;
+  SetJingleRowReader([&](const std::string& id) {
+    if (id == "2") {
+      std::unique_lock<std::mutex> lock(gateMutex);
+      reading = true;
+      gate.notify_all();
+      gate.wait_for(lock, 60s, [&] { return released; });
+    }
+    std::lock_guard<std::mutex> lock(lookupsMutex_);
+    lookupThreads_.push_back(std::this_thread::get_id());
+    return id == "1" ? JingleRow{"end.wav", ""} : JingleRow{"cont.wav", "00.01.0000"};
+  });
+  const auto release = [&] {
+    std::lock_guard<std::mutex> lock(gateMutex);
+    released = true;
+    gate.notify_all();
+  };
+  PrepareMix(AddSongs({Silent(0), Silent(1), Silent(0)}), false);
   LayJingle("1");
-  EXPECT_NE(PlayUntilTheJingleIsPlugged(), 0u);
+  SetPlaylistCell(1, kColJingle, "2");  // the second song's transition lays another jingle
+  const uint64_t lateBefore = LateJinglePreparations();
+  uint32_t mixer = 0;
+  {
+    auto lock = LockEngine();
+    mixer = MixerHandle;
+  }
+  ASSERT_TRUE(BASS_ChannelPlay(mixer, TRUE));
+  // The second song's mix point, while its jingle is still being read.
+  const auto until = std::chrono::steady_clock::now() + 60s;
+  const auto rowAndMixing = [] {
+    auto lock = LockEngine();
+    return std::make_pair(PlaylistPos, MixingFlag.load() == 1);
+  };
+  while (rowAndMixing() != std::make_pair(int64_t{1}, true) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(10ms);
+  }
+  bool stillReading = false;
+  {
+    std::lock_guard<std::mutex> lock(gateMutex);
+    stillReading = reading && !released;
+  }
+  const auto [row, mixing] = rowAndMixing();
+  release();
+  ASSERT_EQ(row, 1);
+  ASSERT_TRUE(mixing);
+  EXPECT_TRUE(stillReading) << "the mix point waited for the jingle";
+  // The mix plays on: the third song takes over.
+  while (rowAndMixing().first < 2 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(rowAndMixing().first, 2);
   EXPECT_EQ(LateJinglePreparations(), lateBefore + 1);
+  int starts = 0;
+  for (const EngineCall& c : Calls()) starts += c.what == "sync" && c.proc == reinterpret_cast<void*>(&OnJingleStartSync);
+  EXPECT_EQ(starts, 1) << "only the first transition lays its jingle";
   const auto threads = LookupThreads();
-  ASSERT_EQ(threads.size(), 1u);
-  EXPECT_NE(threads[0], std::this_thread::get_id());
+  ASSERT_EQ(threads.size(), 2u);
+  EXPECT_EQ(threads[0], std::this_thread::get_id());
+  EXPECT_NE(threads[1], std::this_thread::get_id());  // the deck preparation's thread
 }
 
 // A jingle made ready for one id is not laid over a song whose id differs:

@@ -447,8 +447,13 @@ void TransitionTest::StartPreparedMix(bool decoding, int64_t startRow) {
 void TransitionTest::LayJingle(const std::string& id) {
   JinglesOnFlag = 1;
   for (int64_t row = 0; row < PlaylistTableRowCount(); ++row) SetPlaylistCell(row, kColJingle, id);
-  auto lock = LockEngine();
-  CurrentJingleId = id;
+  uint32_t mixer = 0;
+  {
+    auto lock = LockEngine();
+    CurrentJingleId = id;
+    mixer = MixerHandle;
+  }
+  if (!IsDecodingMixer(mixer)) PrepareJingle(id);
 }
 
 std::vector<float> TransitionTest::Render(int pullFrames, double maxSeconds) {

@@ -108,8 +108,9 @@ class TransitionTest : public ::testing::Test {
   // LayJingle: jingles on, and every row of the prepared mix holds jingle
   // `id` in its Jingle column, as the playlist builder writes one: a rendered
   // mix takes its playing row's jingle at each mix point. For a playing mix
-  // the id is also published as the status tick publishes a song's jingle.
-  // Every transition then lays that jingle.
+  // the id is also published, and the jingle made ready, as the status tick
+  // does for a song that a new mix starts. Every transition then lays that
+  // jingle.
   void LayJingle(const std::string& id);
   // Render: pulls the decoding mixer `pullFrames` frames at a time until it
   // ends (or `maxSeconds`), interleaved stereo.

@@ -197,3 +197,84 @@ TEST(WaveColumns, BlockSummariesGiveTheSameColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// SimdLimitGuard: the loop limit back to the processor's choice when a test ends.
+struct SimdLimitGuard {
+  ~SimdLimitGuard() { LimitWaveSimd(WaveSimd::kAvx2); }
+};
+
+// The widest loop is the processor's to choose: eight frames only where it has AVX2,
+// and a limit lowers it but never raises it above what the processor runs.
+TEST(WaveColumns, TheWidestLoopIsChosenByTheProcessor) {
+  SimdLimitGuard guard;
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+  EXPECT_EQ(WaveSimdInUse(), avx2 ? WaveSimd::kAvx2 : WaveSimd::kSse2);
+  LimitWaveSimd(WaveSimd::kSse2);
+  EXPECT_EQ(WaveSimdInUse(), WaveSimd::kSse2);
+#endif
+  LimitWaveSimd(WaveSimd::kScalar);
+  EXPECT_EQ(WaveSimdInUse(), WaveSimd::kScalar);
+}
+
+// Every loop width gives the block summaries (exact sums, written out frame by frame
+// here) and the columns of the frame-by-frame rule, bit for bit: for columns that end
+// inside a group of four or eight frames, columns longer than a packed 32-bit sum may
+// run before it is widened (full-scale levels throughout), and partial last columns.
+TEST(WaveColumns, EveryLoopWidthGivesTheSameValues) {
+  SimdLimitGuard guard;
+  const std::int64_t frames = 3 * 65536 + 1029;
+  std::vector<std::int16_t> file(static_cast<size_t>(2 * frames));
+  std::uint32_t seed = 777;
+  for (std::int64_t i = 0; i < frames; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    std::int16_t l = static_cast<std::int16_t>(seed >> 16), r = static_cast<std::int16_t>(seed >> 8);
+    if (i < 140000) l = -32768, r = i % 3 == 0 ? std::int16_t{32767} : std::int16_t{-32768};  // full scale, long
+    file[static_cast<size_t>(2 * i)] = l;
+    file[static_cast<size_t>(2 * i + 1)] = r;
+  }
+  std::vector<WaveBlock> exact(static_cast<size_t>(frames / kWaveBlockFrames));
+  for (size_t b = 0; b < exact.size(); ++b) {
+    const std::int16_t* f = file.data() + 2 * b * kWaveBlockFrames;
+    WaveBlock e{f[0], f[1], f[0], f[1], 0, 0, 0, 0};
+    for (std::int64_t i = 0; i < kWaveBlockFrames; ++i, f += 2) {
+      e.minL = std::min(e.minL, f[0]), e.maxL = std::max(e.maxL, f[0]);
+      e.minR = std::min(e.minR, f[1]), e.maxR = std::max(e.maxR, f[1]);
+      e.sumL += f[0], e.sumR += f[1], e.sqL += std::int64_t{f[0]} * f[0], e.sqR += std::int64_t{f[1]} * f[1];
+    }
+    exact[b] = e;
+  }
+  for (WaveSimd width : {WaveSimd::kScalar, WaveSimd::kSse2, WaveSimd::kAvx2}) {
+    LimitWaveSimd(width);
+    SCOPED_TRACE(static_cast<int>(WaveSimdInUse()));
+    const std::vector<WaveBlock> blocks = BuildWaveBlocks(file.data(), frames);
+    ASSERT_EQ(blocks.size(), exact.size());
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      const WaveBlock &g = blocks[b], &e = exact[b];
+      ASSERT_TRUE(g.minL == e.minL && g.minR == e.minR && g.maxL == e.maxL && g.maxR == e.maxR &&
+                  g.sumL == e.sumL && g.sumR == e.sumR && g.sqL == e.sqL && g.sqR == e.sqR)
+          << "block " << b;
+    }
+    for (std::int64_t perColumn : std::initializer_list<std::int64_t>{1, 3, 4, 5, 7, 8, 9, 15, 17, 1000, 65536 + 13, 140000, frames}) {
+      SCOPED_TRACE(perColumn);
+      const std::int64_t first = perColumn < 100 ? frames - 300 : 1;  // short columns: the noise
+      const std::int64_t count = frames - first;
+      const size_t n = static_cast<size_t>(ColumnCountFor(count, perColumn));
+      std::vector<WaveColumn> direct(n), fromBlocks(n);
+      const auto a = ComputeColumnValues(direct, perColumn, file.data() + 2 * first, count, 175);
+      const auto b = ComputeColumnValuesFrom(fromBlocks, perColumn, file.data(), blocks, first, count, 175);
+      const auto ref = Reference(file.data() + 2 * first, count, perColumn, 175);
+      ASSERT_EQ(a, static_cast<std::int64_t>(ref.size()));
+      ASSERT_EQ(b, a);
+      for (size_t i = 0; i < ref.size(); ++i) {
+        ASSERT_EQ(std::memcmp(&ref[i], &direct[i], sizeof(WaveColumn)), 0) << "column " << i;
+        ASSERT_EQ(std::memcmp(&ref[i], &fromBlocks[i], sizeof(WaveColumn)), 0) << "column " << i;
+      }
+    }
+  }
+}
+
+}  // namespace

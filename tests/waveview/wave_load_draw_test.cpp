@@ -102,6 +102,35 @@ TEST_F(WaveLoad, TheDecodedCopyReadsAsTheFile) {
   EXPECT_EQ(OpenDecodedCopyStream(), 0u);
 }
 
+// Each load fills the memory of the copy before it: whether the next file is shorter,
+// longer or the same, the copy holds that file's frames and nothing of another, as the
+// WAV file it forms in memory too.
+TEST_F(WaveLoad, EachLoadHoldsItsOwnFileWhateverWasLoadedBefore) {
+  const audio_test::Frames loud = audio_test::Noise(3 * 44100 + 5, 0.9f, 31);
+  const audio_test::Frames quiet = audio_test::Tone(330.0, 44100, 44100 + 333, 0.1f);
+  const audio_test::Frames longer = audio_test::Noise(5 * 44100 + 1, 0.5f, 32);
+  const std::string loudFile = WavFile("reuse-loud", loud), quietFile = WavFile("reuse-quiet", quiet),
+                    longerFile = WavFile("reuse-longer", longer);
+  struct Step {
+    const std::string* file;
+    const audio_test::Frames* frames;
+  };
+  for (const Step& s : {Step{&loudFile, &loud}, Step{&quietFile, &quiet}, Step{&longerFile, &longer},
+                        Step{&loudFile, &loud}, Step{&loudFile, &loud}}) {
+    SCOPED_TRACE(*s.file);
+    Load(*s.file);
+    const std::vector<std::int16_t> want = audio_test::ToInt16(*s.frames);
+    ASSERT_EQ(WaveView.pcmBytes, static_cast<std::int64_t>(want.size() * 2));
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), WaveSamples()));
+    const HSTREAM copy = OpenDecodedCopyStream();
+    ASSERT_NE(copy, 0u);
+    std::vector<std::int16_t> got(want.size() + 2, 7);
+    EXPECT_EQ(BASS_ChannelGetData(copy, got.data(), DWORD(got.size() * 2)), DWORD(want.size() * 2));
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin()));
+    BASS_StreamFree(copy);
+  }
+}
+
 TEST_F(WaveLoad, ScaleStepsInABurstAreDrawnOnceAtTheLatest) {
   Load(QuietTone());
   const int before = redrawCalls;
