@@ -194,7 +194,7 @@ void LogPlayedSong(int deck, uint8_t newLog) {
   std::string startTime;
   {
     auto lock = LockEngine();
-    song = Decks[static_cast<size_t>(deck)];
+    song = DeckRecord(deck);
     const std::string id = std::to_string(song.id);
     size_t row = 0;
     for (size_t r = 0; r < PlaylistTable.rows.size(); ++r) {

@@ -15,7 +15,6 @@
 #include "player/render_mix.h"
 #include "player/transition_hooks.h"
 
-std::string RenderFileName;
 
 namespace {
 

@@ -30,4 +30,4 @@ void OnSaveMixButton();
 // RunRenderBlock: runs a requested render to its end (main loop, RenderFlag set).
 void RunRenderBlock();
 // RenderFileName: the file of the render in progress; "" otherwise. GUI thread.
-extern std::string RenderFileName;
+extern std::string& RenderFileName;  // Player.settings (player_state.h)
