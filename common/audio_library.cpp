@@ -1,12 +1,13 @@
 #include "common/audio_library.h"
 
+#include <atomic>
 #include <cassert>
 #include <string>
 
 #include "common/gui_thread.h"
 #include "common/program_support.h"
 
-#define ORVELLO_AUDIO_ENTRY_DEF(name) name##_Proc* name = nullptr;
+#define ORVELLO_AUDIO_ENTRY_DEF(name) AudioEntry<name##_Proc, IsCheckedEntry(#name)> name{};
 ORVELLO_AUDIO_CORE_NAMES(ORVELLO_AUDIO_ENTRY_DEF)
 ORVELLO_AUDIO_MIXER_NAMES(ORVELLO_AUDIO_ENTRY_DEF)
 ORVELLO_AUDIO_ENCODER_NAMES(ORVELLO_AUDIO_ENTRY_DEF)
@@ -48,6 +49,14 @@ template <typename Proc>
 void Fetch(const os::SharedLibrary& lib, const char* name, Proc*& entry) {
   entry = reinterpret_cast<Proc*>(lib.Symbol(name));
 }
+template <typename Proc>
+void Fetch(const os::SharedLibrary& lib, const char* name, CheckedEntry<Proc>& entry) {
+  entry = reinterpret_cast<Proc*>(lib.Symbol(name));
+}
+
+// The core library's answer to OnMixingThread; nullptr until fetched.
+using OnMixingThreadProc = BOOL();
+std::atomic<OnMixingThreadProc*> g_onMixingThread{nullptr};
 
 // OpenIntoSlot: steps 1 and 2 of every loader. Returns the slot's library when
 // it was not open before and the file opened, else nullptr.
@@ -66,7 +75,10 @@ bool VersionAccepted(DWORD version, DWORD minimum) {
 
 // The fetch of every name of one library, its version function included.
 #define ORVELLO_FETCH(name) Fetch(lib, #name, name);
-void FetchCoreNames(const os::SharedLibrary& lib) { ORVELLO_AUDIO_CORE_NAMES(ORVELLO_FETCH) }
+void FetchCoreNames(const os::SharedLibrary& lib) {
+  ORVELLO_AUDIO_CORE_NAMES(ORVELLO_FETCH)
+  g_onMixingThread = reinterpret_cast<OnMixingThreadProc*>(lib.Symbol("OrvelloAudio_OnMixingThread"));
+}
 void FetchMixerNames(const os::SharedLibrary& lib) { ORVELLO_AUDIO_MIXER_NAMES(ORVELLO_FETCH) }
 void FetchEncoderNames(const os::SharedLibrary& lib) { ORVELLO_AUDIO_ENCODER_NAMES(ORVELLO_FETCH) }
 void FetchEffectsNames(const os::SharedLibrary& lib) { ORVELLO_AUDIO_EFFECTS_NAMES(ORVELLO_FETCH) }
@@ -109,6 +121,11 @@ int LoadLibraryOfKind(const LibraryKind& kind, std::string_view path) {
 }
 
 }  // namespace
+
+bool OnMixingThread() {
+  OnMixingThreadProc* const onMixingThread = g_onMixingThread.load();
+  return onMixingThread != nullptr && onMixingThread() != FALSE;
+}
 
 void SetLibraryProgram(LibraryProgram program) { ProgramSupport.libraryProgram.store(program); }
 LibraryProgram CurrentLibraryProgram() { return ProgramSupport.libraryProgram.load(); }

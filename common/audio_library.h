@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/audio/audio_api.h"
 #include "platform/os/shared_library.h"
@@ -58,8 +59,49 @@ int CloseLibrarySlot1();
 int CloseLibrarySlot2();
 int CloseLibrarySlot3();
 
+// OnMixingThread: whether the calling thread is the loaded engine's mixing
+// thread (where its position callbacks run for a playing mixer); false while
+// no engine is loaded. What may wait on disk or the database asserts the
+// opposite.
+bool OnMixingThread();
+
+// CheckedEntry: the entry of a call whose failure leaves something unopened,
+// unplayed, unplugged or unsent: its result must be used, or cast away with
+// the reason why it may be ignored. Otherwise it behaves as the plain pointer.
+template <typename Proc>
+class CheckedEntry;
+template <typename R, typename... A>
+class CheckedEntry<R(A...)> {
+ public:
+  using Pointer = R (*)(A...);
+  CheckedEntry& operator=(Pointer fn) {
+    fn_ = fn;
+    return *this;
+  }
+  operator Pointer() const { return fn_; }
+  [[nodiscard]] R operator()(A... args) const { return fn_(args...); }
+
+ private:
+  Pointer fn_ = nullptr;
+};
+
+// IsCheckedEntry: the calls that get a CheckedEntry.
+constexpr bool IsCheckedEntry(std::string_view name) {
+  constexpr std::string_view kChecked[] = {
+      "BASS_Init",           "BASS_StreamCreateFile",       "BASS_ChannelPlay",
+      "BASS_ChannelSetSync", "BASS_ChannelSetFX",           "BASS_Mixer_StreamCreate",
+      "BASS_Mixer_StreamAddChannel", "BASS_Mixer_StreamAddChannelEx", "BASS_Mixer_ChannelSetSync",
+      "BASS_Encode_Start",   "BASS_Encode_CastInit",        "BASS_Encode_ServerInit"};
+  for (std::string_view checked : kChecked) {
+    if (checked == name) return true;
+  }
+  return false;
+}
+template <typename Proc, bool kChecked>
+using AudioEntry = std::conditional_t<kChecked, CheckedEntry<Proc>, Proc*>;
+
 // ---- Function entries, one per fetched name; nullptr until fetched.
-#define ORVELLO_AUDIO_ENTRY(name) extern name##_Proc* name;
+#define ORVELLO_AUDIO_ENTRY(name) extern AudioEntry<name##_Proc, IsCheckedEntry(#name)> name;
 #define ORVELLO_AUDIO_CORE_NAMES(X)                                                                   \
   X(BASS_GetVersion) X(BASS_SetConfig) X(BASS_ErrorGetCode) X(BASS_Init) X(BASS_Free) X(BASS_Start)   \
   X(BASS_Stop) X(BASS_Pause) X(BASS_SetVolume) X(BASS_GetVolume) X(BASS_StreamCreateFile)             \

@@ -179,7 +179,10 @@ void BM_SongEndCallback(benchmark::State& state) {
       mixer = MixerHandle;
       rows = PlaylistRowCount;
     }
-    BASS_ChannelPlay(mixer, FALSE);
+    if (!BASS_ChannelPlay(mixer, FALSE)) {
+      state.SkipWithError("the mix does not play");
+      break;
+    }
     for (int64_t row = 1; row < rows && row <= ends; ++row) {
       SongRecord current;
       {

@@ -1,6 +1,7 @@
 #include "platform/audio/encoder.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 
 #include "platform/audio/channel.h"
 #include "platform/audio/engine_state.h"
+#include "platform/audio/output.h"
 #include "platform/audio/sample_convert.h"
 
 namespace audio_engine {
@@ -206,6 +208,7 @@ std::shared_ptr<EncodedSink> Encoder::Sink() const {
 }
 
 std::vector<std::shared_ptr<Encoder>> EncodersOf(const Mixer& m) {
+  assert(EngineLockHeld());
   std::vector<std::shared_ptr<Encoder>> all = m.encoders;
   if (m.hidden_for) all.insert(all.end(), m.hidden_for->encoders.begin(), m.hidden_for->encoders.end());
   return all;
@@ -217,6 +220,7 @@ void FeedEncoders(const std::vector<std::shared_ptr<Encoder>>& encoders, const f
 }
 
 void DetachEncoders(Channel& c) {
+  assert(EngineLockHeld());
   for (auto& e : c.encoders) {
     if (!(e->Flags() & BASS_ENCODE_AUTOFREE)) continue;
     e->BeginStop();
@@ -228,14 +232,20 @@ void DetachEncoders(Channel& c) {
   c.encoders.clear();
 }
 
-std::vector<std::shared_ptr<Encoder>> TakeRetiredEncoders() { return std::exchange(Retired(), {}); }
+std::vector<std::shared_ptr<Encoder>> TakeRetiredEncoders() {
+  assert(EngineLockHeld());
+  return std::exchange(Retired(), {});
+}
 
 void FinishEncoders(std::vector<std::shared_ptr<Encoder>>& encoders) {
+  // An empty list waits for nothing, so the mixing thread may pass one.
+  assert(encoders.empty() || (!EngineLockHeld() && !OnMixingThread()));
   for (auto& e : encoders) e->Finish();
   encoders.clear();
 }
 
 std::vector<std::shared_ptr<Encoder>> TakeAllEncoders() {
+  assert(EngineLockHeld());
   std::vector<std::shared_ptr<Encoder>> all = TakeRetiredEncoders();
   for (auto& [h, e] : Encoders()) all.push_back(e);
   Encoders().clear();
@@ -243,6 +253,7 @@ std::vector<std::shared_ptr<Encoder>> TakeAllEncoders() {
 }
 
 std::shared_ptr<Encoder> FindEncoder(HENCODE handle) {
+  assert(EngineLockHeld());
   auto it = Encoders().find(handle);
   if (it == Encoders().end()) {
     SetError(BASS_ERROR_HANDLE);

@@ -143,7 +143,8 @@ void DetachEncoders(Channel& c);
 std::vector<std::shared_ptr<Encoder>> TakeRetiredEncoders();
 
 // FinishEncoders: finishes each of `encoders` and lets them go; no engine
-// lock held. Not on the mixing thread: it waits for the programs to end.
+// lock held. Not on the mixing thread: it waits for the programs to end
+// (an empty list waits for nothing and may be passed anywhere).
 void FinishEncoders(std::vector<std::shared_ptr<Encoder>>& encoders);
 
 // TakeAllEncoders: removes every encoder from the engine, the retired ones

@@ -1,5 +1,7 @@
 #include "platform/audio/engine_state.h"
 
+#include <cassert>
+
 namespace audio_engine {
 
 namespace {
@@ -7,8 +9,8 @@ thread_local int t_error = BASS_OK;
 std::atomic<std::uint64_t> g_next_handle{1};
 }  // namespace
 
-std::mutex& EngineMutex() {
-  static std::mutex m;
+EngineMutexType& EngineMutex() {
+  static EngineMutexType m;
   return m;
 }
 
@@ -22,6 +24,7 @@ DWORD NewHandle() {
 }
 
 Registry& TheRegistry() {
+  assert(EngineLockHeld());
   static Registry r;
   return r;
 }

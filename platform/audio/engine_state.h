@@ -30,11 +30,18 @@
 
 #include "platform/audio/audio_api.h"
 #include "platform/audio/channel.h"
+#include "platform/os/held_mutex.h"
 
 namespace audio_engine {
 
-std::mutex& EngineMutex();
-using EngineLock = std::unique_lock<std::mutex>;
+// The engine lock knows its holder, so that what must run with it (or
+// without it) asserts EngineLockHeld(). Every call and the mixing thread's
+// every buffer take it: its cost is the bare mutex's plus two stores.
+using EngineMutexType = os::HeldMutex<std::mutex>;
+EngineMutexType& EngineMutex();
+using EngineLock = std::unique_lock<EngineMutexType>;
+// EngineLockHeld: whether the calling thread holds the engine lock.
+inline bool EngineLockHeld() { return EngineMutex().HeldByThisThread(); }
 
 // SetError: the calling thread's error code; LastError reads it.
 void SetError(int code);

@@ -1,6 +1,7 @@
 // The core library's exported functions (bass.dll).
 #include "platform/audio/addon_table.h"
 #include "platform/audio/engine_state.h"
+#include "platform/audio/output.h"
 
 namespace ae = audio_engine;
 
@@ -83,3 +84,7 @@ ORVELLO_AUDIO_EXPORT const audio_engine::AddOnTable* OrvelloAudio_AddOns() {
       ae::TagsReadEx,              ae::TagsGetLastErrorDesc};
   return &table;
 }
+
+// OrvelloAudio_OnMixingThread: whether the caller runs on the engine's mixing
+// thread, so that the programs can assert what must never run there.
+ORVELLO_AUDIO_EXPORT BOOL OrvelloAudio_OnMixingThread() { return ae::OnMixingThread() ? TRUE : FALSE; }

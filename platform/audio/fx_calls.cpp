@@ -1,5 +1,6 @@
 // Effects on channels and their parameters.
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "platform/audio/engine_calls.h"
@@ -10,6 +11,7 @@ namespace audio_engine {
 namespace {
 // FindEffect: the effect `fx` and its channel (engine lock held).
 Effect* FindEffect(HFX fx) {
+  assert(EngineLockHeld());
   Registry& r = TheRegistry();
   auto it = r.effect_owner.find(fx);
   if (it == r.effect_owner.end()) {

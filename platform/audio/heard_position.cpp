@@ -1,8 +1,10 @@
 #include "platform/audio/heard_position.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
+#include "platform/audio/engine_state.h"
 #include "platform/audio/output.h"
 #include "platform/audio/own_mixer.h"
 
@@ -32,14 +34,19 @@ Stream::RenderedPositions& Rendered(Stream& s, const Mixer& m) {
 }  // namespace
 
 void NoteRenderStart(Stream& s, const Mixer& m) {
+  assert(EngineLockHeld());
   auto& r = Rendered(s, m);
   if (r.end != s.pos) r.jumps.push_back({m.produced, r.end, s.pos});
   r.end = s.pos;
 }
 
-void NoteRenderEnd(Stream& s) { s.rendered.end = s.pos; }
+void NoteRenderEnd(Stream& s) {
+  assert(EngineLockHeld());
+  s.rendered.end = s.pos;
+}
 
 void NoteSeek(Stream& s, std::int64_t frame) {
+  assert(EngineLockHeld());
   Mixer* m = PlayingMixerOf(s);
   if (!m || !OnMixingThread()) return;
   auto& r = Rendered(s, *m);

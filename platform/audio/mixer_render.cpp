@@ -1,6 +1,7 @@
 #include "platform/audio/mixer_render.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "platform/audio/encoder.h"
@@ -124,6 +125,7 @@ bool DecodeSources(Mixer& m, std::int64_t frames, EngineLock& lk) {
 }  // namespace
 
 void UnplugSource(Stream& s, bool allow_autofree) {
+  assert(EngineLockHeld());
   Mixer* m = s.owner;
   if (!m) return;
   s.owner = nullptr;
@@ -138,6 +140,7 @@ void UnplugSource(Stream& s, bool allow_autofree) {
 }
 
 void ReleaseHeard(Mixer& m, bool all) {
+  assert(EngineLockHeld());
   if (m.ending.empty()) return;
   const std::int64_t taken = TakenFrames(m);
   std::vector<Mixer::Ending> done;
@@ -165,6 +168,7 @@ void ForgetEnding(Stream& s) {
 }
 
 void FreeChannelLocked(Channel& c) {
+  assert(EngineLockHeld());
   if (c.freed) return;
   c.freed = true;
   Registry& r = TheRegistry();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -214,6 +215,7 @@ bool OpenOutput(int freq) {
 }
 
 void CloseOutput() {
+  assert(!EngineLockHeld());
   Device& d = TheDevice();
   {
     std::lock_guard<std::mutex> w(d.wake_mu);
@@ -232,6 +234,7 @@ void CloseOutput() {
 }
 
 void PlayOutput(const std::shared_ptr<Mixer>& m, bool restart) {
+  assert(EngineLockHeld());
   auto slot = EnsureSlot(*m);
   auto& played = TheRegistry().played;
   if (std::find(played.begin(), played.end(), m) == played.end()) played.push_back(m);
@@ -253,12 +256,14 @@ void PlayOutput(const std::shared_ptr<Mixer>& m, bool restart) {
 }
 
 void PauseOutput(Channel& m) {
+  assert(EngineLockHeld());
   if (!m.output) return;
   std::lock_guard<std::mutex> lock(m.output->mu);
   if (m.output->state == BASS_ACTIVE_PLAYING) m.output->state = BASS_ACTIVE_PAUSED;
 }
 
 void StopOutput(Channel& m) {
+  assert(EngineLockHeld());
   if (!m.output) return;
   auto slot = m.output;
   Device& d = TheDevice();
@@ -277,6 +282,7 @@ void StopOutput(Channel& m) {
 }
 
 void FlushOutput(Channel& m) {
+  assert(EngineLockHeld());
   if (!m.output || OnMixingThread()) return;
   std::lock_guard<std::mutex> lock(m.output->mu);
   m.output->taken += std::int64_t(m.output->fill);
@@ -287,18 +293,21 @@ void FlushOutput(Channel& m) {
 }
 
 std::int64_t TakenFrames(const Channel& m) {
+  assert(EngineLockHeld());
   if (!m.output) return 0;
   std::lock_guard<std::mutex> lock(m.output->mu);
   return m.output->taken;
 }
 
 std::int64_t BufferedFrames(const Channel& m) {
+  assert(EngineLockHeld());
   if (!m.output) return 0;
   std::lock_guard<std::mutex> lock(m.output->mu);
   return std::int64_t(m.output->fill);
 }
 
 DWORD OutputState(const Channel& m) {
+  assert(EngineLockHeld());
   if (!m.output) return BASS_ACTIVE_STOPPED;
   std::lock_guard<std::mutex> lock(m.output->mu);
   return m.output->state;

@@ -1,10 +1,14 @@
 #include "platform/audio/own_mixer.h"
 
+#include <cassert>
+
+#include "platform/audio/engine_state.h"
 #include "platform/audio/heard_position.h"
 
 namespace audio_engine {
 
 std::shared_ptr<Mixer> OwnMixer(const std::shared_ptr<Stream>& s) {
+  assert(EngineLockHeld());
   if (!s->own_mixer) {
     auto m = std::make_shared<Mixer>();
     m->is_mixer = true;
@@ -17,6 +21,7 @@ std::shared_ptr<Mixer> OwnMixer(const std::shared_ptr<Stream>& s) {
 }
 
 bool PlugIntoOwnMixer(const std::shared_ptr<Stream>& s) {
+  assert(EngineLockHeld());
   auto m = OwnMixer(s);
   if (s->owner == m.get()) return true;
   if (s->owner) return false;

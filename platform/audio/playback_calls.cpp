@@ -1,4 +1,6 @@
 // Playing, pausing and stopping channels on the device, and their state.
+#include <cassert>
+
 #include "platform/audio/engine_calls.h"
 #include "platform/audio/engine_state.h"
 #include "platform/audio/mixer_render.h"
@@ -13,6 +15,7 @@ namespace {
 // nullptr with BASS_ERROR_HANDLE when unknown or freed, BASS_ERROR_DECODE when
 // it is a decoding channel (only pulled by a mixer or the caller). Engine lock held.
 std::shared_ptr<Channel> FindDeviceChannel(DWORD handle) {
+  assert(EngineLockHeld());
   auto c = FindChannel(handle);
   if (c && (c->flags & BASS_STREAM_DECODE)) {
     SetError(BASS_ERROR_DECODE);

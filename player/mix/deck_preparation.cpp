@@ -3,6 +3,7 @@
 #include "player/mix/deck_preparation.h"
 
 #include <atomic>
+#include <cassert>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -106,7 +107,8 @@ struct Preparation {
   void Resume(uint32_t mixer) {
     std::lock_guard<std::mutex> lock(m);
     if (paused || mixer == retired || BASS_ChannelIsActive(mixer) != BASS_ACTIVE_STOPPED) return;
-    BASS_ChannelPlay(mixer, FALSE);
+    // Refused only for a mixer freed meanwhile, which a new mix has replaced.
+    (void)BASS_ChannelPlay(mixer, FALSE);
   }
 
   void SetHold(std::function<void()> h) {
@@ -234,7 +236,7 @@ void OnPreparationGuardSync(HSYNC, DWORD, DWORD, void* user) {
   const auto stream = static_cast<uint32_t>(SyncUserNumber(user));
   if (!g_preparation.AtMixPoint(stream)) return;
   auto lock = LockEngine();
-  const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
+  const SongRecord& current = CurrentDeckRecord();
   if (current.channel != stream) return;
   const double end = current.breakend + current.breakcontinue - kSongEndLead;
   SyncSlots[kSlotSongEnd] = BASS_Mixer_ChannelSetSync(stream, kPositionSyncType, SongBytes(stream, end),
@@ -245,8 +247,9 @@ void OnPreparationGuardSync(HSYNC, DWORD, DWORD, void* user) {
 // song's stream), set before the preparation can arm anything at that
 // position, so it runs first there.
 void GuardMixPoint(uint32_t current, double breakBegin) {
-  BASS_Mixer_ChannelSetSync(current, kPositionSyncType, SongBytes(current, breakBegin), OnPreparationGuardSync,
-                            SyncUserValue(current));
+  // Refused only for a stream in no mixer, whose mix point never comes.
+  (void)BASS_Mixer_ChannelSetSync(current, kPositionSyncType, SongBytes(current, breakBegin), OnPreparationGuardSync,
+                                  SyncUserValue(current));
 }
 
 // ReleasePlayedOnStream: an outgoing song left playing whose follower did
@@ -258,20 +261,22 @@ void ReleasePlayedOnStream() {
     auto lock = LockEngine();
     playedOn = std::exchange(PlayedOnStream, 0);
   }
-  if (playedOn != 0) BASS_Mixer_ChannelRemove(playedOn);
+  // Not plugged any more when it has played to its end: nothing to take out.
+  if (playedOn != 0) (void)BASS_Mixer_ChannelRemove(playedOn);
 }
 
 }  // namespace
 
 void PrepareFollowingDeck() {
+  assert(!OnMixingThread());
   while (true) {
     SelectNextSong(0);
     uint32_t current = 0;
     bool follows = false;
     {
       auto lock = LockEngine();
-      follows = !Decks[static_cast<size_t>(NextDeck)].path.empty();
-      current = Decks[static_cast<size_t>(CurrentDeck)].channel;
+      follows = !IncomingDeckRecord().path.empty();
+      current = CurrentDeckRecord().channel;
     }
     // A stream that has played to its end never reaches its mix point.
     const bool ended = follows && BASS_ChannelIsActive(current) == BASS_ACTIVE_STOPPED;
@@ -296,8 +301,8 @@ void PrepareFollowingDeck() {
     {
       auto lock = LockEngine();
       mixer = MixerHandle;
-      incoming = Decks[static_cast<size_t>(CurrentDeck)].channel;
-      breakBegin = Decks[static_cast<size_t>(CurrentDeck)].breakstart;
+      incoming = CurrentDeckRecord().channel;
+      breakBegin = CurrentDeckRecord().breakstart;
     }
     if (!IsDecodingMixer(mixer)) {
       g_preparation.Resume(mixer);
@@ -308,13 +313,14 @@ void PrepareFollowingDeck() {
 }
 
 void PostDeckPreparation(bool currentPlayedOut) {
+  assert(EngineLockHeld());
   if (IsDecodingMixer(MixerHandle)) {
     PrepareFollowingDeck();
     NewSongFlag = 1;
     BusyFlag = 0;
     return;
   }
-  const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
+  const SongRecord& current = CurrentDeckRecord();
   if (currentPlayedOut) {
     g_preparation.Post(current.channel, HandOver::kOverdue);
     return;
@@ -323,19 +329,24 @@ void PostDeckPreparation(bool currentPlayedOut) {
   g_preparation.Post(current.channel, HandOver::kLoading);
 }
 
-void WaitForDeckPreparation() { g_preparation.Wait(); }
+void WaitForDeckPreparation() {
+  assert(!EngineLockHeld());
+  g_preparation.Wait();
+}
 
 void TakeDecksOutOfTheMix() {
+  assert(!EngineLockHeld());
   for (int pass = 0; pass < 2; ++pass) {
     RemoveAllSyncs();
     uint32_t current = 0, next = 0;
     {
       auto lock = LockEngine();
-      current = Decks[static_cast<size_t>(CurrentDeck)].channel;
-      next = Decks[static_cast<size_t>(NextDeck)].channel;
+      current = CurrentDeckRecord().channel;
+      next = IncomingDeckRecord().channel;
     }
-    if (current != 0) BASS_Mixer_ChannelRemove(current);
-    if (next != 0) BASS_Mixer_ChannelRemove(next);
+    // Refused only for a stream in no mixer: already out.
+    if (current != 0) (void)BASS_Mixer_ChannelRemove(current);
+    if (next != 0) (void)BASS_Mixer_ChannelRemove(next);
     if (pass == 0) WaitForDeckPreparation();
   }
   // Only now: a pre-roll or mix point that ran before the decks were
@@ -347,7 +358,7 @@ void MarkMixPaused(bool paused) { g_preparation.MarkPaused(paused); }
 
 void RetireMixer(uint32_t mixer) {
   g_preparation.Retire(mixer);
-  BASS_ChannelStop(mixer);
+  (void)BASS_ChannelStop(mixer);  // refused only for a mixer already freed
 }
 
 void SetDeckPreparationHold(std::function<void()> hold) { g_preparation.SetHold(std::move(hold)); }

@@ -24,7 +24,6 @@
 #include "player/songs/skipped_songs.h"
 #include "player/songs/song_candidates.h"
 #include "player/songs/song_loading.h"
-#include "player/windows/render_window.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ int CurrentDeckIndex() {
 
 void TakeMixBpmFromCurrentDeck() {
   auto lock = LockEngine();
-  MixBpm = Decks[static_cast<size_t>(CurrentDeck)].bpm;
+  MixBpm = CurrentDeckRecord().bpm;
 }
 
 int64_t RowCount() {
@@ -77,7 +76,7 @@ int64_t RowCount() {
 // passed over there and leaves no stream).
 bool FirstSongOpened() {
   auto lock = LockEngine();
-  const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
+  const SongRecord& current = CurrentDeckRecord();
   return !current.path.empty() && current.channel != 0;
 }
 
@@ -148,15 +147,16 @@ void StartNewMix() {
     encoder = std::exchange(EncoderHandle, 0);
     CastConnected = 0;
   }
-  if (encoder != 0) BASS_Encode_Stop(encoder);
+  if (encoder != 0) (void)BASS_Encode_Stop(encoder);  // refused only when already gone
   // Also waits for a preparation posted by the old mix's last song end.
   TakeDecksOutOfTheMix();
   {
     auto lock = LockEngine();
     jingle = JingleStream;
   }
-  if (jingle != 0) BASS_Mixer_ChannelRemove(jingle);
-  if (oldMixer != 0) BASS_ChannelSetPosition(oldMixer, 0, BASS_POS_BYTE);
+  // Refused only for a jingle in no mixer (already out) or a mixer freed.
+  if (jingle != 0) (void)BASS_Mixer_ChannelRemove(jingle);
+  if (oldMixer != 0) (void)BASS_ChannelSetPosition(oldMixer, 0, BASS_POS_BYTE);
   DropPreparedJingle();  // prepared for a song of the old mix
 
   const bool idListMode = !MixSettings.MixSequence.empty() || HasSongUnderTest();
@@ -232,13 +232,13 @@ void StartNewMix() {
   std::string currentPath;
   {
     auto lock = LockEngine();
-    currentPath = Decks[static_cast<size_t>(CurrentDeck)].path;
+    currentPath = CurrentDeckRecord().path;
   }
   if (currentPath.empty()) return;
 
   const HSTREAM mixer = BASS_Mixer_StreamCreate(kAudioPlaybackRate, 2, kMixerFlags);
   // The previous mixer is stopped and empty and never used again.
-  if (oldMixer != 0 && oldMixer != mixer) BASS_StreamFree(oldMixer);
+  if (oldMixer != 0 && oldMixer != mixer) (void)BASS_StreamFree(oldMixer);
   ApplyDampEffect(mixer);
   uint32_t stream = 0;
   int deck = 0;
@@ -249,14 +249,16 @@ void StartNewMix() {
     MixBpm = static_cast<double>(static_cast<float>(ParseDecimal(PlaylistCell(0, kColOrigBpm))));
     PlaylistPos = 0;
     deck = CurrentDeck;
-    stream = Decks[static_cast<size_t>(CurrentDeck)].channel;
+    stream = CurrentDeckRecord().channel;
   }
-  BASS_Mixer_StreamAddChannel(mixer, stream, kSourceFlags);
+  // Refused only without a mixer or for a song whose file did not open
+  // (stream 0), which the deck record already shows.
+  (void)BASS_Mixer_StreamAddChannel(mixer, stream, kSourceFlags);
   SelectPlaylistRow(0);
   LogPlayedSong(deck, 1);
   ApplyDampEffect(stream);
   NewSongFlag = 1;
-  BASS_ChannelSetPosition(mixer, 0, BASS_POS_BYTE);
+  (void)BASS_ChannelSetPosition(mixer, 0, BASS_POS_BYTE);  // a mixer always rewinds
   ArmSongSyncs();
 
   if (MixSettings.Broadcast != 0 && !withParameters) StartBroadcastForNewMix();

@@ -30,7 +30,7 @@ void RegeneratePlaylist() {
     PlaylistRowCount = 1;
     SelectPlaylistRow(0);
     deck = CurrentDeck;
-    playingSong = Decks[static_cast<size_t>(deck)];
+    playingSong = DeckRecord(deck);
     rate = CurrentRate;
   }
 
@@ -48,21 +48,22 @@ void RegeneratePlaylist() {
   uint32_t opened = 0;
   {
     auto lock = LockEngine();
-    SongRecord& current = Decks[static_cast<size_t>(deck)];
+    SongRecord& current = DeckRecord(deck);
     opened = current.channel;
     // A song deleted from the collection (or whose file went) while it
     // plays keeps the record it plays from, and so its transition.
     if (!reloaded) current = playingSong;
     current.channel = playing;
   }
-  if (opened != 0 && opened != playing) BASS_StreamFree(opened);
+  // Refused only for a stream already gone.
+  if (opened != 0 && opened != playing) (void)BASS_StreamFree(opened);
 
   RemoveAllSyncs();
   SelectNextSong(0);
   bool next = false;
   {
     auto lock = LockEngine();
-    next = !Decks[static_cast<size_t>(NextDeck)].path.empty();
+    next = !IncomingDeckRecord().path.empty();
   }
   if (next) ArmSongSyncs();
 }

@@ -47,7 +47,7 @@ void TakeDecksOut() {
     auto lock = LockEngine();
     jingle = JingleStream;
   }
-  if (jingle != 0) BASS_Mixer_ChannelRemove(jingle);
+  if (jingle != 0) (void)BASS_Mixer_ChannelRemove(jingle);  // refused only when already out
   // The mix starts again at row 0: a jingle prepared for the song that
   // played is not the one that row's mix point needs.
   DropPreparedJingle();
@@ -71,14 +71,16 @@ void PrepareRowZero(uint32_t mixer) {
     deck = CurrentDeck;
     firstId = PlaylistIds[0];
   }
-  BASS_ChannelSetPosition(mixer, 0, BASS_POS_BYTE);
+  (void)BASS_ChannelSetPosition(mixer, 0, BASS_POS_BYTE);  // a mixer always rewinds
   LoadSongRecordById(deck, firstId, 0, 1);
   uint32_t stream = 0;
   {
     auto lock = LockEngine();
-    stream = Decks[static_cast<size_t>(deck)].channel;
+    stream = DeckRecord(deck).channel;
   }
-  BASS_Mixer_StreamAddChannel(mixer, stream, kPluggedSourceFlags);
+  // Refused only for a song whose file did not open (stream 0), which the
+  // deck record already shows.
+  (void)BASS_Mixer_StreamAddChannel(mixer, stream, kPluggedSourceFlags);
   ApplyDampEffect(stream);
   SelectNextSong(0);
   SelectPlaylistRow(0);
@@ -156,8 +158,9 @@ bool StartRender(const std::string& file, int waitMs) {
   const HENCODE encoder = BASS_Encode_Start(mixer, command.c_str(), kRenderEncoderFlags, nullptr, nullptr);
   os::SleepMillis(waitMs);
   if (encoder == 0 || BASS_Encode_IsActive(encoder) == BASS_ACTIVE_STOPPED || !os::IsFile(file)) {
-    if (encoder != 0) BASS_Encode_Stop(encoder);
-    BASS_StreamFree(mixer);
+    // Undoing a start that failed: refused only for what is already gone.
+    if (encoder != 0) (void)BASS_Encode_Stop(encoder);
+    (void)BASS_StreamFree(mixer);
     return false;
   }
 
@@ -216,7 +219,7 @@ bool FinishRender() {
     renderMixer = MixerHandle;
   }
   TakeDecksOut();
-  if (renderMixer != 0) BASS_StreamFree(renderMixer);
+  if (renderMixer != 0) (void)BASS_StreamFree(renderMixer);  // refused only when already freed
 
   const bool broadcasting = MixSettings.Broadcast != 0 && PlayerParamCount() == 0;
   if (broadcasting) {
@@ -227,9 +230,9 @@ bool FinishRender() {
       auto lock = LockEngine();
       encoder = EncoderHandle;
     }
-    if (encoder != 0) BASS_Encode_Stop(encoder);
+    if (encoder != 0) (void)BASS_Encode_Stop(encoder);  // refused only when already gone
   }
-  if (g_asideMixer != 0) BASS_StreamFree(g_asideMixer);
+  if (g_asideMixer != 0) (void)BASS_StreamFree(g_asideMixer);  // refused only when already freed
   g_asideMixer = 0;
 
   const HSTREAM mixer = BASS_Mixer_StreamCreate(kAudioPlaybackRate, 2, kPlaybackMixerFlags);

@@ -1,6 +1,7 @@
 // The song end and the hand-over of the decks.
 #include "player/mix/song_end.h"
 
+#include <cassert>
 #include <utility>
 
 #include "common/audio_library.h"
@@ -25,6 +26,7 @@ int64_t IncomingRow() { return NextDeckRow > PlaylistPos ? NextDeckRow : Playlis
 // mix plays at its own speed and becomes the mix's BPM; any other plays at
 // its row's rate. EngineMutex held.
 int64_t TakeIncomingRate(const SongRecord& next) {
+  assert(EngineLockHeld());
   if (MixBpm - 1 < next.bpm && next.bpm < MixBpm + 1) {
     MixBpm = next.bpm;
     CurrentRate = kAudioPlaybackRate;
@@ -38,12 +40,13 @@ int64_t TakeIncomingRate(const SongRecord& next) {
 // the next deck holds nothing until a following song is loaded into it.
 // EngineMutex held.
 void SwapToIncoming() {
+  assert(EngineLockHeld());
   std::swap(CurrentDeck, NextDeck);
   PlaylistPos = IncomingRow();
   if (PlaylistPos == kReservedPlaylistRow && (MixSettings.MixSequence.empty() || !IdList.empty())) {
     RegenerateFlag = 1;
   }
-  Decks[static_cast<size_t>(NextDeck)].path.clear();
+  IncomingDeckRecord().path.clear();
 }
 
 // SongFollows: a song can follow the one on `row`: it is not the last row of
@@ -56,7 +59,7 @@ bool SongFollows(int64_t row) { return !(row < kReservedPlaylistRow && row == Pl
 void OnSongEndSync(HSYNC, DWORD, DWORD, void* user) {
   auto lock = LockEngine();
   {
-    const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
+    const SongRecord& current = CurrentDeckRecord();
     if (!current.breakloopstart.empty() && !current.breakloopend.empty() &&
         BreakLoopCount < current.breaklooprepeat) {
       return;  // a later pass of the break loop brings the song back here
@@ -65,25 +68,27 @@ void OnSongEndSync(HSYNC, DWORD, DWORD, void* user) {
   BusyFlag = 1;
   bool playOn = false;
   {
-    const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
-    SongRecord& next = Decks[static_cast<size_t>(NextDeck)];
+    const SongRecord& current = CurrentDeckRecord();
+    SongRecord& next = IncomingDeckRecord();
     // A long break (a loop of many repeats) can outlast the incoming song:
     // the outgoing one then plays on until the song after it comes in.
     playOn = BASS_ChannelIsActive(next.channel) == BASS_ACTIVE_STOPPED && SongFollows(IncomingRow());
     if (current.breakbeats != 0 && next.introbeats != 0) {
-      BASS_ChannelSetAttribute(next.channel, BASS_ATTRIB_VOL, kIncomingFullVolume);
+      // A callback can tell no one: refused only without a stream (not
+      // heard anyway) or for a filter that was never added.
+      (void)BASS_ChannelSetAttribute(next.channel, BASS_ATTRIB_VOL, kIncomingFullVolume);
       if (MixSettings.BeatFilter != 0 && !(current.breakcontinue > 0)) {
-        BASS_ChannelRemoveFX(next.channel, static_cast<HFX>(SyncUserNumber(user)));
+        (void)BASS_ChannelRemoveFX(next.channel, static_cast<HFX>(SyncUserNumber(user)));
       }
     }
     SetPlaybackRate(next.channel, TakeIncomingRate(next));
     if (playOn) {
       PlayedOnStream = current.channel;
     } else {
-      BASS_Mixer_ChannelRemove(current.channel);
+      (void)BASS_Mixer_ChannelRemove(current.channel);  // refused only when already out
     }
   }
-  BASS_ChannelSetPosition(MixerHandle, 0, BASS_POS_BYTE);
+  (void)BASS_ChannelSetPosition(MixerHandle, 0, BASS_POS_BYTE);  // a mixer always rewinds
   SwapToIncoming();
   MixingFlag = 0;
   // Loading the following song, and arming its transition, is the deck
@@ -107,8 +112,8 @@ void StartFollowingSongAtOnce() {
   int deck = 0;
   {
     auto lock = LockEngine();
-    const SongRecord& next = Decks[static_cast<size_t>(NextDeck)];
-    leaving = Decks[static_cast<size_t>(CurrentDeck)].channel;
+    const SongRecord& next = IncomingDeckRecord();
+    leaving = CurrentDeckRecord().channel;
     playedOn = std::exchange(PlayedOnStream, 0);
     rate = TakeIncomingRate(next);
     stream = next.channel;
@@ -121,11 +126,13 @@ void StartFollowingSongAtOnce() {
   // song comes in at its intro end, with its rate, position and gain control
   // set before the mixer takes it.
   SetPlaybackRate(stream, rate);
-  BASS_ChannelSetPosition(stream, SongBytes(stream, start), BASS_POS_BYTE);
+  // Refused only for a song whose file did not open (stream 0), which the
+  // deck record already shows.
+  (void)BASS_ChannelSetPosition(stream, SongBytes(stream, start), BASS_POS_BYTE);
   ApplyDampEffect(stream);
-  BASS_Mixer_StreamAddChannel(mixer, stream, kPluggedSourceFlags);
+  (void)BASS_Mixer_StreamAddChannel(mixer, stream, kPluggedSourceFlags);
   // Not plugged any more when it has played to its end: nothing to take out.
-  BASS_Mixer_ChannelRemove(leaving);
-  if (playedOn != 0) BASS_Mixer_ChannelRemove(playedOn);
+  (void)BASS_Mixer_ChannelRemove(leaving);
+  if (playedOn != 0) (void)BASS_Mixer_ChannelRemove(playedOn);
   LogPlayedSong(deck, 0);
 }

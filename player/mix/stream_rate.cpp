@@ -10,5 +10,7 @@ double OwnRateScale(uint32_t stream) {
 }
 
 void SetPlaybackRate(uint32_t stream, int64_t rate) {
-  BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ, static_cast<float>(static_cast<double>(rate) * OwnRateScale(stream)));
+  // Refused only for a song whose file did not open (stream 0): nothing plays.
+  (void)BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ,
+                                 static_cast<float>(static_cast<double>(rate) * OwnRateScale(stream)));
 }

@@ -19,42 +19,44 @@ struct BusyScope {
   BusyScope& operator=(const BusyScope&) = delete;
 };
 
-SongRecord& CurrentSong() { return Decks[static_cast<size_t>(CurrentDeck)]; }
-SongRecord& NextSong() { return Decks[static_cast<size_t>(NextDeck)]; }
-
 }  // namespace
 
 void OnPrerollSync(HSYNC, DWORD, DWORD, void*) {
   auto lock = LockEngine();
   BusyScope busy;
   MixingFlag = 1;
-  const SongRecord& next = NextSong();
+  const SongRecord& next = IncomingDeckRecord();
   const double startTime = next.introstart - next.introprefix;
   const int64_t rate = SaneRate(PlaylistCellInt(PlaylistPos, kColSamplerate));
   SetPlaybackRate(next.channel, rate);
-  if (next.introfade != 0) BASS_ChannelSetAttribute(next.channel, BASS_ATTRIB_VOL, kIntroFadeStart);
-  BASS_ChannelSetPosition(next.channel, SongBytes(next.channel, startTime), BASS_POS_BYTE);
+  // A callback can tell no one: a refused volume or position (a song whose
+  // file did not open) leaves the incoming song as it was.
+  if (next.introfade != 0) (void)BASS_ChannelSetAttribute(next.channel, BASS_ATTRIB_VOL, kIntroFadeStart);
+  (void)BASS_ChannelSetPosition(next.channel, SongBytes(next.channel, startTime), BASS_POS_BYTE);
   if (BASS_Mixer_StreamAddChannel(MixerHandle, next.channel, kPluggedSourceFlags)) PrerolledStream = next.channel;
 }
 
 void OnBreakMuteSync(HSYNC, DWORD, DWORD, void*) {
   auto lock = LockEngine();
   BusyScope busy;
-  BASS_ChannelSetAttribute(CurrentSong().channel, BASS_ATTRIB_VOL, kBreakMuteVolume);
+  // Refused only without a stream; the song then is not heard anyway.
+  (void)BASS_ChannelSetAttribute(CurrentDeckRecord().channel, BASS_ATTRIB_VOL, kBreakMuteVolume);
 }
 
 void OnBreakFadeSync(HSYNC, DWORD, DWORD, void* user) {
   auto lock = LockEngine();
   BusyScope busy;
   const uint64_t seconds = SyncUserNumber(user);
-  BASS_ChannelSlideAttribute(CurrentSong().channel, BASS_ATTRIB_VOL, kBreakFadeEnd,
-                             static_cast<DWORD>(seconds * 1000));
+  // Refused only without a stream; the song then is not heard anyway.
+  (void)BASS_ChannelSlideAttribute(CurrentDeckRecord().channel, BASS_ATTRIB_VOL, kBreakFadeEnd,
+                                   static_cast<DWORD>(seconds * 1000));
 }
 
 void OnBeatFilterEndSync(HSYNC, DWORD, DWORD, void* user) {
   auto lock = LockEngine();
   BusyScope busy;
-  BASS_ChannelRemoveFX(NextSong().channel, static_cast<HFX>(SyncUserNumber(user)));
+  // Refused only for a filter that was never added: nothing to remove.
+  (void)BASS_ChannelRemoveFX(IncomingDeckRecord().channel, static_cast<HFX>(SyncUserNumber(user)));
 }
 
 void OnJingleStartSync(HSYNC, DWORD, DWORD, void*) {
@@ -68,18 +70,18 @@ void OnJingleStartSync(HSYNC, DWORD, DWORD, void*) {
 void OnIntroLoopSync(HSYNC, DWORD, DWORD, void* user) {
   auto lock = LockEngine();
   BusyScope busy;
-  const SongRecord& next = NextSong();
+  const SongRecord& next = IncomingDeckRecord();
   if (IntroLoopCount < next.introlooprepeat) {
-    BASS_ChannelSetPosition(next.channel, SyncUserNumber(user), BASS_POS_BYTE);
+    (void)BASS_ChannelSetPosition(next.channel, SyncUserNumber(user), BASS_POS_BYTE);  // refused: no loop, played on
     ++IntroLoopCount;
   }
 }
 
 void OnBreakLoopSync(HSYNC, DWORD, DWORD, void* user) {
   auto lock = LockEngine();
-  const SongRecord& current = CurrentSong();
+  const SongRecord& current = CurrentDeckRecord();
   if (BreakLoopCount < current.breaklooprepeat) {
-    BASS_ChannelSetPosition(current.channel, SyncUserNumber(user), BASS_POS_BYTE);
+    (void)BASS_ChannelSetPosition(current.channel, SyncUserNumber(user), BASS_POS_BYTE);  // refused: no loop, played on
     ++BreakLoopCount;
   }
 }
@@ -87,5 +89,6 @@ void OnBreakLoopSync(HSYNC, DWORD, DWORD, void* user) {
 void OnSongSkipSync(HSYNC, DWORD, DWORD, void* user) {
   auto lock = LockEngine();
   BusyScope busy;
-  BASS_ChannelSetPosition(CurrentSong().channel, SyncUserNumber(user), BASS_POS_BYTE);
+  // Refused: the skipped part plays, and the mix goes on.
+  (void)BASS_ChannelSetPosition(CurrentDeckRecord().channel, SyncUserNumber(user), BASS_POS_BYTE);
 }

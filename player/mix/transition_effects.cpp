@@ -9,12 +9,15 @@
 // effect goes with its channel. Any thread.
 void ApplyDampEffect(uint32_t channel) {
   if (MixSettings.Damp == 0) return;
+  // Without the effect (no stream, or its add-on missing) the song plays
+  // without gain control; its parameters are then refused as well.
   const HFX fx = BASS_ChannelSetFX(channel, BASS_FX_BFX_DAMP, kDampPriority);
-  BASS_FXSetParameters(fx, &kDampParams);
+  (void)BASS_FXSetParameters(fx, &kDampParams);
 }
 
 uint32_t AddBeatFilter(uint32_t stream) {
+  // As the gain control: no filter, the transition plays unfiltered.
   const HFX fx = BASS_ChannelSetFX(stream, BASS_FX_BFX_BQF, kBeatFilterPriority);
-  BASS_FXSetParameters(fx, &kBeatFilterParams);
+  (void)BASS_FXSetParameters(fx, &kBeatFilterParams);
   return fx;
 }

@@ -66,8 +66,8 @@ void ArmSongSyncs() {
   int64_t skipLength = 0, baseRate = 0;
   {
     auto lock = LockEngine();
-    current = Decks[static_cast<size_t>(CurrentDeck)];
-    next = Decks[static_cast<size_t>(NextDeck)];
+    current = CurrentDeckRecord();
+    next = IncomingDeckRecord();
     skipLength = PlaylistCellInt(PlaylistPos, kColShorten);
     baseRate = PlaylistCellInt(PlaylistPos, kColSamplerate);
   }
@@ -101,12 +101,13 @@ void RemoveAllSyncs() {
   {
     auto lock = LockEngine();
     slots = SyncSlots;
-    current = Decks[static_cast<size_t>(CurrentDeck)].channel;
-    next = Decks[static_cast<size_t>(NextDeck)].channel;
+    current = CurrentDeckRecord().channel;
+    next = IncomingDeckRecord().channel;
   }
   for (const uint64_t slot : slots) {
-    BASS_Mixer_ChannelRemoveSync(current, static_cast<HSYNC>(slot));
-    BASS_Mixer_ChannelRemoveSync(next, static_cast<HSYNC>(slot));
+    // Each slot is tried on both streams: refused on the one it is not on.
+    (void)BASS_Mixer_ChannelRemoveSync(current, static_cast<HSYNC>(slot));
+    (void)BASS_Mixer_ChannelRemoveSync(next, static_cast<HSYNC>(slot));
   }
 }
 
@@ -114,8 +115,8 @@ void OnMixPointSync(HSYNC, DWORD, DWORD, void*) {
   auto lock = LockEngine();
   BusyFlag = 1;
   MixingFlag = 1;
-  const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
-  const SongRecord& next = Decks[static_cast<size_t>(NextDeck)];
+  const SongRecord& current = CurrentDeckRecord();
+  const SongRecord& next = IncomingDeckRecord();
   const uint32_t currentStream = current.channel;
   const uint32_t nextStream = next.channel;
 
@@ -129,20 +130,22 @@ void OnMixPointSync(HSYNC, DWORD, DWORD, void*) {
   if (JinglesOnFlag != 0 && JingleStream > 0) {
     // A jingle of the previous transition that still plays is cut here; one
     // whose start was never reached was never plugged and is freed instead.
-    BASS_Mixer_ChannelRemove(JingleStream);
-    BASS_StreamFree(JingleStream);
+    (void)BASS_Mixer_ChannelRemove(JingleStream);  // refused when never plugged
+    (void)BASS_StreamFree(JingleStream);  // refused when its mixer freed it
   }
 
   if (BeatStep == 0) {
     CurrentRate = SaneRate(PlaylistCellInt(PlaylistPos, kColSamplerate));
     SetPlaybackRate(nextStream, CurrentRate);
   }
-  BASS_ChannelSetPosition(nextStream, introBytes, BASS_POS_BYTE);
+  // A callback can tell no one: the volumes and positions below are refused
+  // only for a song whose file did not open (stream 0), not heard anyway.
+  (void)BASS_ChannelSetPosition(nextStream, introBytes, BASS_POS_BYTE);
 
   uint32_t beatFilter = 0;
   if (current.breakbeats != 0 && next.introbeats != 0) {
-    BASS_ChannelSetAttribute(currentStream, BASS_ATTRIB_VOL, kOverlapVolume);
-    BASS_ChannelSetAttribute(nextStream, BASS_ATTRIB_VOL, kOverlapVolume);
+    (void)BASS_ChannelSetAttribute(currentStream, BASS_ATTRIB_VOL, kOverlapVolume);
+    (void)BASS_ChannelSetAttribute(nextStream, BASS_ATTRIB_VOL, kOverlapVolume);
     if (MixSettings.BeatFilter != 0) {
       beatFilter = AddBeatFilter(nextStream);
       if (current.breakcontinue > 0) {
@@ -159,9 +162,9 @@ void OnMixPointSync(HSYNC, DWORD, DWORD, void*) {
     ArmMixerSync(currentStream, halfBytes, OnBreakFadeSync, seconds > 0 ? static_cast<uint64_t>(seconds) : 0);
   }
   if (next.introfade != 0) {
-    BASS_ChannelSetAttribute(nextStream, BASS_ATTRIB_VOL, kIntroFadeStart);
+    (void)BASS_ChannelSetAttribute(nextStream, BASS_ATTRIB_VOL, kIntroFadeStart);
     const double ms = std::nearbyint(introLength / 2 * 1000);
-    BASS_ChannelSlideAttribute(nextStream, BASS_ATTRIB_VOL, kIntroFadeEnd, ms > 0 ? static_cast<DWORD>(ms) : 0);
+    (void)BASS_ChannelSlideAttribute(nextStream, BASS_ATTRIB_VOL, kIntroFadeEnd, ms > 0 ? static_cast<DWORD>(ms) : 0);
   }
   // The jingle of the playing row, taken from the row itself: the status tick
   // publishes it too, but may not have run since this song came in (and
@@ -174,7 +177,9 @@ void OnMixPointSync(HSYNC, DWORD, DWORD, void*) {
   // Plugged here unless the pre-roll has plugged this very stream: a jump or
   // a skip may have carried the current song past its pre-roll position.
   if (next.introprefix <= 0 || PrerolledStream != nextStream) {
-    BASS_Mixer_StreamAddChannel(MixerHandle, nextStream, kPluggedSourceFlags);
+    // Refused only for a song whose file did not open (stream 0): the song
+    // end then hands over to a deck that plays nothing, as before.
+    (void)BASS_Mixer_StreamAddChannel(MixerHandle, nextStream, kPluggedSourceFlags);
   }
 
   if (HasLoop(next.introloopstart, next.introloopend)) {
@@ -196,8 +201,8 @@ void OnBeatTempoSync(HSYNC, DWORD, DWORD, void* user) {
   BusyFlag = 1;
   const int64_t baseRate = static_cast<int64_t>(SyncUserNumber(user));
   const int64_t k = BeatStep;
-  const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
-  const SongRecord& next = Decks[static_cast<size_t>(NextDeck)];
+  const SongRecord& current = CurrentDeckRecord();
+  const SongRecord& next = IncomingDeckRecord();
   const double currentInterval = GridField(current.breakbeatgrid, k + 2) - GridField(current.breakbeatgrid, k + 1);
   const double nextInterval = GridField(next.introbeatgrid, k + 2) - GridField(next.introbeatgrid, k + 1);
   // Two equal (or reversed) beat times give no usable rate: the rate stays.

@@ -2,6 +2,7 @@
 #include "player/mix/transition_jingle.h"
 
 #include <atomic>
+#include <cassert>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -49,6 +50,7 @@ JingleRowReader g_reader;
 // connection); two empty texts when the database, the query or the row
 // fails. The id reaches the SQL only quoted.
 JingleRow ReadJingleRow(const std::string& jingleId) {
+  assert(!OnMixingThread());
   JingleRow row;
   os::SqliteDb db;
   if (!db.Open(JinglesDatabasePath(), os::DbOpenMode::kQueryOnly)) return row;
@@ -81,6 +83,7 @@ PreparedJingle OpenJingle(const std::string& jingleId) {
   if (row.filename.empty()) return p;
   p.found = true;
   const std::string path = PathConfig.JinglesPath + ToBackslashes(row.filename);
+  assert(!OnMixingThread());
   p.stream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, kJingleStreamFlags);
   p.bytes = row.continueText.empty() ? BASS_ChannelGetLength(p.stream, BASS_POS_BYTE)
                                      : SongBytes(p.stream, ParseTime(row.continueText));
@@ -88,7 +91,10 @@ PreparedJingle OpenJingle(const std::string& jingleId) {
 }
 
 // TakePrepared: empties the slot and returns what it held. EngineMutex held.
-PreparedJingle TakePrepared() { return std::exchange(g_prepared, PreparedJingle{}); }
+PreparedJingle TakePrepared() {
+  assert(EngineLockHeld());
+  return std::exchange(g_prepared, PreparedJingle{});
+}
 
 }  // namespace
 
@@ -100,6 +106,7 @@ void SetJingleRowReader(JingleRowReader reader) {
 }
 
 void PrepareJingle(const std::string& jingleId) {
+  assert(!OnMixingThread());
   {
     auto lock = LockEngine();
     if (!g_prepared.id.empty() && g_prepared.id == jingleId && g_prepared.stream != 0) return;
@@ -110,7 +117,7 @@ void PrepareJingle(const std::string& jingleId) {
     auto lock = LockEngine();
     old = std::exchange(g_prepared, std::move(fresh));
   }
-  if (old.stream != 0) BASS_StreamFree(old.stream);
+  if (old.stream != 0) (void)BASS_StreamFree(old.stream);  // never plugged, so it frees
 }
 
 void PrepareRowJingle() {
@@ -124,12 +131,13 @@ void PrepareRowJingle() {
 }
 
 void DropPreparedJingle() {
+  assert(!EngineLockHeld());
   PreparedJingle old;
   {
     auto lock = LockEngine();
     old = TakePrepared();
   }
-  if (old.stream != 0) BASS_StreamFree(old.stream);
+  if (old.stream != 0) (void)BASS_StreamFree(old.stream);  // never plugged, so it frees
 }
 
 uint32_t PreparedJingleStream(const std::string& jingleId) {
@@ -144,7 +152,7 @@ void PlaceJingle(const std::string& jingleId) {
   PreparedJingle p = TakePrepared();
   if (p.id.empty() || p.id != jingleId) {
     // A stale one (another song's id) never plays; unplugged, it is freed at once.
-    if (p.stream != 0) BASS_StreamFree(p.stream);
+    if (p.stream != 0) (void)BASS_StreamFree(p.stream);  // never plugged, so it frees
     if (!IsDecodingMixer(MixerHandle)) {
       // Not ready in time: this transition goes without it.
       g_late_preparations.fetch_add(1);
@@ -156,13 +164,13 @@ void PlaceJingle(const std::string& jingleId) {
   const HSTREAM jingle = p.stream;
   JingleStream = jingle;
   PluggedJingle = 0;
-  const SongRecord& current = Decks[static_cast<size_t>(CurrentDeck)];
+  const SongRecord& current = CurrentDeckRecord();
   const QWORD breakEnd = SongBytes(current.channel, current.breakend);
   if (jingle == 0) return;  // its start callback then plugs nothing
   if (p.bytes == QWORD(-1) || p.bytes > breakEnd) {
     // Its start would lie before the file start, where no position (and no
     // loop) ever reaches: the stream would never be plugged, so it is freed.
-    BASS_StreamFree(jingle);
+    (void)BASS_StreamFree(jingle);  // never plugged, so it frees
     return;
   }
   SyncSlots[kSlotJingleStart] =

@@ -3,13 +3,11 @@
 
 #include "player/program/player_state.h"
 
-uint32_t PrerolledStream = 0;
-uint32_t PluggedJingle = 0;
-uint32_t PlayedOnStream = 0;
+uint32_t& PrerolledStream = Player.transition.PrerolledStream;
+uint32_t& PluggedJingle = Player.transition.PluggedJingle;
+uint32_t& PlayedOnStream = Player.transition.PlayedOnStream;
 
 void ResetTransitionState() {
   auto lock = LockEngine();
-  PrerolledStream = 0;
-  PluggedJingle = 0;
-  PlayedOnStream = 0;
+  Player.transition = PlayerTransitionRecord{};
 }

@@ -8,16 +8,16 @@
 // PrerolledStream: the deck stream that the pre-roll plugged into the mixer
 // ahead of its mix point; 0 when none. Stream handles are never reused, so a
 // stream loaded later never compares equal to an old value.
-extern uint32_t PrerolledStream;
+extern uint32_t& PrerolledStream;  // Player.transition (player_state.h)
 
 // PluggedJingle: the jingle stream that the jingle start plugged; 0 when the
 // current JingleStream has not been plugged yet.
-extern uint32_t PluggedJingle;
+extern uint32_t& PluggedJingle;  // Player.transition (player_state.h)
 
 // PlayedOnStream: the outgoing song's stream that a song end left playing
 // because the incoming song had already played to its end: it plays on
 // until the song after that one comes in (song_end.h); 0 when none.
-extern uint32_t PlayedOnStream;
+extern uint32_t& PlayedOnStream;  // Player.transition (player_state.h)
 
 // ResetTransitionState: all three values to 0. Tests and a new mix.
 void ResetTransitionState();

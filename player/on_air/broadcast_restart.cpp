@@ -90,7 +90,8 @@ class RestartWorker {
       outcome_.reset();
       connecting = std::exchange(connecting_, 0);
     }
-    if (connecting != 0) BASS_Encode_Stop(connecting);
+    // A stop is refused only for an encoder already gone: the end it aims at.
+    if (connecting != 0) (void)BASS_Encode_Stop(connecting);
   }
 
   void Run() {
@@ -122,7 +123,8 @@ class RestartWorker {
   void Attempt(const RestartRequest& request) {
     // The encoder found dead is stopped here, not on the GUI thread: its
     // connection may wait for a server that stalls.
-    if (request.replaced != 0) BASS_Encode_Stop(request.replaced);
+    // Refused only for an encoder already gone.
+    if (request.replaced != 0) (void)BASS_Encode_Stop(request.replaced);
     uint32_t encoder = Current(request) ? StartBroadcastEncoderWith(request.mixer, request.command) : 0;
     const bool started = encoder != 0;
     bool wanted = false;
@@ -139,7 +141,7 @@ class RestartWorker {
     if (encoder != 0 && connected == 0) {
       // An encoder feeding no server would look alive to the status tick,
       // which then never tried again; and its program would run for nothing.
-      BASS_Encode_Stop(encoder);
+      (void)BASS_Encode_Stop(encoder);  // refused only for an encoder already gone
       encoder = 0;
     }
     bool published = false;
@@ -159,7 +161,7 @@ class RestartWorker {
       }
     }
     if (!published) {
-      if (encoder != 0) BASS_Encode_Stop(encoder);
+      if (encoder != 0) (void)BASS_Encode_Stop(encoder);  // refused only when already gone
       return;
     }
     if (request.notify) request.notify();
@@ -175,7 +177,8 @@ class RestartWorker {
         serial = titleSerial_;
       }
       if (serial == 0) return;
-      BASS_Encode_CastSetTitle(encoder, title.c_str(), "");
+      // A title the server does not take is sent again with the next song.
+      (void)BASS_Encode_CastSetTitle(encoder, title.c_str(), "");
       std::lock_guard<std::mutex> lock(mu_);
       if (serial == titleSerial_) return;
     }
@@ -250,5 +253,6 @@ void SendCastTitle(const std::string& title) {
     auto lock = LockEngine();
     encoder = EncoderHandle;
   }
-  BASS_Encode_CastSetTitle(encoder, title.c_str(), "");
+  // A title the server does not take is sent again with the next song.
+  (void)BASS_Encode_CastSetTitle(encoder, title.c_str(), "");
 }

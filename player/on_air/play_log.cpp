@@ -15,7 +15,6 @@
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
 #include "player/songs/upper_case.h"
-#include "player/windows/render_window.h"
 
 namespace {
 
@@ -194,7 +193,7 @@ void LogPlayedSong(int deck, uint8_t newLog) {
   std::string startTime;
   {
     auto lock = LockEngine();
-    song = Decks[static_cast<size_t>(deck)];
+    song = DeckRecord(deck);
     const std::string id = std::to_string(song.id);
     size_t row = 0;
     for (size_t r = 0; r < PlaylistTable.rows.size(); ++r) {

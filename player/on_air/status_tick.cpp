@@ -52,8 +52,8 @@ struct TickView {
 TickView ReadView() {
   auto lock = LockEngine();
   TickView v;
-  v.current = Decks[static_cast<size_t>(CurrentDeck)];
-  v.next = Decks[static_cast<size_t>(NextDeck)];
+  v.current = CurrentDeckRecord();
+  v.next = IncomingDeckRecord();
   v.pos = PlaylistPos;
   v.currentRate = CurrentRate;
   v.mixBpm = MixBpm;
@@ -97,7 +97,7 @@ void ShowTransition(const TickView& v, double position, int64_t played) {
 // stream) since the tick copied them.
 bool StillCurrent(uint32_t channel) {
   auto lock = LockEngine();
-  return Decks[static_cast<size_t>(CurrentDeck)].channel == channel;
+  return CurrentDeckRecord().channel == channel;
 }
 
 void ShowSong(const TickView& v, int64_t played) {
@@ -105,7 +105,7 @@ void ShowSong(const TickView& v, int64_t played) {
   // Only a current song that has played to its end stops the mix, not one
   // that a song end took out just now.
   if (BASS_ChannelIsActive(v.current.channel) == BASS_ACTIVE_STOPPED && StillCurrent(v.current.channel)) {
-    BASS_ChannelPause(v.mixer);
+    (void)BASS_ChannelPause(v.mixer);  // refused only for a mixer freed meanwhile
     gui::SetGadgetText(kGadgetPlayPauseButton, "Play");
     gui::DisableGadget(kGadgetSaveButton, true);
   }

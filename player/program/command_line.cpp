@@ -6,7 +6,6 @@
 #include "common/number_text.h"
 #include "player/songs/song_database.h"
 
-std::vector<std::string> PlayerCommandLine;
 
 void SetPlayerCommandLine(int argc, char** argv) {
   PlayerCommandLine.clear();

@@ -10,7 +10,7 @@
 
 // PlayerCommandLine: the parameters after the program name. Set once at
 // start-up on the GUI thread; read-only afterwards.
-extern std::vector<std::string> PlayerCommandLine;
+extern std::vector<std::string>& PlayerCommandLine;  // Player.settings (player_state.h)
 
 // SetPlayerCommandLine: the parameters argv[1] .. argv[argc - 1].
 void SetPlayerCommandLine(int argc, char** argv);

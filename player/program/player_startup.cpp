@@ -1,6 +1,7 @@
 // Start-up and closing of the player.
 #include "player/program/player_startup.h"
 
+#include <cassert>
 #include <cmath>
 #include <string>
 
@@ -46,15 +47,16 @@ void ClosePlayer() {
   uint32_t current = 0, next = 0, mixer = 0;
   {
     auto lock = LockEngine();
-    current = Decks[static_cast<size_t>(CurrentDeck)].channel;
-    next = Decks[static_cast<size_t>(NextDeck)].channel;
+    current = CurrentDeckRecord().channel;
+    next = IncomingDeckRecord().channel;
     mixer = MixerHandle;
   }
-  BASS_StreamFree(current);
-  BASS_StreamFree(next);
-  BASS_StreamFree(mixer);
+  // Closing: a handle that is already gone (or 0) is all the frees can refuse.
+  (void)BASS_StreamFree(current);
+  (void)BASS_StreamFree(next);
+  (void)BASS_StreamFree(mixer);
   DropPreparedJingle();
-  BASS_Free();
+  (void)BASS_Free();  // refused only when the engine never started
   CloseLibrarySlot1();
   CloseLibrarySlot2();
 }
@@ -72,6 +74,7 @@ void ReadDbBpmBounds() {
 }
 
 void ReadJingleIds(std::string_view path) {
+  assert(!OnMixingThread());
   std::vector<int64_t> ids;
   os::SqliteDb db;
   if (db.Open(path, os::DbOpenMode::kQueryOnly)) {
@@ -140,23 +143,25 @@ int PlayerMain(int argc, char** argv) {
       LoadBassEncLibrary(audio + "bassenc.dll") == 0 || LoadBassFxLibrary(audio + "bass_fx.dll") == 0) {
     EndWithFatalBox(kSoundSystemText);
   }
-  BASS_Mixer_GetVersion();
-  BASS_FX_GetVersion();
-  BASS_Encode_GetVersion();
+  // The loaders have checked the versions; these calls only touch the add-ons.
+  (void)BASS_Mixer_GetVersion();
+  (void)BASS_FX_GetVersion();
+  (void)BASS_Encode_GetVersion();
   if (!BASS_Init(-1, kAudioPlaybackRate, 0, nullptr, nullptr)) EndWithFatalBox(kSoundSystemText);
 
   // 19-23: the window, the first mix, paused, and the main loop. (The
   // network layer needs no start-up of its own here.)
   CreateMainWindow();
   FirstPassFlag = 1;
-  BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 5);
+  (void)BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 5);  // a value in range is always taken
   StartNewMix();
   uint32_t mixer = 0;
   {
     auto lock = LockEngine();
     mixer = MixerHandle;
   }
-  BASS_ChannelPause(mixer);
+  // Refused only when the first mix found no song (mixer 0): nothing plays.
+  (void)BASS_ChannelPause(mixer);
   RunMainLoop();
 
   ClosePlayer();

@@ -1,12 +1,15 @@
-// The player's process-wide state and the one engine lock that guards it.
+// The player's process-wide state: one record, PlayerStateRecord, and its one
+// instance, Player, plus the one engine lock that guards most of it.
 //
 // Threads: the GUI thread, the audio engine's mixing thread (position callbacks
 // of the transition engine, the song end) and the render thread all use this
-// state.
+// state. Each sub-record below says which thread or lock owns it; each
+// member's start-up value is the one written at its declaration, and the
+// reset routines put a sub-record back by assigning a fresh one.
 //
-// EngineMutex guards everything in the "guarded" block below: the two decks and
-// their indexes, the playlist working table (playlist_table.h) and playlist
-// values, the id list, the mixer and encoder handles and the transition state.
+// EngineMutex guards Player.mix and Player.transition: the two decks and their
+// indexes, the playlist working table (playlist_table.h) and playlist values,
+// the id list, the mixer and encoder handles and the transition state.
 // Rules:
 //  - The GUI thread holds it only to copy or change that state, never across a
 //    database query, a file access or any audio engine call.
@@ -17,89 +20,204 @@
 //    it holds EngineMutex.
 //  - It is recursive so that a callback holding it can call the loaders
 //    (SelectNextSong, LoadSongRecord), which take it for their own short steps.
-// The ten one-byte flags are atomics and need no lock. Values marked "start-up
-// only" are written before any second thread exists and only read afterwards.
+//  - It knows its holder: what needs it asserts EngineLockHeld(), what must
+//    not wait under it asserts !EngineLockHeld().
+//
+// State that stays outside this record is owned by one file each, behind its
+// own lock or thread, and documented there: the mix settings
+// (mix_settings.cpp, which its tests build alone), the song database connection
+// (song_database.cpp), the candidate table (song_candidates.cpp), the known
+// unplayable songs (skipped_songs.cpp), the play log writer (play_log.cpp),
+// the song-update and broadcast-restart workers, the prepared deck and jingle
+// (deck_preparation.cpp, transition_jingle.cpp), the render's aside mixer and
+// progress (render_mix.cpp), the status tick's transition display
+// (status_tick.cpp) and the GUI thread's windows (main_window.cpp,
+// playlist_lists.cpp, settings_window.cpp).
 #pragma once
 #include <array>
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_api.h"
+#include "platform/os/held_mutex.h"
 #include "player/songs/playlist_table.h"
 #include "player/songs/song_record.h"
 
-extern std::recursive_mutex EngineMutex;
+using PlayerMutex = os::HeldMutex<std::recursive_mutex>;
+extern PlayerMutex EngineMutex;
 
 // LockEngine: holds EngineMutex for the life of the returned lock.
-inline std::unique_lock<std::recursive_mutex> LockEngine() {
-  return std::unique_lock<std::recursive_mutex>(EngineMutex);
+inline std::unique_lock<PlayerMutex> LockEngine() { return std::unique_lock<PlayerMutex>(EngineMutex); }
+// EngineLockHeld: whether the calling thread holds EngineMutex.
+inline bool EngineLockHeld() { return EngineMutex.HeldByThisThread(); }
+
+// PlayerFlag: a one-byte flag (0 or 1) shared without a lock. Copying one
+// copies its value, so that a whole set can be put back by assignment.
+struct PlayerFlag : std::atomic<uint8_t> {
+  using std::atomic<uint8_t>::atomic;
+  using std::atomic<uint8_t>::operator=;
+  PlayerFlag(const PlayerFlag& other) : std::atomic<uint8_t>(other.load()) {}
+  PlayerFlag& operator=(const PlayerFlag& other) {
+    store(other.load());
+    return *this;
+  }
+};
+
+// Any thread, no lock.
+struct PlayerFlagsRecord {
+  PlayerFlag MixingFlag{0};           // a transition is under way
+  PlayerFlag RegenerateFlag{0};       // rebuild the playlist from its reserved row
+  PlayerFlag BusyFlag{0};             // a callback runs or the mix is paused
+  PlayerFlag RegeneratedFlag{0};      // row 0 is no longer the mix's opening song
+  PlayerFlag SuppressJumpLogFlag{0};  // the next playlist jump is not logged
+  PlayerFlag JinglesOnFlag{0};        // jingles are laid over song ends
+  PlayerFlag RenderFlag{0};           // a render is requested or running
+  PlayerFlag TrackbarUpdateFlag{0};   // the status tick moves the position slider
+  PlayerFlag NewSongFlag{1};          // the status tick must refresh for a new song
+  PlayerFlag FirstPassFlag{0};        // the main loop has not shown the window yet; set just before the first mix
+};
+
+// Written by the start-up before any second thread exists, read-only afterwards.
+struct PlayerCollectionRecord {
+  std::vector<int64_t> JingleIds = std::vector<int64_t>(1, 0);  // JingleCount ids, or one spare entry when 0
+  int64_t JingleCount = 0;
+  int64_t DbMinBpm = 0;  // smallest and largest bpm of the collection, rounded
+  int64_t DbMaxBpm = 0;
+};
+
+inline constexpr int kDeckCount = 2;
+inline constexpr int kPlaylistIdSlots = 1000;
+inline constexpr int kSyncSlotCount = 19;
+
+// Guarded by EngineMutex.
+struct PlayerMixRecord {
+  std::array<SongRecord, kDeckCount> Decks{};
+  int CurrentDeck = 0;  // deck of the playing song
+  int NextDeck = 1;     // the other deck
+  // PlaylistIds: the song id of each row by row number; never cleared, so
+  // entries beyond the last row may hold ids of an earlier, longer playlist.
+  std::array<int64_t, kPlaylistIdSlots> PlaylistIds{};
+  PlaylistWorkingTable PlaylistTable;
+  int64_t PlaylistRowCount = 0;  // rows of the playlist, equal to PlaylistTable.rows.size()
+  int64_t PlaylistPos = 0;       // row of the playing song
+  // NextDeckRow: the row whose song the next deck holds: PlaylistPos + 1,
+  // unless songs that cannot play were passed over; the song end moves
+  // PlaylistPos there.
+  int64_t NextDeckRow = 1;
+  int64_t NextRowStart = 0;      // start second of the next row to append
+  double LastAddedBpm = 0;       // bpm of the song last appended
+  double MixBpm = 0;             // the BPM at which the mix plays
+  int64_t CurrentRate = kAudioPlaybackRate;  // Hz last given to the incoming song
+  std::string IdList;            // comma-separated ids of an ID-list mix; empty in random mode
+  int64_t IdListIndex = 2;       // 1-based field of IdList to load next
+
+  uint32_t MixerHandle = 0;      // the mixer stream of the mix; 0 until the first mix with a song
+  uint32_t EncoderHandle = 0;    // the broadcast encoder; 0 when none
+  int32_t CastConnected = 0;
+
+  // Transition state, written by the position callbacks.
+  std::array<uint64_t, kSyncSlotCount> SyncSlots{};
+  int64_t BeatStep = 0;
+  int64_t IntroLoopCount = 0;
+  int64_t BreakLoopCount = 0;
+  uint32_t JingleStream = 0;
+  std::string CurrentJingleId;
+  double TransitionEndTime = 0;
+};
+
+// Guarded by EngineMutex; which streams the transition engine itself has
+// plugged into the mixer, and the one a song end left playing
+// (transition_state.h).
+struct PlayerTransitionRecord {
+  uint32_t PrerolledStream = 0;
+  uint32_t PluggedJingle = 0;
+  uint32_t PlayedOnStream = 0;
+};
+
+// Written on the GUI thread only: the first two once at start-up, before any
+// second thread exists. (The mix settings, MixSettings, keep their own record
+// and rules in mix_settings.h.)
+struct PlayerSettingsRecord {
+  std::vector<std::string> PlayerCommandLine;
+  std::string BroadcastCommand;  // '"' + program folder + "lame\" -r -s 44100 -V 0 -"
+  std::string RenderFileName;    // the file of the render in progress; "" otherwise
+};
+
+struct PlayerStateRecord {
+  PlayerFlagsRecord flags;
+  PlayerCollectionRecord collection;
+  PlayerMixRecord mix;
+  PlayerTransitionRecord transition;
+  PlayerSettingsRecord settings;
+};
+
+extern PlayerStateRecord Player;
+
+// The members under the names the player's routines use.
+inline std::atomic<uint8_t>& MixingFlag = Player.flags.MixingFlag;
+inline std::atomic<uint8_t>& RegenerateFlag = Player.flags.RegenerateFlag;
+inline std::atomic<uint8_t>& BusyFlag = Player.flags.BusyFlag;
+inline std::atomic<uint8_t>& RegeneratedFlag = Player.flags.RegeneratedFlag;
+inline std::atomic<uint8_t>& SuppressJumpLogFlag = Player.flags.SuppressJumpLogFlag;
+inline std::atomic<uint8_t>& JinglesOnFlag = Player.flags.JinglesOnFlag;
+inline std::atomic<uint8_t>& RenderFlag = Player.flags.RenderFlag;
+inline std::atomic<uint8_t>& TrackbarUpdateFlag = Player.flags.TrackbarUpdateFlag;
+inline std::atomic<uint8_t>& NewSongFlag = Player.flags.NewSongFlag;
+inline std::atomic<uint8_t>& FirstPassFlag = Player.flags.FirstPassFlag;
+
+inline std::string& BroadcastCommand = Player.settings.BroadcastCommand;
+// RenderFileName: the file of the render in progress; "" otherwise. GUI thread.
+inline std::string& RenderFileName = Player.settings.RenderFileName;
+inline std::vector<int64_t>& JingleIds = Player.collection.JingleIds;
+inline int64_t& JingleCount = Player.collection.JingleCount;
+inline int64_t& DbMinBpm = Player.collection.DbMinBpm;
+inline int64_t& DbMaxBpm = Player.collection.DbMaxBpm;
+
+inline std::array<SongRecord, kDeckCount>& Decks = Player.mix.Decks;
+inline int& CurrentDeck = Player.mix.CurrentDeck;
+inline int& NextDeck = Player.mix.NextDeck;
+inline std::array<int64_t, kPlaylistIdSlots>& PlaylistIds = Player.mix.PlaylistIds;
+inline PlaylistWorkingTable& PlaylistTable = Player.mix.PlaylistTable;
+inline int64_t& PlaylistRowCount = Player.mix.PlaylistRowCount;
+inline int64_t& PlaylistPos = Player.mix.PlaylistPos;
+inline int64_t& NextDeckRow = Player.mix.NextDeckRow;
+inline int64_t& NextRowStart = Player.mix.NextRowStart;
+inline double& LastAddedBpm = Player.mix.LastAddedBpm;
+inline double& MixBpm = Player.mix.MixBpm;
+inline int64_t& CurrentRate = Player.mix.CurrentRate;
+inline std::string& IdList = Player.mix.IdList;
+inline int64_t& IdListIndex = Player.mix.IdListIndex;
+inline uint32_t& MixerHandle = Player.mix.MixerHandle;
+inline uint32_t& EncoderHandle = Player.mix.EncoderHandle;
+inline int32_t& CastConnected = Player.mix.CastConnected;
+
+inline std::array<uint64_t, kSyncSlotCount>& SyncSlots = Player.mix.SyncSlots;
+inline int64_t& BeatStep = Player.mix.BeatStep;
+inline int64_t& IntroLoopCount = Player.mix.IntroLoopCount;
+inline int64_t& BreakLoopCount = Player.mix.BreakLoopCount;
+inline uint32_t& JingleStream = Player.mix.JingleStream;
+inline std::string& CurrentJingleId = Player.mix.CurrentJingleId;
+inline double& TransitionEndTime = Player.mix.TransitionEndTime;
+
+// The deck records, EngineMutex held (asserted): the playing song's, the
+// incoming song's (the next deck) and either by its index.
+inline SongRecord& DeckRecord(int deck) {
+  assert(EngineLockHeld() && deck >= 0 && deck < kDeckCount);
+  return Decks[static_cast<size_t>(deck)];
 }
+inline SongRecord& CurrentDeckRecord() { return DeckRecord(CurrentDeck); }
+inline SongRecord& IncomingDeckRecord() { return DeckRecord(NextDeck); }
 
-// ---- The one-byte flags (0 or 1), shared without a lock. ----
-extern std::atomic<uint8_t> MixingFlag;           // a transition is under way
-extern std::atomic<uint8_t> RegenerateFlag;       // rebuild the playlist from its reserved row
-extern std::atomic<uint8_t> BusyFlag;             // a callback runs or the mix is paused
-extern std::atomic<uint8_t> RegeneratedFlag;      // row 0 is no longer the mix's opening song
-extern std::atomic<uint8_t> SuppressJumpLogFlag;  // the next playlist jump is not logged
-extern std::atomic<uint8_t> JinglesOnFlag;        // jingles are laid over song ends
-extern std::atomic<uint8_t> RenderFlag;           // a render is requested or running
-extern std::atomic<uint8_t> TrackbarUpdateFlag;   // the status tick moves the position slider
-extern std::atomic<uint8_t> NewSongFlag;          // the status tick must refresh for a new song
-extern std::atomic<uint8_t> FirstPassFlag;        // the main loop has not shown the window yet
-
-// ResetPlayerFlags: every flag to its start-up value (NewSongFlag 1, the
-// others 0; FirstPassFlag is set later, just before the first mix).
+// ResetPlayerFlags: every flag to its start-up value.
 void ResetPlayerFlags();
 
-// ---- Start-up only. ----
-extern std::string BroadcastCommand;  // '"' + program folder + "lame\" -r -s 44100 -V 0 -"
-extern std::vector<int64_t> JingleIds;  // JingleCount ids, or one spare entry when 0
-extern int64_t JingleCount;
-extern int64_t DbMinBpm;  // smallest and largest bpm of the collection, rounded
-extern int64_t DbMaxBpm;
-
-// ---- Guarded by EngineMutex. ----
-inline constexpr int kDeckCount = 2;
-extern std::array<SongRecord, kDeckCount> Decks;
-extern int CurrentDeck;  // deck of the playing song; 0 at start-up
-extern int NextDeck;     // the other deck; 1 at start-up
-
-inline constexpr int kPlaylistIdSlots = 1000;
-// PlaylistIds: the song id of each row by row number; never cleared, so
-// entries beyond the last row may hold ids of an earlier, longer playlist.
-extern std::array<int64_t, kPlaylistIdSlots> PlaylistIds;
-extern PlaylistWorkingTable PlaylistTable;
-extern int64_t PlaylistRowCount;  // rows of the playlist, equal to PlaylistTable.rows.size()
-extern int64_t PlaylistPos;       // row of the playing song
-// NextDeckRow: the row whose song the next deck holds: PlaylistPos + 1,
-// unless songs that cannot play were passed over; the song end moves
-// PlaylistPos there.
-extern int64_t NextDeckRow;
-extern int64_t NextRowStart;      // start second of the next row to append
-extern double LastAddedBpm;       // bpm of the song last appended
-extern double MixBpm;             // the BPM at which the mix plays
-extern int64_t CurrentRate;       // Hz last given to the incoming song
-extern std::string IdList;        // comma-separated ids of an ID-list mix; empty in random mode
-extern int64_t IdListIndex;       // 1-based field of IdList to load next
-
-extern uint32_t MixerHandle;      // the mixer stream of the mix; 0 until the first mix with a song
-extern uint32_t EncoderHandle;    // the broadcast encoder; 0 when none
-extern int32_t CastConnected;
-
-// Transition state, written by the position callbacks.
-inline constexpr int kSyncSlotCount = 19;
-extern std::array<uint64_t, kSyncSlotCount> SyncSlots;
-extern int64_t BeatStep;
-extern int64_t IntroLoopCount;
-extern int64_t BreakLoopCount;
-extern uint32_t JingleStream;
-extern std::string CurrentJingleId;
-extern double TransitionEndTime;
-
-// ResetPlayerState: the start-up values of everything above (two empty decks,
-// CurrentDeck 0, NextDeck 1, CurrentRate kAudioPlaybackRate, empty playlist
-// and id lists, no handles, JingleCount 0 with one spare entry, flags as ResetPlayerFlags)
-// and no candidate table (song_candidates.h). Used by the start-up and by tests; takes EngineMutex.
+// ResetPlayerState: the flags, the collection values and the mix to their
+// start-up values (the playlist table's revision still grows, so views
+// redraw), and no candidate table (song_candidates.h). The transition record
+// (ResetTransitionState) and the settings stay. Used by the start-up and by
+// tests; takes EngineMutex.
 void ResetPlayerState();

@@ -1,12 +1,15 @@
 // The start-up check of the song and jingle tables.
 #include "player/program/table_check.h"
 
+#include <cassert>
 #include <string>
 
+#include "common/audio_library.h"
 #include "platform/os/files.h"
 #include "platform/os/sqlite_db.h"
 
 TableState CheckTable(std::string_view databasePath, std::string_view table) {
+  assert(!OnMixingThread());
   if (!os::Exists(databasePath)) return TableState::kEmpty;
   os::SqliteDb db;
   if (!db.Open(databasePath, os::DbOpenMode::kQueryOnly)) return TableState::kUnreadable;

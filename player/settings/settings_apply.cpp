@@ -229,7 +229,7 @@ void ApplyMixSettings() {
   std::string currentPath;
   {
     auto lock = LockEngine();
-    currentPath = Decks[static_cast<size_t>(CurrentDeck)].path;
+    currentPath = CurrentDeckRecord().path;
   }
   if (!currentPath.empty()) {
     gui::DisableGadget(kGadgetPlayPauseButton, false);

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr std::string_view kName = "#NewMix";  // the common name of the window's objects
+// Whether the window is open, and the file it reads and writes. Owner: the
+// GUI thread.
 bool g_open = false;
 std::string g_file;  // "" : SettingsFilePath()
 

@@ -49,7 +49,7 @@ int64_t LoadFollowingRow() {
       auto lock = LockEngine();
       deck = NextDeck;
       if (row < 1 || row >= PlaylistRowCount || row >= kPlaylistIdSlots) {
-        Decks[static_cast<size_t>(deck)].path.clear();
+        DeckRecord(deck).path.clear();
         NextDeckRow = PlaylistPos + 1;
         return -1;
       }
@@ -80,7 +80,7 @@ bool SelectFromIdList(uint8_t adding) {
       if (!MixSettings.MixSequence.empty() && IdList.empty()) IdList = MixSettings.MixSequence;
       const int64_t fields = static_cast<int64_t>(std::count(IdList.begin(), IdList.end(), ',')) + 1;
       if (IdListIndex > fields) {
-        Decks[static_cast<size_t>(NextDeck)].path.clear();
+        IncomingDeckRecord().path.clear();
         return false;
       }
     }
@@ -98,7 +98,7 @@ bool SelectFromIdList(uint8_t adding) {
       if (!MixSettings.MixSequence.empty() && IdList.empty()) IdList = MixSettings.MixSequence;
       const int64_t fields = static_cast<int64_t>(std::count(IdList.begin(), IdList.end(), ',')) + 1;
       if (IdListIndex > fields) {
-        Decks[static_cast<size_t>(NextDeck)].path.clear();
+        IncomingDeckRecord().path.clear();
         return false;
       }
       deck = NextDeck;

@@ -1,6 +1,7 @@
 // The playlist builder.
 #include "player/songs/playlist_building.h"
 
+#include <cassert>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -65,7 +66,7 @@ void BuildPlaylist(int64_t rate, uint8_t fixFirstRow, uint8_t stopOnFail) {
     }
     LoadSongRecordById(deck, firstId, 0, openStream);
     auto lock = LockEngine();
-    MixBpm = Decks[static_cast<size_t>(CurrentDeck)].bpm;
+    MixBpm = CurrentDeckRecord().bpm;
   };
   loadRowZero(0);
   loadRowZero(1);
@@ -104,7 +105,7 @@ void BuildPlaylist(int64_t rate, uint8_t fixFirstRow, uint8_t stopOnFail) {
     }
     const std::string pitch = FormatPitchText(MixBpm, b);
 
-    const SongRecord& added = Decks[static_cast<size_t>(idListMix ? NextDeck : CurrentDeck)];
+    const SongRecord& added = (idListMix ? IncomingDeckRecord() : CurrentDeckRecord());
     if (JinglesOnFlag.load() != 0 && added.breakvocal == 0 && jingleCounter > MixSettings.JingleInterval &&
         JingleCount > 0) {
       const int64_t pick = os::RandomInt(0, JingleCount - 1);
@@ -132,11 +133,12 @@ void BuildPlaylist(int64_t rate, uint8_t fixFirstRow, uint8_t stopOnFail) {
     SongRow last = QuerySongRowById(lastId);
     const std::string path = ToBackslashes(PathConfig.MusicPath + last.Text(22));
     const double introEnd = ParseTime(last.Text(7));
+    assert(!OnMixingThread());
     const HSTREAM stream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, kLengthStreamFlags);
     const double length = BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetLength(stream, BASS_POS_BYTE));
     const double shorten = static_cast<double>(PlaylistCellInt(rows - 1, kColShorten));
     SetPlaylistCell(rows - 1, kColTime, FormatMinSec(length - (introEnd + shorten)));
-    BASS_StreamFree(stream);
+    (void)BASS_StreamFree(stream);  // refused only for a file that did not open (0)
   }
 
   if (fixFirstRow == 1) {

@@ -44,7 +44,7 @@ SelectionRules ReadSelectionRules() {
     }
     r.excluded.push_back(r.lastId);
   }
-  const SongRecord& last = Decks[static_cast<size_t>(CurrentDeck)];
+  const SongRecord& last = CurrentDeckRecord();
   if (last.breakbass != 0 && MixSettings.MixBasses == 0) r.combine |= kIntroBassZero;
   if (last.breakvocal != 0 && MixSettings.MixVocals == 0) r.combine |= kIntroVocalZero;
   if ((last.breakmelody != 0 && MixSettings.MixMelodies == 0) ||

@@ -83,6 +83,7 @@ struct CandidateTable {
   std::optional<SongBounds> bounds;
 };
 
+// The running mix's candidate table. Owner: this file, under g_table_mutex.
 std::mutex g_table_mutex;
 CandidateTable g_table;
 
@@ -211,8 +212,8 @@ std::optional<int64_t> DrawFromWindow(CandidateTable& t, const Window& w, uint8_
 void ClearDeckLikeAnEmptyQuery(int deck) {
   if (deck < 0 || deck >= kDeckCount) return;
   auto lock = LockEngine();
-  Decks[static_cast<size_t>(deck)].id = 0;
-  Decks[static_cast<size_t>(deck)].path.clear();
+  DeckRecord(deck).id = 0;
+  DeckRecord(deck).path.clear();
 }
 
 }  // namespace

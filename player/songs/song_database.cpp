@@ -1,10 +1,12 @@
 // The player's song-database connection.
 #include "player/songs/song_database.h"
 
+#include <cassert>
 #include <mutex>
 #include <optional>
 #include <utility>
 
+#include "common/audio_library.h"
 #include "common/song_page_cache.h"
 #include "platform/os/sqlite_db.h"
 
@@ -54,6 +56,7 @@ void Trace(std::string_view sql) {
 
 // PrepareOnSongDb: prepares `sql` on the connection; false when it is closed.
 bool PrepareOnSongDb(os::SqliteStatement& st, std::string_view sql) {
+  assert(!OnMixingThread());
   std::lock_guard<std::mutex> lock(g_db_mutex);
   if (!g_db.IsOpen()) return false;
   return st.Prepare(g_db, sql);
@@ -74,6 +77,7 @@ void CloseConnection() {
 class KeptUse {
  public:
   KeptUse(os::SqliteStatement& st, std::string_view sql) : st_(st) {
+    assert(!OnMixingThread());
     if (g_db.IsOpen() && !st_.IsPrepared()) st_.Prepare(g_db, sql);
   }
   ~KeptUse() { st_.Reset(); }
@@ -147,6 +151,7 @@ double SongRow::Number(int i) const {
 }
 
 bool OpenSongDatabase(std::string_view path) {
+  assert(!OnMixingThread());
   std::lock_guard<std::mutex> lock(g_db_mutex);
   CloseConnection();
   if (!g_db.Open(path, os::DbOpenMode::kQueryOnly)) return false;

@@ -1,6 +1,7 @@
 // Deck loading and beat grids.
 #include "player/songs/song_loading.h"
 
+#include <cassert>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,7 +50,7 @@ std::vector<std::string_view> SplitFields(std::string_view s) {
 void FreeStreamUnlessMixing(uint32_t channel) {
   if (channel == 0) return;
   if (BASS_Mixer_ChannelGetPosition(channel, BASS_POS_BYTE) == static_cast<QWORD>(-1)) {
-    BASS_StreamFree(channel);
+    (void)BASS_StreamFree(channel);  // a stale handle is ignored, as said above
   }
 }
 
@@ -105,7 +106,7 @@ std::string BuildBeatGrid(std::string_view beatList, double begin, double end, i
   {
     auto lock = LockEngine();
     if (deck >= 0 && deck < kDeckCount) {
-      const SongRecord& d = Decks[static_cast<size_t>(deck)];
+      const SongRecord& d = DeckRecord(deck);
       loops.introloopstart = d.introloopstart;
       loops.introloopend = d.introloopend;
       loops.introlooprepeat = d.introlooprepeat;
@@ -122,12 +123,11 @@ namespace {
 // LoadFromRow: LoadSong with the song's row already read; `deck` is 0 or 1.
 SongLoad LoadFromRow(int deck, const SongRow& row, uint8_t adding, uint8_t openStream) {
   SongLoad result;
-  const size_t d = static_cast<size_t>(deck);
 
   SongRecord rec;
   {
     auto lock = LockEngine();
-    rec = Decks[d];
+    rec = DeckRecord(deck);
   }
   rec.id = row.Integer(kMusicId);
   result.id = rec.id;
@@ -135,8 +135,8 @@ SongLoad LoadFromRow(int deck, const SongRow& row, uint8_t adding, uint8_t openS
   if (fileName.empty()) {
     {
       auto lock = LockEngine();
-      Decks[d].id = rec.id;
-      Decks[d].path.clear();
+      DeckRecord(deck).id = rec.id;
+      DeckRecord(deck).path.clear();
     }
     result.queryFailed = row.failed;
     if (row.found) {
@@ -205,6 +205,7 @@ SongLoad LoadFromRow(int deck, const SongRow& row, uint8_t adding, uint8_t openS
     rec.introbeatgrid = BuildBeatGridFor(stored.introbeatlist, rec.introstart, rec.introend, rec, 1);
     rec.breakbeatgrid = BuildBeatGridFor(stored.breakbeatlist, rec.breakstart, rec.breakend, rec, 0);
     if (openStream == 1) {
+      assert(!OnMixingThread());
       newChannel = BASS_StreamCreateFile(FALSE, rec.path.c_str(), 0, 0, kDeckStreamFlags);
       const QWORD bytes = newChannel == 0 ? static_cast<QWORD>(-1) : BASS_ChannelGetLength(newChannel, BASS_POS_BYTE);
       const double seconds = bytes == static_cast<QWORD>(-1) ? -1.0 : BASS_ChannelBytes2Seconds(newChannel, bytes);
@@ -212,7 +213,7 @@ SongLoad LoadFromRow(int deck, const SongRow& row, uint8_t adding, uint8_t openS
       if (problem.empty()) {
         ClampToFile(rec, seconds);
       } else if (newChannel != 0) {
-        BASS_StreamFree(newChannel);
+        (void)BASS_StreamFree(newChannel);  // just opened here, so it frees
         newChannel = 0;
       }
     }
@@ -224,9 +225,9 @@ SongLoad LoadFromRow(int deck, const SongRow& row, uint8_t adding, uint8_t openS
     uint32_t oldChannel = 0;
     {
       auto lock = LockEngine();
-      Decks[d].id = rec.id;
-      if (adding == 0) Decks[d].path.clear();
-      if (adding == 0 && openStream == 1) oldChannel = std::exchange(Decks[d].channel, 0);
+      DeckRecord(deck).id = rec.id;
+      if (adding == 0) DeckRecord(deck).path.clear();
+      if (adding == 0 && openStream == 1) oldChannel = std::exchange(DeckRecord(deck).channel, 0);
     }
     FreeStreamUnlessMixing(oldChannel);
     ReportSkippedSong(rec.id, problem);
@@ -243,7 +244,7 @@ SongLoad LoadFromRow(int deck, const SongRow& row, uint8_t adding, uint8_t openS
   uint32_t oldChannel = 0;
   {
     auto lock = LockEngine();
-    SongRecord& target = Decks[d];
+    SongRecord& target = DeckRecord(deck);
     oldChannel = target.channel;
     std::string keptIntroGrid = std::move(target.introbeatgrid);
     std::string keptBreakGrid = std::move(target.breakbeatgrid);

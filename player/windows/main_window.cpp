@@ -53,7 +53,7 @@ void AddColumns(int list, int count, const int* widths) {
 // CurrentSong / Mixer: copies taken under the engine lock.
 SongRecord CurrentSong() {
   auto lock = LockEngine();
-  return Decks[static_cast<size_t>(CurrentDeck)];
+  return CurrentDeckRecord();
 }
 
 uint32_t Mixer() {
@@ -153,12 +153,14 @@ void OnPlayPauseButton() {
       return;
     }
     MarkMixPaused(true);
-    BASS_ChannelPause(mixer);
+    (void)BASS_ChannelPause(mixer);  // it plays (tested above), so it pauses
     gui::SetGadgetText(kGadgetPlayPauseButton, "Play");
     gui::DisableGadget(kGadgetSaveButton, false);
   } else {
     MarkMixPaused(false);
-    BASS_ChannelPlay(mixer, FALSE);
+    // Refused only with no mix yet (mixer 0): nothing to start, and the
+    // button toggles all the same, as the mix starts on the next new mix.
+    (void)BASS_ChannelPlay(mixer, FALSE);
     gui::SetGadgetText(kGadgetPlayPauseButton, "Pause");
     gui::DisableGadget(kGadgetSaveButton, true);
     // A stream found down (a pause can outlast the server's source time-out)
@@ -183,14 +185,16 @@ void OnPositionTrackbar() {
   const SongRecord song = CurrentSong();
   const int64_t shorten = PlaylistCellInt(pos, kColShorten);
   if (shorten > 0 && p > ParseTime(song.skipstart)) p += static_cast<double>(shorten);
-  BASS_Mixer_ChannelSetPosition(song.channel, BASS_ChannelSeconds2Bytes(song.channel, p), BASS_POS_BYTE);
+  // Refused only for a song that is not in the mixer (its file did not open).
+  (void)BASS_Mixer_ChannelSetPosition(song.channel, BASS_ChannelSeconds2Bytes(song.channel, p), BASS_POS_BYTE);
   gui::SetGadgetToolTip(kGadgetPositionBar, FormatMinSec(p));
 }
 
 void OnVolumeTrackbar() {
   const int64_t value = gui::GetGadgetState(kGadgetVolumeBar);
   gui::SetGadgetToolTip(kGadgetVolumeBar, std::to_string(value));
-  BASS_ChannelSetAttribute(Mixer(), BASS_ATTRIB_VOL, static_cast<float>(value) / 100.0f);
+  // Refused only with no mix yet (mixer 0); the next mix takes the bar's value.
+  (void)BASS_ChannelSetAttribute(Mixer(), BASS_ATTRIB_VOL, static_cast<float>(value) / 100.0f);
 }
 
 void OnPlaylistRowChange(int eventType) {
@@ -244,13 +248,16 @@ void OnPlaylistRowChange(int eventType) {
   // file start at its own rate before the jump's position.
   SetPlaybackRate(stream, rate);
   if (row == 0 && RegeneratedFlag == 0) {
-    BASS_ChannelSetPosition(stream, 0, BASS_POS_BYTE);
+    // Positions are refused only for a song whose file did not open (stream 0).
+    (void)BASS_ChannelSetPosition(stream, 0, BASS_POS_BYTE);
   } else {
     const double introEnd = PlaylistCellDouble(row, kColIntroEnd);
-    BASS_ChannelSetPosition(stream, BASS_ChannelSeconds2Bytes(stream, introEnd), BASS_POS_BYTE);
+    (void)BASS_ChannelSetPosition(stream, BASS_ChannelSeconds2Bytes(stream, introEnd), BASS_POS_BYTE);
   }
-  BASS_Mixer_StreamAddChannel(mixer, stream, kSourceFlags);
-  BASS_ChannelSetPosition(mixer, 0, BASS_POS_BYTE);
+  // Refused only for a song whose file did not open (stream 0), which the
+  // deck record already shows; the next song's load follows either way.
+  (void)BASS_Mixer_StreamAddChannel(mixer, stream, kSourceFlags);
+  (void)BASS_ChannelSetPosition(mixer, 0, BASS_POS_BYTE);  // a mixer always rewinds
   ApplyDampEffect(stream);
 
   {
@@ -261,7 +268,8 @@ void OnPlaylistRowChange(int eventType) {
   }
   SelectNextSong(0);
 
-  if (gui::GetGadgetText(kGadgetPlayPauseButton) == "Pause") BASS_ChannelPlay(mixer, TRUE);
+  // As on the play button: refused only with no mix yet (mixer 0).
+  if (gui::GetGadgetText(kGadgetPlayPauseButton) == "Pause") (void)BASS_ChannelPlay(mixer, TRUE);
   if (SuppressJumpLogFlag == 0) LogPlayedSong(deck, 0);
   ArmSongSyncs();
 

@@ -16,7 +16,6 @@
 #include "player/windows/main_window_controls.h"
 #include "player/windows/playlist_lists.h"
 
-std::string RenderFileName;
 
 namespace {
 

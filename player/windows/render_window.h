@@ -2,7 +2,6 @@
 // checks, and the render block of the main loop that runs the render thread
 // while the window stays responsive. GUI thread only.
 #pragma once
-#include <string>
 
 // OnSaveMixButton: "Save" (enabled while the mix is paused): asks for the
 // file, checks it and starts the encoder; the render itself runs from the
@@ -10,5 +9,3 @@
 void OnSaveMixButton();
 // RunRenderBlock: runs a requested render to its end (main loop, RenderFlag set).
 void RunRenderBlock();
-// RenderFileName: the file of the render in progress; "" otherwise.
-extern std::string RenderFileName;

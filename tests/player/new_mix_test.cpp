@@ -124,7 +124,7 @@ TEST_F(NewMixTest, NewMixReplacesTheOldOneAndFreesItsMixer) {
     auto lock = LockEngine();
     oldMixer = MixerHandle;
   }
-  BASS_ChannelPlay(oldMixer, FALSE);
+  ASSERT_TRUE(BASS_ChannelPlay(oldMixer, FALSE));
   StartNewMix();
   EXPECT_TRUE(FakeAudio().streams[oldMixer].freed);
   EXPECT_EQ(PlaylistTableRowCount(), 3);

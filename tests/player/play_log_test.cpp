@@ -15,7 +15,6 @@
 #include "player/program/command_line.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
-#include "player/windows/render_window.h"
 #include "player_fixture.h"
 
 namespace fs = std::filesystem;

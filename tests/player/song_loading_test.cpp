@@ -203,7 +203,7 @@ TEST_F(LoadSongRecordTest, ReplacedStreamIsFreedUnlessAMixerPlaysIt) {
   // A stream plugged into a mixer belongs to the mixer: left alone.
   const uint32_t playing = Deck(0).channel;
   const uint32_t mixer = BASS_Mixer_StreamCreate(44100, 2, 0);
-  BASS_Mixer_StreamAddChannel(mixer, playing, 0);
+  ASSERT_TRUE(BASS_Mixer_StreamAddChannel(mixer, playing, 0));
   ASSERT_TRUE(LoadSongRecord(0, SongQueryById(ids[0]), 0, 1));
   EXPECT_FALSE(FakeAudio().streams[playing].freed);
 }
