@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "common/audio_library.h"
@@ -10,6 +11,7 @@
 #include "common/time_text.h"
 #include "common/ui_scaling.h"
 #include "platform/os/native_path.h"
+#include "player/mix/deck_preparation.h"
 #include "player/mix/new_mix.h"
 #include "player/program/command_line.h"
 #include "player/program/player_state.h"
@@ -48,6 +50,11 @@ void ResetPlayerFor(const demo::DemoCollection& collection) {
   PathConfig.MusicPath = collection.roots.music;
   PathConfig.SleevesPath = collection.roots.sleeves;
   MixSettings = MixSettingsAtStartup();
+  // These tests follow the mix through its transitions; on a test machine
+  // loaded far beyond a player's, the background preparation can be later
+  // than the mix point's short wait, and the song would rightly play on
+  // without the transition the test steps through.
+  SetMixPointWait(std::chrono::minutes(1));
 }
 
 void LoadAudioEngine() {
