@@ -7,6 +7,7 @@
 #include "platform/os/date_format.h"
 #include "platform/os/files.h"
 #include "platform/os/native_path.h"
+#include "platform/os/url_encode.h"
 
 namespace {
 
@@ -73,23 +74,7 @@ std::string CastTitle(const SongRecord& song, std::string_view infoText) {
 
 bool HasCastTitle(const SongRecord& song) { return !IsBlank(song.artist + song.title); }
 
-std::string SongUpdateTitleEncoded(std::string_view title) {
-  static constexpr std::string_view kKept = "-._~!'()*/?@=$,:;";
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : title) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
-        kKept.find(c) != std::string_view::npos) {
-      out.push_back(c);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[u >> 4]);
-      out.push_back(kHex[u & 15]);
-    }
-  }
-  return out;
-}
+std::string SongUpdateTitleEncoded(std::string_view title) { return os::UrlEncode(title, "!'()*/?@=$,:;"); }
 
 std::string SongUpdateAddress(std::string_view base, std::string_view castTitle) {
   return std::string(base) + "&mode=updinfo&song=" + SongUpdateTitleEncoded(castTitle);
