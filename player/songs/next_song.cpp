@@ -71,18 +71,25 @@ int64_t LoadFollowingRow() {
   }
 }
 
+// IdListEnded: the id list (taken from the mix settings when it is still
+// empty) has no field left at IdListIndex; the incoming deck is then
+// emptied. EngineMutex held.
+bool IdListEnded() {
+  assert(EngineLockHeld());
+  if (!MixSettings.MixSequence.empty() && IdList.empty()) IdList = MixSettings.MixSequence;
+  const int64_t fields = static_cast<int64_t>(std::count(IdList.begin(), IdList.end(), ',')) + 1;
+  if (IdListIndex <= fields) return false;
+  IncomingDeckRecord().path.clear();
+  return true;
+}
+
 // SelectFromIdList: SelectNextSong for a mix that plays an id list. A song
 // that cannot play costs its id field and the next one is tried.
 bool SelectFromIdList(uint8_t adding) {
   if (adding == 0) {
     {
       auto lock = LockEngine();
-      if (!MixSettings.MixSequence.empty() && IdList.empty()) IdList = MixSettings.MixSequence;
-      const int64_t fields = static_cast<int64_t>(std::count(IdList.begin(), IdList.end(), ',')) + 1;
-      if (IdListIndex > fields) {
-        IncomingDeckRecord().path.clear();
-        return false;
-      }
+      if (IdListEnded()) return false;
     }
     const int64_t passed = LoadFollowingRow();
     if (passed < 0) return false;
@@ -95,12 +102,7 @@ bool SelectFromIdList(uint8_t adding) {
     int deck = 0;
     {
       auto lock = LockEngine();
-      if (!MixSettings.MixSequence.empty() && IdList.empty()) IdList = MixSettings.MixSequence;
-      const int64_t fields = static_cast<int64_t>(std::count(IdList.begin(), IdList.end(), ',')) + 1;
-      if (IdListIndex > fields) {
-        IncomingDeckRecord().path.clear();
-        return false;
-      }
+      if (IdListEnded()) return false;
       deck = NextDeck;
       id = ParseInteger(CommaField(IdList, IdListIndex));
     }
