@@ -27,15 +27,13 @@
 
 namespace {
 
-// Set by StartRender and taken by FinishRender on the GUI thread; the render
-// thread reads it in between to see that the encoder is still alive.
-std::atomic<HENCODE> g_renderEncoder{0};
-uint32_t g_asideMixer = 0;  // the paused playback mixer, freed after the render; GUI thread
+// This file's part of the player's state record (player_state.h).
+std::atomic<HENCODE>& g_renderEncoder = Player.render.Encoder;
+uint32_t& g_asideMixer = Player.render.AsideMixer;
+std::atomic<int>& g_progress = Player.render.Progress;
 
 // How many pulls of the render mixer pass between two looks at the encoder.
 constexpr int kPullsPerEncoderCheck = 64;
-
-std::atomic<int> g_progress{-1};
 
 // TakeDecksOut: the decks' streams and the jingle out of the mixer (plugged
 // streams are freed as they leave), no callback of theirs left armed and no

@@ -27,8 +27,6 @@
 #include "player/windows/main_window_controls.h"
 #include "player/windows/playlist_lists.h"
 
-TransitionTickState TransitionTick;
-
 namespace {
 
 constexpr int kSongSleeveImage = 1;

@@ -5,18 +5,14 @@
 #pragma once
 #include <cstdint>
 
+#include "player/on_air/transition_tick.h"
 #include "player/songs/song_record.h"
 
 // UpdatePlayerStatus: one status tick. GUI thread.
 void UpdatePlayerStatus();
 
-// Tick state: GUI thread only.
-struct TransitionTickState {
-  int64_t seconds = 0;        // TransitionSeconds
-  double lastSecond = 0;      // LastTickSecond
-  int64_t startMillis = 0;    // TransitionTickStart
-};
-extern TransitionTickState TransitionTick;
+// The tick's own state, TransitionTick, is a part of the player's state
+// record (player_state.h).
 
 // BreakLoopSeconds: the time the current song's break loop adds, its length
 // times its repeats; 0 without a break loop.

@@ -26,24 +26,27 @@
 // State that stays outside this record is owned by one file each, behind its
 // own lock or thread, and documented there: the mix settings
 // (mix_settings.cpp, which its tests build alone), the song database connection
-// (song_database.cpp), the candidate table (song_candidates.cpp), the known
-// unplayable songs (skipped_songs.cpp), the play log writer (play_log.cpp),
-// the song-update and broadcast-restart workers, the prepared deck and jingle
-// (deck_preparation.cpp, transition_jingle.cpp), the render's aside mixer and
-// progress (render_mix.cpp), the status tick's transition display
-// (status_tick.cpp) and the GUI thread's windows (main_window.cpp,
-// playlist_lists.cpp, settings_window.cpp).
+// (song_database.cpp), the play log writer (play_log.cpp), the song-update and
+// broadcast-restart workers, the prepared deck and jingle (deck_preparation.cpp,
+// transition_jingle.cpp) and the GUI thread's windows (main_window.cpp,
+// playlist_lists.cpp, settings_window.cpp). The candidate table, the known
+// unplayable songs, the render's encoder, aside mixer and progress and the
+// status tick's transition count are parts of the record, each reached only by
+// the file its part names as owner.
 #pragma once
 #include <array>
 #include <atomic>
 #include <cassert>
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/audio/audio_api.h"
 #include "platform/os/held_mutex.h"
+#include "player/on_air/transition_tick.h"
+#include "player/songs/candidate_table.h"
 #include "player/songs/playlist_table.h"
 #include "player/songs/song_record.h"
 
@@ -147,12 +150,40 @@ struct PlayerSettingsRecord {
   std::string RenderFileName;    // the file of the render in progress; "" otherwise
 };
 
+// Owner: skipped_songs.cpp, behind its own lock; any thread. The songs the
+// picks of the current mix found unplayable.
+struct PlayerUnplayableRecord {
+  std::mutex lock;
+  std::set<int64_t> ids;
+};
+
+// Owner: render_mix.cpp. Encoder is set by StartRender and taken by
+// FinishRender on the GUI thread; the render thread reads it in between to see
+// that the encoder is still alive. AsideMixer, the paused playback mixer freed
+// after the render, is the GUI thread's. Progress (percent; -1 when no render
+// runs) is written by the render thread and read by any.
+struct PlayerRenderRecord {
+  std::atomic<HENCODE> Encoder{0};
+  uint32_t AsideMixer = 0;
+  std::atomic<int> Progress{-1};
+};
+
+// Owner: song_candidates.cpp, under `lock`; any thread that picks a song.
+struct PlayerCandidatesRecord {
+  std::mutex lock;
+  CandidateTable table;
+};
+
 struct PlayerStateRecord {
   PlayerFlagsRecord flags;
   PlayerCollectionRecord collection;
   PlayerMixRecord mix;
   PlayerTransitionRecord transition;
   PlayerSettingsRecord settings;
+  PlayerUnplayableRecord unplayable;
+  PlayerRenderRecord render;
+  PlayerCandidatesRecord candidates;
+  TransitionTickState statusTick;  // owner: status_tick.cpp; GUI thread only
 };
 
 extern PlayerStateRecord Player;
@@ -202,6 +233,8 @@ inline int64_t& BreakLoopCount = Player.mix.BreakLoopCount;
 inline uint32_t& JingleStream = Player.mix.JingleStream;
 inline std::string& CurrentJingleId = Player.mix.CurrentJingleId;
 inline double& TransitionEndTime = Player.mix.TransitionEndTime;
+
+inline TransitionTickState& TransitionTick = Player.statusTick;
 
 // The deck records, EngineMutex held (asserted): the playing song's, the
 // incoming song's (the next deck) and either by its index.

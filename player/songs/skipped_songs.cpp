@@ -6,27 +6,21 @@
 #include <algorithm>
 #include <mutex>
 
-namespace {
-
-// The songs the picks of the current mix found unplayable. Owner: this file.
-std::mutex g_known_mutex;
-std::set<int64_t> g_known_unplayable;
-
-}  // namespace
+#include "player/program/player_state.h"
 
 void NoteUnplayableSong(int64_t id) {
-  std::lock_guard<std::mutex> lock(g_known_mutex);
-  g_known_unplayable.insert(id);
+  std::lock_guard<std::mutex> lock(Player.unplayable.lock);
+  Player.unplayable.ids.insert(id);
 }
 
 std::set<int64_t> KnownUnplayableSongs() {
-  std::lock_guard<std::mutex> lock(g_known_mutex);
-  return g_known_unplayable;
+  std::lock_guard<std::mutex> lock(Player.unplayable.lock);
+  return Player.unplayable.ids;
 }
 
 void ForgetUnplayableSongs() {
-  std::lock_guard<std::mutex> lock(g_known_mutex);
-  g_known_unplayable.clear();
+  std::lock_guard<std::mutex> lock(Player.unplayable.lock);
+  Player.unplayable.ids.clear();
 }
 
 void ReportSkippedSong(int64_t id, std::string_view reason) {

@@ -65,27 +65,10 @@ bool ComparableBound(std::string_view text) {
   return ParseDecimalPrefix(text, v) == text.size() && std::isfinite(v) && std::fabs(v) <= kExactIntegerLimit;
 }
 
-// The candidate table of the running mix and its lock.
-struct CandidateTable {
-  bool started = false;  // a mix started: random picks use the table
-  bool built = false;    // the rows below belong to `stamp` and `filters`
-  bool usable = false;   // the build succeeded and the rows mirror SQLite exactly
-  SongDataStamp stamp;
-  std::string filters;
-  // One entry per song with a numeric bpm, in ascending bpm order.
-  std::vector<double> bpm;
-  std::vector<int64_t> id;
-  std::vector<uint8_t> flags;
-  std::vector<uint32_t> matches;  // scratch of the window scan
-  // The last window's bound texts and SQLite's reading of them, which
-  // depends on the texts alone: a pick in the same window reads nothing.
-  std::string lowText, highText;
-  std::optional<SongBounds> bounds;
-};
-
-// The running mix's candidate table. Owner: this file, under g_table_mutex.
-std::mutex g_table_mutex;
-CandidateTable g_table;
+// The running mix's candidate table: this file's part of the player's state
+// record (player_state.h), used under its lock.
+std::mutex& g_table_mutex = Player.candidates.lock;
+CandidateTable& g_table = Player.candidates.table;
 
 // BuildQuery: every song with a numeric bpm and its flags for `filters`.
 // Rows whose bpm is NULL, text or a blob never meet a BPM clause (each clause
