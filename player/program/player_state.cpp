@@ -2,9 +2,7 @@
 #include "player/program/player_state.h"
 
 #include "player/program/command_line.h"
-#include "player/songs/song_candidates.h"
 
-PlayerMutex EngineMutex;
 PlayerStateRecord Player;
 
 std::vector<std::string>& PlayerCommandLine = Player.settings.PlayerCommandLine;
@@ -13,7 +11,7 @@ void ResetPlayerFlags() { Player.flags = PlayerFlagsRecord{}; }
 
 void ResetPlayerState() {
   ResetPlayerFlags();
-  ResetSongCandidates();
+  Player.candidates.Clear();
   auto lock = LockEngine();
   Player.collection = PlayerCollectionRecord{};
   const uint64_t revision = PlaylistTable.revision;

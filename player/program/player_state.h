@@ -47,16 +47,13 @@
 #include "platform/os/held_mutex.h"
 #include "player/on_air/transition_tick.h"
 #include "player/songs/candidate_table.h"
+#include "player/settings/mix_settings_record.h"
 #include "player/songs/playlist_table.h"
+#include "player/songs/song_connection.h"
 #include "player/songs/song_record.h"
+#include "player/windows/window_state.h"
 
 using PlayerMutex = os::HeldMutex<std::recursive_mutex>;
-extern PlayerMutex EngineMutex;
-
-// LockEngine: holds EngineMutex for the life of the returned lock.
-inline std::unique_lock<PlayerMutex> LockEngine() { return std::unique_lock<PlayerMutex>(EngineMutex); }
-// EngineLockHeld: whether the calling thread holds EngineMutex.
-inline bool EngineLockHeld() { return EngineMutex.HeldByThisThread(); }
 
 // PlayerFlag: a one-byte flag (0 or 1) shared without a lock. Copying one
 // copies its value, so that a whole set can be put back by assignment.
@@ -172,9 +169,16 @@ struct PlayerRenderRecord {
 struct PlayerCandidatesRecord {
   std::mutex lock;
   CandidateTable table;
+  // Clear: no table; random picks run the selection query until a mix starts one.
+  void Clear() {
+    std::lock_guard<std::mutex> held(lock);
+    table = CandidateTable{};
+  }
 };
 
 struct PlayerStateRecord {
+  // The engine lock. First, so that it is the last part ended at exit.
+  PlayerMutex engineLock;
   PlayerFlagsRecord flags;
   PlayerCollectionRecord collection;
   PlayerMixRecord mix;
@@ -184,9 +188,22 @@ struct PlayerStateRecord {
   PlayerRenderRecord render;
   PlayerCandidatesRecord candidates;
   TransitionTickState statusTick;  // owner: status_tick.cpp; GUI thread only
+  // The mix settings; owner: mix_settings.h, whose rules they follow.
+  MixSettingsRecord mixSettings = MixSettingsAtStartup();
+  // The song database connection; owner: song_database.cpp, under its lock;
+  // the GUI, deck preparation and render threads.
+  SongConnectionRecord songDb;
+  PlayerWindowsRecord windows;  // owner: the window files; GUI thread only
 };
 
 extern PlayerStateRecord Player;
+
+inline PlayerMutex& EngineMutex = Player.engineLock;
+// LockEngine: holds EngineMutex for the life of the returned lock.
+inline std::unique_lock<PlayerMutex> LockEngine() { return std::unique_lock<PlayerMutex>(EngineMutex); }
+// EngineLockHeld: whether the calling thread holds EngineMutex.
+inline bool EngineLockHeld() { return EngineMutex.HeldByThisThread(); }
+inline MixSettingsRecord& MixSettings = Player.mixSettings;
 
 // The members under the names the player's routines use.
 inline std::atomic<uint8_t>& MixingFlag = Player.flags.MixingFlag;

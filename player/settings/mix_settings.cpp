@@ -86,8 +86,6 @@ constinit const std::array<std::string_view, 24> kPlayerKeyWriteOrder = WrittenK
 constinit const std::array<std::string_view, 9> kBroadcastingKeyWriteOrder =
     WrittenKeys<9>(kSettingsGroupBroadcasting);
 
-MixSettingsRecord MixSettings = MixSettingsAtStartup();
-
 MixSettingsRecord MixSettingsKeyDefaults() { return RecordOf(&MixSettingValues::missing); }
 
 MixSettingsRecord MixSettingsAtStartup() { return RecordOf(&MixSettingValues::startup); }

@@ -13,6 +13,7 @@
 #include "common/ui_scaling.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
+#include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
 #include "player/settings/mix_settings_keys.h"
 #include "player/windows/main_window_controls.h"
@@ -20,10 +21,10 @@
 namespace {
 
 constexpr std::string_view kName = "#NewMix";  // the common name of the window's objects
-// Whether the window is open, and the file it reads and writes. Owner: the
-// GUI thread.
-bool g_open = false;
-std::string g_file;  // "" : SettingsFilePath()
+// Whether the window is open, and the file it reads and writes: this file's
+// part of the player's state record (player_state.h).
+bool& g_open = Player.windows.settingsOpen;
+std::string& g_file = Player.windows.settingsFile;  // "" : SettingsFilePath()
 
 
 // The kinds of the table.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "player/songs/song_database.h"
+#include "player/songs/song_query_values.h"
 
 struct CandidateTable {
   bool started = false;  // a mix started: random picks use the table

@@ -207,10 +207,7 @@ void StartSongCandidates() {
   g_table.started = true;
 }
 
-void ResetSongCandidates() {
-  std::lock_guard<std::mutex> lock(g_table_mutex);
-  g_table = CandidateTable{};
-}
+void ResetSongCandidates() { Player.candidates.Clear(); }
 
 std::optional<bool> PickFromSongCandidates(int deck, const SongIdSet& extraExcluded) {
   const PickRules rules = ReadSelectionRules();

@@ -9,39 +9,22 @@
 #include "common/audio_library.h"
 #include "common/song_page_cache.h"
 #include "platform/os/sqlite_db.h"
+#include "player/program/player_state.h"
 
 namespace {
 
-// Guards the connection object itself (open, close, and use while open), the
-// statements it keeps compiled, the open read transaction and the trace hook.
-// SQLite serialises the calls on the connection; this lock is held while a
-// statement is prepared and while a kept statement runs (bind to reset, one
-// row). Other queries step outside it, so long queries on two threads still
-// run one call at a time inside SQLite, not under this lock.
-std::mutex g_db_mutex;
-os::SqliteDb g_db;
-std::function<void(std::string_view)> g_trace;
-// Openings and closings of g_db, guarded by g_db_mutex: a data version is
-// only comparable with one read on the same connection.
-uint64_t g_connection_count = 0;
-
-// Statements the connection keeps compiled: prepared at their first use after
-// an opening and finished before the connection closes. Owner: this file,
-// under g_db_mutex, so one thread at a time runs each; every use ends with a
-// reset, which gives back the shared lock the statement took.
-struct KeptStatements {
-  os::SqliteStatement rowById;
-  os::SqliteStatement dataVersion;
-  os::SqliteStatement boundsAsReal;
-};
-KeptStatements g_kept;
+// The connection: this file's part of the player's state record
+// (player_state.h); `g_db_mutex` guards the others.
+std::mutex& g_db_mutex = Player.songDb.lock;
+os::SqliteDb& g_db = Player.songDb.db;
+std::function<void(std::string_view)>& g_trace = Player.songDb.trace;
+uint64_t& g_connection_count = Player.songDb.connectionCount;
+using KeptStatements = SongConnectionRecord::KeptStatements;
+KeptStatements& g_kept = Player.songDb.kept;
+std::optional<SongDataStamp>& g_reading = Player.songDb.reading;
 constexpr std::string_view kRowByIdSql = "SELECT * FROM music WHERE id=?1 LIMIT 1";
 constexpr std::string_view kDataVersionSql = "PRAGMA data_version";
 constexpr std::string_view kBoundsAsRealSql = "SELECT CAST(?1 AS REAL), CAST(?2 AS REAL)";
-
-// The stamp of the open SongReadTransaction, guarded by g_db_mutex; empty
-// while none is open.
-std::optional<SongDataStamp> g_reading;
 
 // TraceHook: the trace hook, copied so that it is called outside the lock.
 std::function<void(std::string_view)> TraceHook() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/os/sqlite_db.h"
+#include "player/songs/song_query_values.h"
 
 // SongColumn: one result column of a row, captured as SQLite converts it.
 struct SongColumn {
@@ -58,10 +59,6 @@ SongRow QuerySongRowById(int64_t id);
 // (CAST ... AS REAL), through a statement kept compiled; the trace gets
 // "SELECT CAST(?1 AS REAL), CAST(?2 AS REAL)". nullopt while the connection is
 // closed.
-struct SongBounds {
-  double low = 0;
-  double high = 0;
-};
 std::optional<SongBounds> SongBoundsAsReal(std::string_view low, std::string_view high);
 
 // QuerySongIntegers: column 0 of every row of `sql`, with `bound` integers and
@@ -77,16 +74,6 @@ std::vector<int64_t> QuerySongIntegers(std::string_view sql, const std::vector<i
 bool ForEachSongRow(std::string_view sql, const std::vector<std::string>& bound_texts,
                     const std::function<void(const os::SqliteStatement&)>& row);
 
-// SongDataStamp: tells whether the collection may have changed since an
-// earlier stamp: `connection` counts the openings and closings of the
-// player's connection, `version` is SQLite's data version of that connection,
-// which moves whenever another connection (the collection editor) commits to
-// the file. -1 while the connection is closed.
-struct SongDataStamp {
-  uint64_t connection = 0;
-  int64_t version = -1;
-  bool operator==(const SongDataStamp&) const = default;
-};
 // CurrentSongDataStamp: the stamp now. Its probe is not a query of the music
 // table and is not passed to the query trace. Inside a SongReadTransaction it
 // is the stamp read when that began, which holds until it ends.

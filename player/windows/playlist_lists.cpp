@@ -7,20 +7,15 @@
 #include <utility>
 
 #include "platform/gui/gui.h"
+#include "player/program/player_state.h"
 #include "player/songs/playlist_table.h"
 #include "player/windows/main_window_controls.h"
 
 namespace {
 
-// The table both lists show: a snapshot of the working table, replaced by
-// RefreshPlaylistLists on the GUI thread, so painting never waits for the
-// engine lock.
-struct ShownTable {
-  std::shared_ptr<const PlaylistWorkingTable> table = std::make_shared<PlaylistWorkingTable>();
-  uint64_t revision = std::numeric_limits<uint64_t>::max();
-  int64_t selected = -1;  // the selection last shown; the list scrolls only when it moves
-};
-std::shared_ptr<ShownTable> g_shown = std::make_shared<ShownTable>();
+using ShownTable = ShownPlaylist;
+// This file's part of the player's state record (player_state.h).
+std::shared_ptr<ShownTable>& g_shown = Player.windows.shownPlaylist;
 
 class PlaylistSource : public gui::ListSource {
  public:
