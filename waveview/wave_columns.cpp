@@ -43,9 +43,8 @@ bool HasAvx2() {
 
 #endif
 
-// The widest loop allowed; atomic, as a comparison may set it while another thread
-// computes columns.
-std::atomic<WaveSimd> SimdLimit{WaveSimd::kAvx2};
+// The widest loop allowed: this file's part of the editors' shared state.
+std::atomic<WaveSimd>& SimdLimit = SharedEditor.waveSimdLimit;
 
 // WidestOnThisProcessor: the widest loop this build and processor run.
 WaveSimd WidestOnThisProcessor() {

@@ -6,6 +6,7 @@
 // runs elsewhere is the preview's skip sync (wave_preview.h), which touches none of it.
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -105,6 +106,9 @@ struct SharedEditorState {
   int scaleBinding = -1;
   // The cursor label's bold fonts by point size, loaded once a size (cursor_font.h).
   std::array<int, kCursorFontLargestPoints + 1> cursorFonts{};
+  // The widest column loop allowed (LimitWaveSimd); atomic, the one member any thread
+  // may touch, as a comparison may set it while another thread computes columns.
+  std::atomic<WaveSimd> waveSimdLimit{WaveSimd::kAvx2};
 };
 extern SharedEditorState SharedEditor;
 

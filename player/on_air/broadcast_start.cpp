@@ -30,8 +30,10 @@ void OnBroadcastOutcome() {
 }  // namespace
 
 void StartBroadcastForNewMix() {
-  static const int binding = gui::BindEvent(kEventBroadcastOutcome, OnBroadcastOutcome);
-  (void)binding;
+  if (!Player.windows.broadcastOutcomeBound) {
+    Player.windows.broadcastOutcomeBound = true;
+    (void)gui::BindEvent(kEventBroadcastOutcome, OnBroadcastOutcome);  // bound for the rest of the run
+  }
   uint32_t mixer = 0;
   {
     auto lock = LockEngine();

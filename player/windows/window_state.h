@@ -24,4 +24,7 @@ struct PlayerWindowsRecord {
   // file it reads and writes ("": SettingsFilePath()).
   bool settingsOpen = false;
   std::string settingsFile;
+  // The main loop answers the broadcast worker's outcome event (bound at the
+  // first new mix, broadcast_start.cpp).
+  bool broadcastOutcomeBound = false;
 };
