@@ -1,7 +1,7 @@
 #include "player/on_air/broadcast_restart.h"
 
 #include <cassert>
-#include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -9,6 +9,7 @@
 #include "common/audio_library.h"
 #include "platform/os/clock.h"
 #include "player/on_air/broadcast.h"
+#include "player/on_air/broadcast_restart_worker.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
 
@@ -18,194 +19,178 @@ namespace {
 // next one, so a server that is down is not asked twice a second.
 constexpr int64_t kRetryPauseMs = 3000;
 
-struct RestartRequest {
-  uint32_t mixer = 0;
-  uint32_t replaced = 0;
-  std::string command;
-  MixSettingsRecord settings;
-  std::function<void()> notify;  // set for a new mix's attempt, which keeps its outcome
-  uint64_t generation = 0;
-};
+}  // namespace
 
-// The one worker. Its fields are guarded by mu_; when both are held, the
-// engine lock is taken before mu_.
-class RestartWorker {
- public:
-  ~RestartWorker() { Stop(); }
+BroadcastRestartWorker::~BroadcastRestartWorker() { Stop(); }
 
-  void Request(RestartRequest request) {
-    Supersede();
-    std::lock_guard<std::mutex> lock(mu_);
-    request.generation = generation_;
-    queued_ = std::move(request);
-    if (!thread_.joinable()) {
-      quit_ = false;
-      thread_ = std::thread([this] { Run(); });
-    }
-    cv_.notify_all();
-  }
-
-  bool Pending() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return busy_ || queued_.has_value() || outcome_.has_value();
-  }
-
-  bool JustFailed() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return lastFailureMs_ != 0 && os::SteadyMillis() - lastFailureMs_ < kRetryPauseMs;
-  }
-
-  std::optional<BroadcastOutcome> TakeOutcome() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return std::exchange(outcome_, std::nullopt);
-  }
-
-  void Abandon() { Supersede(); }
-
-  void Stop() {
-    Supersede();
-    {
-      std::lock_guard<std::mutex> lock(mu_);
-      quit_ = true;
-      cv_.notify_all();
-    }
-    if (thread_.joinable()) thread_.join();
-  }
-
-  void SetTitle(const std::string& title) {
-    std::lock_guard<std::mutex> lock(mu_);
-    title_ = title;
-    ++titleSerial_;
-  }
-
- private:
-  // Supersede: whatever is queued or running now is for an older request; an
-  // encoder still connecting is stopped, which ends its wait for the server.
-  void Supersede() {
-    uint32_t connecting = 0;
-    {
-      std::lock_guard<std::mutex> lock(mu_);
-      ++generation_;
-      queued_.reset();
-      outcome_.reset();
-      connecting = std::exchange(connecting_, 0);
-    }
-    // A stop is refused only for an encoder already gone: the end it aims at.
-    if (connecting != 0) (void)BASS_Encode_Stop(connecting);
-  }
-
-  void Run() {
-    for (;;) {
-      RestartRequest request;
-      {
-        std::unique_lock<std::mutex> lock(mu_);
-        cv_.wait(lock, [&] { return quit_ || queued_.has_value(); });
-        if (quit_) return;
-        request = std::move(*queued_);
-        queued_.reset();
-        busy_ = true;
-      }
-      Attempt(request);
-      std::lock_guard<std::mutex> lock(mu_);
-      busy_ = false;
+void BroadcastRestartWorker::Request(BroadcastRestartRequest request) {
+  Supersede();
+  std::lock_guard<std::mutex> lock(mu_);
+  request.generation = generation_;
+  queued_ = std::move(request);
+  if (!thread_.joinable()) {
+    quit_ = false;
+    thread_ = std::thread([this] { Run(); });
+    // The engine's own state, made after the player's record, ends before it
+    // at exit; a hook registered now runs before that end and stops the
+    // thread, in case the program ends without StopBroadcastRestarts.
+    if (!stopsAtExit_) {
+      stopsAtExit_ = true;
+      (void)std::atexit(StopBroadcastRestarts);  // refused only without memory: the record's end stops it then
     }
   }
-
-  bool CurrentLocked(const RestartRequest& request) const { return !quit_ && request.generation == generation_; }
-
-  bool Current(const RestartRequest& request) {
-    std::lock_guard<std::mutex> lock(mu_);
-    return CurrentLocked(request);
-  }
-
-  // Attempt: the encoder and its connection; published while still wanted,
-  // else stopped here, so an abandoned attempt leaves nothing behind.
-  void Attempt(const RestartRequest& request) {
-    // The encoder found dead is stopped here, not on the GUI thread: its
-    // connection may wait for a server that stalls.
-    // Refused only for an encoder already gone.
-    if (request.replaced != 0) (void)BASS_Encode_Stop(request.replaced);
-    uint32_t encoder = Current(request) ? StartBroadcastEncoderWith(request.mixer, request.command) : 0;
-    const bool started = encoder != 0;
-    bool wanted = false;
-    if (started) {
-      std::lock_guard<std::mutex> lock(mu_);
-      wanted = CurrentLocked(request);
-      if (wanted) connecting_ = encoder;
-    }
-    const int32_t connected = wanted ? ConnectBroadcastWith(encoder, request.settings) : 0;
-    {
-      std::lock_guard<std::mutex> lock(mu_);
-      if (connecting_ == encoder) connecting_ = 0;
-    }
-    if (encoder != 0 && connected == 0) {
-      // An encoder feeding no server would look alive to the status tick,
-      // which then never tried again; and its program would run for nothing.
-      (void)BASS_Encode_Stop(encoder);  // refused only for an encoder already gone
-      encoder = 0;
-    }
-    bool published = false;
-    {
-      auto engine = LockEngine();
-      std::lock_guard<std::mutex> lock(mu_);
-      if (CurrentLocked(request) && MixerHandle == request.mixer) {
-        EncoderHandle = encoder;
-        CastConnected = connected;
-        published = true;
-        lastFailureMs_ = connected != 0 ? 0 : os::SteadyMillis();
-        if (request.notify) {
-          outcome_ = !started      ? BroadcastOutcome::kEncoderFailed
-                     : connected ? BroadcastOutcome::kOnAir
-                                 : BroadcastOutcome::kConnectFailed;
-        }
-      }
-    }
-    if (!published) {
-      if (encoder != 0) (void)BASS_Encode_Stop(encoder);  // refused only when already gone
-      return;
-    }
-    if (request.notify) request.notify();
-    if (connected == 0) return;
-    // A title sent while this attempt connected went to the old encoder; the
-    // newest one is sent again until none newer came in meanwhile.
-    for (;;) {
-      std::string title;
-      uint64_t serial = 0;
-      {
-        std::lock_guard<std::mutex> lock(mu_);
-        title = title_;
-        serial = titleSerial_;
-      }
-      if (serial == 0) return;
-      // A title the server does not take is sent again with the next song.
-      (void)BASS_Encode_CastSetTitle(encoder, title.c_str(), "");
-      std::lock_guard<std::mutex> lock(mu_);
-      if (serial == titleSerial_) return;
-    }
-  }
-
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::optional<RestartRequest> queued_;
-  bool busy_ = false;
-  bool quit_ = false;
-  uint64_t generation_ = 0;
-  uint32_t connecting_ = 0;  // the encoder of the attempt waiting for its server
-  std::optional<BroadcastOutcome> outcome_;
-  int64_t lastFailureMs_ = 0;  // when the last published attempt failed; 0 after a success
-  std::string title_;
-  uint64_t titleSerial_ = 0;
-  std::thread thread_;  // started by the first request, joined by Stop; GUI thread
-};
-
-RestartWorker& Worker() {
-  static RestartWorker worker;
-  return worker;
+  cv_.notify_all();
 }
 
-RestartRequest RequestNow(uint32_t mixer) {
+bool BroadcastRestartWorker::Pending() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return busy_ || queued_.has_value() || outcome_.has_value();
+}
+
+bool BroadcastRestartWorker::JustFailed() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return lastFailureMs_ != 0 && os::SteadyMillis() - lastFailureMs_ < kRetryPauseMs;
+}
+
+std::optional<BroadcastOutcome> BroadcastRestartWorker::TakeOutcome() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return std::exchange(outcome_, std::nullopt);
+}
+
+void BroadcastRestartWorker::Abandon() { Supersede(); }
+
+void BroadcastRestartWorker::Stop() {
+  Supersede();
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    quit_ = true;
+    cv_.notify_all();
+  }
+  if (thread_.joinable()) thread_.join();
+}
+
+void BroadcastRestartWorker::SetTitle(const std::string& title) {
+  std::lock_guard<std::mutex> lock(mu_);
+  title_ = title;
+  ++titleSerial_;
+}
+
+// Supersede: whatever is queued or running now is for an older request; an
+// encoder still connecting is stopped, which ends its wait for the server.
+void BroadcastRestartWorker::Supersede() {
+  uint32_t connecting = 0;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    ++generation_;
+    queued_.reset();
+    outcome_.reset();
+    connecting = std::exchange(connecting_, 0);
+  }
+  // A stop is refused only for an encoder already gone: the end it aims at.
+  if (connecting != 0) (void)BASS_Encode_Stop(connecting);
+}
+
+void BroadcastRestartWorker::Run() {
+  for (;;) {
+    BroadcastRestartRequest request;
+    {
+      std::unique_lock<std::mutex> lock(mu_);
+      cv_.wait(lock, [&] { return quit_ || queued_.has_value(); });
+      if (quit_) return;
+      request = std::move(*queued_);
+      queued_.reset();
+      busy_ = true;
+    }
+    Attempt(request);
+    std::lock_guard<std::mutex> lock(mu_);
+    busy_ = false;
+  }
+}
+
+bool BroadcastRestartWorker::CurrentLocked(const BroadcastRestartRequest& request) const {
+  return !quit_ && request.generation == generation_;
+}
+
+bool BroadcastRestartWorker::Current(const BroadcastRestartRequest& request) {
+  std::lock_guard<std::mutex> lock(mu_);
+  return CurrentLocked(request);
+}
+
+// Attempt: the encoder and its connection; published while still wanted,
+// else stopped here, so an abandoned attempt leaves nothing behind.
+void BroadcastRestartWorker::Attempt(const BroadcastRestartRequest& request) {
+  // The encoder found dead is stopped here, not on the GUI thread: its
+  // connection may wait for a server that stalls.
+  // Refused only for an encoder already gone.
+  if (request.replaced != 0) (void)BASS_Encode_Stop(request.replaced);
+  uint32_t encoder = Current(request) ? StartBroadcastEncoderWith(request.mixer, request.command) : 0;
+  const bool started = encoder != 0;
+  bool wanted = false;
+  if (started) {
+    std::lock_guard<std::mutex> lock(mu_);
+    wanted = CurrentLocked(request);
+    if (wanted) connecting_ = encoder;
+  }
+  const int32_t connected = wanted ? ConnectBroadcastWith(encoder, request.settings) : 0;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (connecting_ == encoder) connecting_ = 0;
+  }
+  if (encoder != 0 && connected == 0) {
+    // An encoder feeding no server would look alive to the status tick,
+    // which then never tried again; and its program would run for nothing.
+    (void)BASS_Encode_Stop(encoder);  // refused only for an encoder already gone
+    encoder = 0;
+  }
+  bool published = false;
+  {
+    auto engine = LockEngine();
+    std::lock_guard<std::mutex> lock(mu_);
+    if (CurrentLocked(request) && MixerHandle == request.mixer) {
+      EncoderHandle = encoder;
+      CastConnected = connected;
+      published = true;
+      lastFailureMs_ = connected != 0 ? 0 : os::SteadyMillis();
+      if (request.notify) {
+        outcome_ = !started      ? BroadcastOutcome::kEncoderFailed
+                   : connected ? BroadcastOutcome::kOnAir
+                               : BroadcastOutcome::kConnectFailed;
+      }
+    }
+  }
+  if (!published) {
+    if (encoder != 0) (void)BASS_Encode_Stop(encoder);  // refused only when already gone
+    return;
+  }
+  if (request.notify) request.notify();
+  if (connected == 0) return;
+  // A title sent while this attempt connected went to the old encoder; the
+  // newest one is sent again until none newer came in meanwhile.
+  for (;;) {
+    std::string title;
+    uint64_t serial = 0;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      title = title_;
+      serial = titleSerial_;
+    }
+    if (serial == 0) return;
+    // A title the server does not take is sent again with the next song.
+    (void)BASS_Encode_CastSetTitle(encoder, title.c_str(), "");
+    std::lock_guard<std::mutex> lock(mu_);
+    if (serial == titleSerial_) return;
+  }
+}
+
+namespace {
+
+// The player's worker: this file's part of the player's state record
+// (player_state.h).
+BroadcastRestartWorker& Worker() { return Player.broadcastRestart; }
+
+BroadcastRestartRequest RequestNow(uint32_t mixer) {
   assert(mixer != 0);
-  RestartRequest request;
+  BroadcastRestartRequest request;
   request.mixer = mixer;
   request.command = BroadcastCommand;
   request.settings = MixSettings;
@@ -215,14 +200,14 @@ RestartRequest RequestNow(uint32_t mixer) {
 }  // namespace
 
 void StartBroadcastQuietly(uint32_t mixer, uint32_t replaced) {
-  RestartRequest request = RequestNow(mixer);
+  BroadcastRestartRequest request = RequestNow(mixer);
   request.replaced = replaced;
   Worker().Request(std::move(request));
 }
 
 void StartBroadcastForOutcome(uint32_t mixer, std::function<void()> notify) {
   assert(notify);
-  RestartRequest request = RequestNow(mixer);
+  BroadcastRestartRequest request = RequestNow(mixer);
   request.notify = std::move(notify);
   Worker().Request(std::move(request));
 }
@@ -233,7 +218,7 @@ bool BroadcastRestartPending() { return Worker().Pending(); }
 
 void RestartBroadcastIfDown(uint32_t mixer, uint32_t encoder, RestartPace pace) {
   if (MixSettings.Broadcast == 0 || mixer == 0 || BASS_ChannelIsActive(mixer) != BASS_ACTIVE_PLAYING) return;
-  RestartWorker& worker = Worker();
+  BroadcastRestartWorker& worker = Worker();
   if (worker.Pending()) return;
   if (pace == RestartPace::kUnlessJustFailed && worker.JustFailed()) return;
   if (BASS_Encode_IsActive(encoder) != BASS_ACTIVE_STOPPED) return;

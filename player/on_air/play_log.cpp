@@ -2,8 +2,6 @@
 #include "player/on_air/play_log.h"
 
 #include <cassert>
-#include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -11,96 +9,72 @@
 #include "common/number_text.h"
 #include "platform/os/date_format.h"
 #include "platform/os/files.h"
+#include "player/on_air/play_log_state.h"
 #include "player/program/command_line.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
 #include "player/songs/upper_case.h"
 
-namespace {
-
-// One step of the writer, done in order.
-struct LogOp {
-  enum class Kind { kFolder, kEmptyFile, kAppend } kind;
-  std::string path;
-  std::string data;
-};
-
-// PlayLogWriter: the thread that touches the disk for the logs. Started with
-// the first step handed to it, joined when the process ends.
-class PlayLogWriter {
- public:
-  ~PlayLogWriter() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
+PlayLogWriter::~PlayLogWriter() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
   }
-
-  void Push(LogOp op) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      queue_.push_back(std::move(op));
-      if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
-    }
-    wake_.notify_all();
-  }
-
-  void Flush() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
-  }
-
- private:
-  void Run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (true) {
-      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-      if (queue_.empty()) return;  // stopping with nothing left
-      LogOp op = std::move(queue_.front());
-      queue_.pop_front();
-      busy_ = true;
-      lock.unlock();
-      // Failures are not reported: a lost line must not stop the mix.
-      switch (op.kind) {
-        case LogOp::Kind::kFolder:
-          if (!os::IsFolder(op.path)) os::CreateFolder(op.path);
-          break;
-        case LogOp::Kind::kEmptyFile:
-          os::WriteFileAtomic(op.path, "");
-          break;
-        case LogOp::Kind::kAppend:
-          os::AppendToFile(op.path, op.data);
-          break;
-      }
-      lock.lock();
-      busy_ = false;
-      if (queue_.empty()) idle_.notify_all();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
-  std::deque<LogOp> queue_;
-  bool busy_ = false;
-  bool stop_ = false;
-  std::thread thread_;
-};
-
-PlayLogWriter& Writer() {
-  static PlayLogWriter writer;
-  return writer;
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
 }
 
-// The current pair and the seams, guarded by g_logMutex. Lock order:
-// EngineMutex, then g_logMutex.
-std::mutex g_logMutex;
-std::string LogDate;  // "%yyyy-%mm-%dd" of the current pair; "" before the first
-std::string LogTime;  // "hh-ii-ss" at which the current pair started
-PlayLogClock g_clock;
-std::string g_folder;
+void PlayLogWriter::Push(PlayLogOp op) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(op));
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  }
+  wake_.notify_all();
+}
+
+void PlayLogWriter::Flush() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+}
+
+void PlayLogWriter::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping with nothing left
+    PlayLogOp op = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    // Failures are not reported: a lost line must not stop the mix.
+    switch (op.kind) {
+      case PlayLogOp::Kind::kFolder:
+        if (!os::IsFolder(op.path)) os::CreateFolder(op.path);
+        break;
+      case PlayLogOp::Kind::kEmptyFile:
+        os::WriteFileAtomic(op.path, "");
+        break;
+      case PlayLogOp::Kind::kAppend:
+        os::AppendToFile(op.path, op.data);
+        break;
+    }
+    lock.lock();
+    busy_ = false;
+    if (queue_.empty()) idle_.notify_all();
+  }
+}
+
+namespace {
+
+// This file's part of the player's state record (player_state.h) under the
+// names its routines use.
+PlayLogWriter& Writer() { return Player.playLog.writer; }
+std::mutex& g_logMutex = Player.playLog.lock;
+std::string& LogDate = Player.playLog.date;
+std::string& LogTime = Player.playLog.time;
+PlayLogClock& g_clock = Player.playLog.clock;
+std::string& g_folder = Player.playLog.folder;
 
 // ReplaceChar: `text` with every `from` turned into `to`.
 std::string ReplaceChar(std::string text, char from, char to) {
@@ -219,7 +193,7 @@ void LogPlayedSong(int deck, uint8_t newLog) {
   const std::string nowDate = os::FormatLocalDate("%yyyy-%mm-%dd", now);
   const std::string base = (g_folder.empty() ? AppFolder() : g_folder) + "playlists";
   PlayLogWriter& writer = Writer();
-  writer.Push({LogOp::Kind::kFolder, base, {}});
+  writer.Push({PlayLogOp::Kind::kFolder, base, {}});
   const bool newPair = nowDate != LogDate || newLog == 1;
   if (newPair) {
     LogDate = nowDate;
@@ -227,10 +201,10 @@ void LogPlayedSong(int deck, uint8_t newLog) {
   }
   const std::string stem = ToBackslashes(base + "/" + LogDate + "/" + prefix + LogTime);
   if (newPair) {
-    writer.Push({LogOp::Kind::kFolder, ToBackslashes(base + "/" + LogDate), {}});
-    writer.Push({LogOp::Kind::kEmptyFile, stem + ".txt", {}});
-    writer.Push({LogOp::Kind::kEmptyFile, stem + "_mixcloud.txt", {}});
+    writer.Push({PlayLogOp::Kind::kFolder, ToBackslashes(base + "/" + LogDate), {}});
+    writer.Push({PlayLogOp::Kind::kEmptyFile, stem + ".txt", {}});
+    writer.Push({PlayLogOp::Kind::kEmptyFile, stem + "_mixcloud.txt", {}});
   }
-  writer.Push({LogOp::Kind::kAppend, stem + ".txt", nowTime + logLineTail});
-  writer.Push({LogOp::Kind::kAppend, stem + "_mixcloud.txt", trackLine});
+  writer.Push({PlayLogOp::Kind::kAppend, stem + ".txt", nowTime + logLineTail});
+  writer.Push({PlayLogOp::Kind::kAppend, stem + "_mixcloud.txt", trackLine});
 }

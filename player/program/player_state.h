@@ -26,8 +26,7 @@
 // State that stays outside this record is owned by one file each, behind its
 // own lock or thread, and documented there: the mix settings
 // (mix_settings.cpp, which its tests build alone), the song database connection
-// (song_database.cpp), the play log writer (play_log.cpp), the song-update and
-// broadcast-restart workers, the prepared deck and jingle (deck_preparation.cpp,
+// (song_database.cpp), the prepared deck and jingle (deck_preparation.cpp,
 // transition_jingle.cpp) and the GUI thread's windows (main_window.cpp,
 // playlist_lists.cpp, settings_window.cpp). The candidate table, the known
 // unplayable songs, the render's encoder, aside mixer and progress and the
@@ -38,6 +37,7 @@
 #include <atomic>
 #include <cassert>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -45,6 +45,9 @@
 
 #include "platform/audio/audio_api.h"
 #include "platform/os/held_mutex.h"
+#include "player/on_air/broadcast_restart_worker.h"
+#include "player/on_air/play_log_state.h"
+#include "player/on_air/song_update_worker.h"
 #include "player/on_air/transition_tick.h"
 #include "player/songs/candidate_table.h"
 #include "player/settings/mix_settings_record.h"
@@ -194,6 +197,18 @@ struct PlayerStateRecord {
   // the GUI, deck preparation and render threads.
   SongConnectionRecord songDb;
   PlayerWindowsRecord windows;  // owner: the window files; GUI thread only
+  // Owner: play_log.cpp; any player thread, under its own lock, taken after
+  // EngineMutex when both are held (play_log_state.h).
+  PlayLogRecord playLog;
+  // Owner: song_update.cpp; any thread. Made once, here; the worker's
+  // detached thread holds a share of its own, so a request still waiting for
+  // a server at exit outlives this record (song_update_worker.h).
+  const std::shared_ptr<SongUpdateWorker> songUpdate = std::make_shared<SongUpdateWorker>();
+  // Owner: broadcast_restart.cpp; GUI thread, its thread publishing into
+  // `mix` under EngineMutex (broadcast_restart_worker.h). Declared after the
+  // parts its thread uses, so that its end, which stops that thread, comes
+  // first.
+  BroadcastRestartWorker broadcastRestart;
 };
 
 extern PlayerStateRecord Player;
