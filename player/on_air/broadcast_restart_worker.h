@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "player/on_air/broadcast_restart.h"
-#include "player/settings/mix_settings.h"
+#include "player/settings/mix_settings_record.h"
 
 struct BroadcastRestartRequest {
   uint32_t mixer = 0;
