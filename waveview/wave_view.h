@@ -2,6 +2,7 @@
 #pragma once
 #include "waveview/default_wave_scale.h"
 #include "waveview/view_columns.h"
+#include "waveview/wave_attach.h"
 #include "waveview/wave_columns.h"
 #include "waveview/wave_cursor.h"
 #include "waveview/wave_drawing.h"
