@@ -4,6 +4,8 @@
 // then starts the new mix. While it is open the main window is disabled.
 // GUI thread only.
 #pragma once
+// Apply and the settings file in use have headers of their own below the
+// window; the window's users reach them through this one.
 #include "player/settings/settings_apply.h"
 #include "player/settings/settings_controls.h"
 #include "player/settings/settings_window_file.h"
