@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/gui/types.h"
-#include "waveview/wave_cursor.h"
+#include "waveview/view_columns.h"
 
 namespace collection {
 

@@ -2,6 +2,7 @@
 #include "editor/editor_wave_host.h"
 
 #include "platform/gui/gui.h"
+#include "waveview/wave_attach.h"
 
 void AttachEditorWaveView(const WaveViewHost& host) {
   WaveView.canvasWidth = gui::GadgetWidth(host.canvas);

@@ -3,7 +3,7 @@
 #include "waveview/wave_drawing.h"
 
 #include "platform/gui/gui.h"
-#include "waveview/wave_cursor.h"
+#include "waveview/view_columns.h"
 #include "waveview/wave_view_state.h"
 
 namespace {

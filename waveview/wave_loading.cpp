@@ -12,16 +12,14 @@
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
 #include "waveview/audio_stream.h"
+#include "waveview/default_wave_scale.h"
 #include "waveview/wave_columns.h"
-#include "waveview/wave_cursor.h"
 #include "waveview/wave_drawing.h"
 #include "waveview/wave_preview.h"
-#include "waveview/wave_scale.h"
 #include "waveview/wave_view_state.h"
 
 namespace {
 
-constexpr DWORD kPlayFlags = BASS_UNICODE | BASS_STREAM_PRESCAN;                        // 0x80020000
 constexpr DWORD kDecodeFlags = BASS_UNICODE | BASS_STREAM_DECODE | BASS_STREAM_PRESCAN;  // 0x80220000
 constexpr std::int64_t kDecodeChunkBytes = std::int64_t{256} << 10;  // 64 blocks
 
@@ -152,16 +150,6 @@ HSTREAM OpenDecodedCopyStream() {
   if (!WaveViewUsable()) return 0;
   const QWORD fileBytes = 2 * kWavHeaderSamples + static_cast<QWORD>(WaveView.pcmBytes);
   return OpenMemoryStream(WaveView.pcm.data(), fileBytes, BASS_STREAM_DECODE);
-}
-
-bool OpenPreviewStream() {
-  if (WaveView.playStream != 0) return true;
-  if (!WaveViewUsable()) return false;
-  BASS_CHANNELINFO info{};
-  if (!BASS_ChannelGetInfo(WaveView.decodeStream, &info) || info.filename == nullptr) return false;
-  const std::string path = info.filename;
-  WaveView.playStream = OpenFileStream(path, kPlayFlags);
-  return WaveView.playStream != 0;
 }
 
 void LoadWaveform() {

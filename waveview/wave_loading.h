@@ -32,11 +32,6 @@ const std::int16_t* WaveSamples();
 // again. The caller frees it before the next load; 0 when nothing is loaded.
 [[nodiscard]] HSTREAM OpenDecodedCopyStream();
 
-// OpenPreviewStream: the preview's playing stream of the loaded file, opened
-// at the first preview after a load (the load itself opens the file once).
-// False when no file is loaded or the file no longer opens.
-[[nodiscard]] bool OpenPreviewStream();
-
 // ShowViewRange: the view decode: the viewBytes bytes from byte position b, taken from
 // the decoded copy (bytes past its end read as silence), computed on the canvas's
 // columns and drawn. Sets bytesPerColumn. Nothing while the view is not usable.

@@ -7,11 +7,13 @@
 #include "common/config_file.h"
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
+#include "waveview/audio_stream.h"
 #include "waveview/wave_drawing.h"
-#include "waveview/wave_loading.h"
 #include "waveview/wave_view_state.h"
 
 namespace {
+
+constexpr DWORD kPlayFlags = BASS_UNICODE | BASS_STREAM_PRESCAN;  // 0x80020000
 
 bool SkipRangeSet(double& begin, double& end) {
   if (WaveHost.skipBeginField < 0 || WaveHost.skipEndField < 0) return false;
@@ -31,6 +33,16 @@ void ShowResting() {
 }
 
 }  // namespace
+
+bool OpenPreviewStream() {
+  if (WaveView.playStream != 0) return true;
+  if (!WaveViewUsable()) return false;
+  BASS_CHANNELINFO info{};
+  if (!BASS_ChannelGetInfo(WaveView.decodeStream, &info) || info.filename == nullptr) return false;
+  const std::string path = info.filename;
+  WaveView.playStream = OpenFileStream(path, kPlayFlags);
+  return WaveView.playStream != 0;
+}
 
 void TogglePreview() {
   if (!WaveViewUsable() || !OpenPreviewStream()) return;

@@ -1,9 +1,14 @@
-// Listening from the cursor: the preview with its end bound, its skip jump, the 10 ms
-// play line and its stop, and the Play, Save and Help buttons.
+// Listening from the cursor: the preview with its stream, its end bound, its skip jump,
+// the 10 ms play line and its stop, and the Play, Save and Help buttons.
 #pragma once
 #include <string_view>
 
 #include "platform/audio/audio_api.h"
+
+// OpenPreviewStream: the preview's playing stream of the loaded file, opened
+// at the first preview after a load (the load itself opens the file once).
+// False when no file is loaded or the file no longer opens.
+[[nodiscard]] bool OpenPreviewStream();
 
 // TogglePreview: stops a running preview; otherwise plays from the cursor to the
 // selection's end (or the view's end), jumping the skip range when both skip fields

@@ -1,5 +1,8 @@
 // The waveform view both editors embed: include this one header.
 #pragma once
+#include "waveview/default_wave_scale.h"
+#include "waveview/view_columns.h"
+#include "waveview/wave_attach.h"
 #include "waveview/wave_columns.h"
 #include "waveview/wave_cursor.h"
 #include "waveview/wave_drawing.h"

@@ -7,7 +7,6 @@
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
 #include "waveview/audio_stream.h"
-#include "waveview/wave_scale.h"
 
 SharedEditorState SharedEditor;
 
@@ -18,13 +17,6 @@ void ResetWaveView() {
   WaveView = WaveViewState{};
   WaveView.canvasWidth = w;
   WaveView.canvasHeight = h;
-}
-
-void AttachWaveView(const WaveViewHost& host) {
-  ResetWaveView();
-  WaveHost = host;
-  if (SharedEditor.scaleBinding >= 0) gui::UnbindEvent(SharedEditor.scaleBinding);
-  SharedEditor.scaleBinding = gui::BindEvent(EventWaveformScale, ApplyScaleChange, host.window);
 }
 
 void EditorRedrawMarkers(int baseImage) {

@@ -102,7 +102,7 @@ struct SharedEditorState {
   // the placeholder and a box. Two GiB, over three hours at 44.1 kHz (wave_loading.h).
   std::int64_t WaveDecodeLimitBytes = std::int64_t{1} << 31;
   // The binding through which the view answers EventWaveformScale; -1 before the first
-  // AttachWaveView.
+  // AttachWaveView (wave_attach.h).
   int scaleBinding = -1;
   // The cursor label's bold fonts by point size, loaded once a size (cursor_font.h).
   std::array<int, kCursorFontLargestPoints + 1> cursorFonts{};
@@ -117,10 +117,6 @@ inline WaveViewState& WaveView = SharedEditor.WaveView;
 inline WaveViewHost& WaveHost = SharedEditor.WaveHost;
 inline ResizeSettleState& ResizeSettle = SharedEditor.ResizeSettle;
 inline std::int64_t& WaveDecodeLimitBytes = SharedEditor.WaveDecodeLimitBytes;
-
-// AttachWaveView: embeds the view in its editor; called once after the editor has
-// created its window and controls. Resets the view state (keeping the canvas size).
-void AttachWaveView(const WaveViewHost& host);
 
 // ResetWaveView: frees both streams and the decoded copy and returns every field to its
 // start value but the canvas size; no preview may be running.

@@ -7,11 +7,11 @@
 #include "common/audio_library.h"
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
+#include "waveview/default_wave_scale.h"
 #include "waveview/wave_cursor.h"
 #include "waveview/wave_drawing.h"
 #include "waveview/wave_loading.h"
 #include "waveview/wave_preview.h"
-#include "waveview/wave_scale.h"
 #include "waveview/wave_view_state.h"
 
 namespace {

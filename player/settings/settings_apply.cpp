@@ -1,6 +1,6 @@
 // "Apply" of the "New mix" window: the checks of the input, the database
 // look-ups of the filter lists, and writing and starting the new mix.
-#include "player/settings/settings_window.h"
+#include "player/settings/settings_apply.h"
 
 #include <algorithm>
 #include <cassert>
@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <utility>
 
 #include "common/number_text.h"
 #include "platform/gui/gui.h"
@@ -19,16 +20,22 @@
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
 #include "player/settings/mix_settings_keys.h"
+#include "player/settings/settings_controls.h"
+#include "player/settings/settings_window_file.h"
 #include "player/songs/mix_filters.h"
 #include "player/songs/song_database.h"
 #include "player/songs/upper_case.h"
-#include "player/windows/main_window.h"
+#include "player/windows/main_window_controls.h"
 
 namespace {
 
 constexpr std::string_view kErrorsHead = "The following error(s) must be corrected\r\r";
 constexpr std::string_view kNotWrittenText =
     "The settings could not be saved: data\\settings.txt cannot be written. Nothing was changed.";
+
+// What Apply needs of the windows above it: this file's part of the player's
+// state record (window_state.h).
+SettingsApplyHost& g_host = Player.windows.settingsApply;
 
 // Trimmed: `text` without spaces at both ends.
 std::string Trimmed(std::string_view text) {
@@ -118,6 +125,8 @@ bool WriteSettingsFile(const std::string& path) {
 }
 
 }  // namespace
+
+void AttachSettingsApply(SettingsApplyHost host) { g_host = std::move(host); }
 
 bool ValuesExistInDatabase(std::string_view list, std::string_view column) {
   const bool filterColumn = std::any_of(std::begin(kMixFilters), std::end(kMixFilters),
@@ -223,8 +232,8 @@ void ApplyMixSettings() {
   gui::SetGadgetText(kGadgetPlayPauseButton, "Play");
   StartNewMix();
   UpdatePlayerStatus();
-  OnVolumeTrackbar();
-  CloseMixSettingsWindow();
+  if (g_host.applyVolume) g_host.applyVolume();
+  if (g_host.closeWindow) g_host.closeWindow();
 
   std::string currentPath;
   {

@@ -21,10 +21,9 @@
 namespace {
 
 constexpr std::string_view kName = "#NewMix";  // the common name of the window's objects
-// Whether the window is open, and the file it reads and writes: this file's
-// part of the player's state record (player_state.h).
+// Whether the window is open: this file's part of the player's state record
+// (player_state.h).
 bool& g_open = Player.windows.settingsOpen;
-std::string& g_file = Player.windows.settingsFile;  // "" : SettingsFilePath()
 
 
 // The kinds of the table.
@@ -213,10 +212,6 @@ void ShowSetting(const MixSettingKey& k, const MixSettingsRecord& m) {
 }
 
 }  // namespace
-
-void SetSettingsWindowFile(std::string path) { g_file = std::move(path); }
-
-std::string SettingsWindowFile() { return g_file.empty() ? SettingsFilePath() : g_file; }
 
 void OpenMixSettingsWindow(int x, int y, int width, int height) {
   const unsigned flags = gui::kWindowSystemMenu | gui::kWindowTitleBar | gui::kWindowMinimizeBox |

@@ -4,11 +4,11 @@
 // then starts the new mix. While it is open the main window is disabled.
 // GUI thread only.
 #pragma once
-#include <cstdint>
-#include <string>
-#include <string_view>
-
+// Apply and the settings file in use have headers of their own below the
+// window; the window's users reach them through this one.
+#include "player/settings/settings_apply.h"
 #include "player/settings/settings_controls.h"
+#include "player/settings/settings_window_file.h"
 
 // The 19 controls that EnableBroadcastFields enables and disables together.
 inline constexpr int kBroadcastFields[] = {
@@ -25,12 +25,6 @@ void OnSettingsWindowSize();
 int SettingsWindowNumber();
 void CloseSettingsWindow();
 void OnSettingsWindowEvent(int event);
-
-// SetSettingsWindowFile: the settings file the window reads and Apply
-// writes; "" (the default) is SettingsFilePath(). Tests only.
-void SetSettingsWindowFile(std::string path);
-// SettingsWindowFile: the file in use.
-std::string SettingsWindowFile();
 
 // OpenMixSettingsWindow: opens the window over the main window, not
 // resizable, with every control, and keeps it as the settings window.
@@ -60,23 +54,3 @@ void OnDefaultSettingsButton();
 // empty broadcasting fields when no settings file exists; then the broadcast
 // fields follow the "Broadcast" box.
 void FillMixSettingsWindow();
-
-// SettingsErrors: the lines of every failed check of the window's input, in
-// the order of the checks ("" when all pass). Queries the song database.
-std::string SettingsErrors();
-
-// ApplyMixSettings: "Apply": shows the failed checks in one warning box and
-// changes nothing; otherwise writes both groups into the settings file (a
-// file that cannot be written gives a warning box and changes nothing),
-// reads them back, starts the new mix and closes the window.
-void ApplyMixSettings();
-
-// ValuesExistInDatabase: true when every non-empty value of the comma list
-// (blanks around a value and letter case ignored) is a value of `column` in
-// the music table; false when the column holds no value at all. `column` is
-// one of "id", "country", "genre", "artist", "label", "year"; ids are looked
-// up as integers, so a value that is not one does not exist.
-bool ValuesExistInDatabase(std::string_view list, std::string_view column);
-
-// FirstSongBpmExists: true when a song has a BPM above `bpm` and below bpm + 1.
-bool FirstSongBpmExists(int64_t bpm);

@@ -24,6 +24,7 @@
 #include "player/program/command_line.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
+#include "player/settings/settings_apply.h"
 #include "player/settings/settings_window.h"
 #include "player/songs/next_song.h"
 #include "player/songs/playlist_rows.h"
@@ -138,6 +139,7 @@ void CreateMainWindow() {
   gui::BindGadgetEvent(kGadgetSaveButton, OnSaveMixButton);
   gui::BindGadgetEvent(kGadgetPositionBar, OnPositionTrackbar);
   gui::BindGadgetEvent(kGadgetVolumeBar, OnVolumeTrackbar);
+  AttachSettingsApply({.applyVolume = OnVolumeTrackbar, .closeWindow = CloseMixSettingsWindow});
   gui::SetActiveGadget(kGadgetPlaylist);
 }
 

@@ -3,6 +3,7 @@
 // hold them.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -18,13 +19,24 @@ struct ShownPlaylist {
   int64_t selected = -1;  // the selection last shown; the list scrolls only when it moves
 };
 
+// SettingsApplyHost: what Apply of the settings window (settings_apply.cpp)
+// needs of the windows above it, handed over by the main window when it is
+// created (AttachSettingsApply). An empty role does nothing.
+struct SettingsApplyHost {
+  // The main window's volume bar set on the new mix's mixer.
+  std::function<void()> applyVolume;
+  // Closes the settings window and enables the main window.
+  std::function<void()> closeWindow;
+};
+
 struct PlayerWindowsRecord {
   std::shared_ptr<ShownPlaylist> shownPlaylist = std::make_shared<ShownPlaylist>();
-  // The settings window (settings_window.cpp): whether it is open, and the
-  // file it reads and writes ("": SettingsFilePath()).
+  // The settings window (settings_window.cpp): whether it is open; the file
+  // it reads and writes (settings_window_file.cpp; "": SettingsFilePath()).
   bool settingsOpen = false;
   std::string settingsFile;
   // The main loop answers the broadcast worker's outcome event (bound at the
   // first new mix, broadcast_start.cpp).
   bool broadcastOutcomeBound = false;
+  SettingsApplyHost settingsApply;  // owner: settings_apply.cpp
 };

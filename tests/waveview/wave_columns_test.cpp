@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "waveview/wave_columns.h"
-#include "waveview/wave_scale.h"
+#include "waveview/default_wave_scale.h"
 
 namespace {
 
