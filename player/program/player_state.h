@@ -27,13 +27,12 @@
 // own lock or thread, and documented there: the mix settings
 // (mix_settings.cpp, which its tests build alone), the song database connection
 // (song_database.cpp), the play log writer (play_log.cpp), the song-update and
-// broadcast-restart workers, the prepared jingle (transition_jingle.cpp) and
-// the GUI thread's windows (main_window.cpp,
+// broadcast-restart workers and the GUI thread's windows (main_window.cpp,
 // playlist_lists.cpp, settings_window.cpp). The candidate table, the known
 // unplayable songs, the render's encoder, aside mixer and progress, the
-// status tick's transition count and the deck preparation with its thread
-// are parts of the record, each reached only by the file its part names as
-// owner.
+// status tick's transition count, the prepared jingle and the deck
+// preparation with its thread are parts of the record, each reached only by
+// the file its part names as owner.
 #pragma once
 #include <array>
 #include <atomic>
@@ -47,6 +46,7 @@
 #include "platform/audio/audio_api.h"
 #include "platform/os/held_mutex.h"
 #include "player/mix/deck_preparation_state.h"
+#include "player/mix/transition_jingle_state.h"
 #include "player/on_air/transition_tick.h"
 #include "player/songs/candidate_table.h"
 #include "player/songs/playlist_table.h"
@@ -186,6 +186,8 @@ struct PlayerStateRecord {
   PlayerRenderRecord render;
   PlayerCandidatesRecord candidates;
   TransitionTickState statusTick;  // owner: status_tick.cpp; GUI thread only
+  // Owner: transition_jingle.cpp; each member's lock or thread is named at it.
+  TransitionJingleState jingle;
   // Owner: deck_preparation.cpp, under its own lock `m`. Its thread runs the
   // preparations, which use every part above (and EngineMutex, which outlives
   // the record), so it comes last: members are destroyed in reverse order,
