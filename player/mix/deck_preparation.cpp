@@ -80,6 +80,8 @@ void ReleasePlayedOnStream() {
 
 }  // namespace
 
+DeckPreparationState::DeckPreparationState(SongEndHost& songEnd) { songEnd.postPreparation = &PostDeckPreparation; }
+
 DeckPreparationState::~DeckPreparationState() { Stop(); }
 
 void DeckPreparationState::Run() {

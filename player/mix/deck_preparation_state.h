@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "player/mix/song_end_host.h"
+
 // kMixPointWait: the longest the mixing thread waits at a mix point for the
 // preparation of its next deck: half the buffer of at least 500 ms that lies
 // ahead of the output device, so the wait is never heard.
@@ -43,6 +45,9 @@ struct DeckPreparationState {
     kNothing,         // nothing follows
   };
 
+  // Fills in `songEnd`, the song end's way to post a preparation, before any
+  // song can end.
+  explicit DeckPreparationState(SongEndHost& songEnd);
   // Stops the thread, so it never outlives the state it works on.
   ~DeckPreparationState();
 

@@ -46,6 +46,7 @@
 #include "platform/audio/audio_api.h"
 #include "platform/os/held_mutex.h"
 #include "player/mix/deck_preparation_state.h"
+#include "player/mix/song_end_host.h"
 #include "player/mix/transition_jingle_state.h"
 #include "player/on_air/transition_tick.h"
 #include "player/songs/candidate_table.h"
@@ -188,11 +189,14 @@ struct PlayerStateRecord {
   TransitionTickState statusTick;  // owner: status_tick.cpp; GUI thread only
   // Owner: transition_jingle.cpp; each member's lock or thread is named at it.
   TransitionJingleState jingle;
+  // Read by the song end (song_end.cpp) on the mixing thread; filled in by
+  // `preparation` as the record is built, before any second thread exists.
+  SongEndHost songEndHost;
   // Owner: deck_preparation.cpp, under its own lock `m`. Its thread runs the
   // preparations, which use every part above (and EngineMutex, which outlives
   // the record), so it comes last: members are destroyed in reverse order,
   // and its destruction stops and joins that thread before any of them goes.
-  DeckPreparationState preparation;
+  DeckPreparationState preparation{songEndHost};
 };
 
 extern PlayerStateRecord Player;
