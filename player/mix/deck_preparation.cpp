@@ -21,198 +21,11 @@
 
 namespace {
 
-// Where the hand-over out of the current song stands; the song is known by
-// its stream, the one that was current when the preparation was posted (or,
-// after a hand-over at once, the song that came in then).
-enum class HandOver {
-  kLoading,    // the next deck is being loaded
-  kArming,     // its transition is being armed; the guard waits for that
-  kArmed,      // armed, or nothing follows: the mix point runs as it is
-  kPlayingOn,  // the guard gave up: the song plays on to its song end
-  kReady,      // playing on, the next deck loaded: the song end hands over
-  kOverdue,    // past its song end, or played out: the next song comes in once loaded
-  kDone,       // handed over, or nothing to hand over to
-};
+using HandOver = DeckPreparationState::HandOver;
+using AfterLoading = DeckPreparationState::AfterLoading;
 
-// What the preparation does once it has loaded the next deck.
-enum class AfterLoading {
-  kArm,             // arm the transition (and make the jingle ready)
-  kLeaveToSongEnd,  // the late song end hands over
-  kHandOverNow,     // start the next song at once, then prepare the one after it
-  kNothing,         // nothing follows
-};
-
-// The queue of posted preparations and the hand-over they serve. Owner: this
-// file; `m` guards every field and is never held while EngineMutex is taken
-// (the song end posts with EngineMutex held). `posted` counts posts,
-// `finished` completed runs; the thread runs one preparation per post, in
-// order.
-struct Preparation {
-  std::mutex m;
-  std::condition_variable work;   // the thread waits here for a post or stop
-  std::condition_variable done;   // waiters for `finished` to reach `posted`
-  std::condition_variable armed;  // the guard waits here for the arming
-  uint64_t posted = 0;
-  uint64_t finished = 0;
-  bool stop = false;
-  bool paused = false;  // the Pause button holds BusyFlag (MarkMixPaused)
-  uint32_t retired = 0;  // the mixer last stopped for good (RetireMixer)
-  std::function<void()> hold;  // the tests' hold, run before each preparation
-  std::thread thread;
-  uint32_t song = 0;  // the current song's stream whose hand-over `stage` tells
-  HandOver stage = HandOver::kDone;
-  std::atomic<uint64_t> late{0};
-  std::atomic<uint64_t> missed{0};
-
-  ~Preparation() { Stop(); }
-
-  void Run() {
-    // Woken by the song end on the mixing thread: it must not take the
-    // processor from that thread, which still has the callback to finish.
-    os::MakeThisThreadBackground();
-    std::unique_lock<std::mutex> lock(m);
-    while (true) {
-      work.wait(lock, [this] { return stop || finished < posted; });
-      if (finished == posted) return;  // stopped with nothing in hand
-      const std::function<void()> held = hold;
-      lock.unlock();
-      if (held) held();
-      PrepareFollowingDeck();
-      lock.lock();
-      ++finished;
-      // The song end is over only now: the tick may publish the new song
-      // from a next deck that is loaded and armed.
-      if (finished == posted) {
-        NewSongFlag = 1;
-        if (!paused) BusyFlag = 0;
-      }
-      done.notify_all();
-    }
-  }
-
-  void MarkPaused(bool isPaused) {
-    std::lock_guard<std::mutex> lock(m);
-    paused = isPaused;
-    BusyFlag = (paused || finished < posted) ? 1 : 0;
-  }
-
-  void Retire(uint32_t mixer) {
-    std::lock_guard<std::mutex> lock(m);
-    retired = mixer;
-  }
-
-  // Resume: `mixer` plays again when it has run dry, unless the Pause button
-  // or a new mix stopped it. Held under `m`, so neither can come between the
-  // look and the start.
-  void Resume(uint32_t mixer) {
-    std::lock_guard<std::mutex> lock(m);
-    if (paused || mixer == retired || BASS_ChannelIsActive(mixer) != BASS_ACTIVE_STOPPED) return;
-    // Refused only for a mixer freed meanwhile, which a new mix has replaced.
-    (void)BASS_ChannelPlay(mixer, FALSE);
-  }
-
-  void SetHold(std::function<void()> h) {
-    std::lock_guard<std::mutex> lock(m);
-    hold = std::move(h);
-  }
-
-  // Post: one more preparation, for the hand-over out of `current`.
-  void Post(uint32_t current, HandOver at) {
-    std::lock_guard<std::mutex> lock(m);
-    song = current;
-    stage = at;
-    ++posted;
-    if (!thread.joinable()) {
-      stop = false;
-      thread = std::thread([this] { Run(); });
-    }
-    work.notify_one();
-  }
-
-  // Follow: the preparation under way goes on for `current`, which has just
-  // come in without a transition.
-  void Follow(uint32_t current) {
-    std::lock_guard<std::mutex> lock(m);
-    song = current;
-    stage = HandOver::kLoading;
-  }
-
-  void Wait() {
-    std::unique_lock<std::mutex> lock(m);
-    done.wait(lock, [this] { return finished == posted; });
-  }
-
-  // Loaded: the preparation for `current` has loaded the next deck (or found
-  // that nothing follows); what it does next. `ended`: the current song has
-  // played to its end.
-  AfterLoading Loaded(uint32_t current, bool follows, bool ended) {
-    std::lock_guard<std::mutex> lock(m);
-    const HandOver at = song == current ? stage : HandOver::kLoading;  // unguarded: GUI paths, decoding mixers
-    AfterLoading next = !follows ? AfterLoading::kNothing : ended ? AfterLoading::kHandOverNow : AfterLoading::kArm;
-    if (follows && at == HandOver::kPlayingOn) next = AfterLoading::kLeaveToSongEnd;
-    if (follows && at == HandOver::kOverdue) next = AfterLoading::kHandOverNow;
-    if (song == current) {
-      stage = next == AfterLoading::kArm              ? HandOver::kArming
-              : next == AfterLoading::kLeaveToSongEnd ? HandOver::kReady
-              : at == HandOver::kLoading && next == AfterLoading::kNothing ? HandOver::kArmed
-                                                                            : HandOver::kDone;
-      armed.notify_all();
-    }
-    return next;
-  }
-
-  // Armed: the transition out of `current` is armed.
-  void Armed(uint32_t current) {
-    std::lock_guard<std::mutex> lock(m);
-    if (song != current || stage != HandOver::kArming) return;
-    stage = HandOver::kArmed;
-    armed.notify_all();
-  }
-
-  // The guard's longest wait (SetMixPointWait).
-  std::chrono::milliseconds mixPointWait = kMixPointWait;
-
-  // AtMixPoint: the guard of `current`. Waits (at most mixPointWait) for the
-  // transition to be armed; true when it gave up and the song plays on.
-  bool AtMixPoint(uint32_t current) {
-    std::unique_lock<std::mutex> lock(m);
-    if (song != current || (stage != HandOver::kLoading && stage != HandOver::kArming)) return false;
-    late.fetch_add(1);
-    armed.wait_for(lock, mixPointWait, [this] { return stage != HandOver::kLoading; });
-    // Arming takes no query and no file: it is waited for to its end.
-    armed.wait(lock, [this] { return stage != HandOver::kArming; });
-    if (stage != HandOver::kLoading) return false;
-    stage = HandOver::kPlayingOn;
-    missed.fetch_add(1);
-    return true;
-  }
-
-  // AtSongEnd: the song end of `current` after its guard gave up; true when
-  // the next deck is loaded, so the song end hands over now.
-  bool AtSongEnd(uint32_t current) {
-    std::lock_guard<std::mutex> lock(m);
-    if (song != current) return false;
-    if (stage == HandOver::kReady) {
-      stage = HandOver::kDone;
-      return true;
-    }
-    if (stage == HandOver::kPlayingOn) stage = HandOver::kOverdue;
-    return false;
-  }
-
-  void Stop() {
-    std::thread ending;
-    {
-      std::lock_guard<std::mutex> lock(m);
-      stop = true;
-      work.notify_one();
-      ending = std::move(thread);
-    }
-    if (ending.joinable()) ending.join();
-  }
-};
-
-Preparation g_preparation;
+// This file's part of the player's state record (player_state.h).
+DeckPreparationState& g_preparation = Player.preparation;
 
 // OnLateSongEndSync: user value = the stream of the current song, which
 // reached its break end plus continue time (less 25 ms) without a
@@ -266,6 +79,138 @@ void ReleasePlayedOnStream() {
 }
 
 }  // namespace
+
+DeckPreparationState::DeckPreparationState(SongEndHost& songEnd) { songEnd.postPreparation = &PostDeckPreparation; }
+
+DeckPreparationState::~DeckPreparationState() { Stop(); }
+
+void DeckPreparationState::Run() {
+  // Woken by the song end on the mixing thread: it must not take the
+  // processor from that thread, which still has the callback to finish.
+  os::MakeThisThreadBackground();
+  std::unique_lock<std::mutex> lock(m);
+  while (true) {
+    work.wait(lock, [this] { return stop || finished < posted; });
+    if (finished == posted) return;  // stopped with nothing in hand
+    const std::function<void()> held = hold;
+    lock.unlock();
+    if (held) held();
+    PrepareFollowingDeck();
+    lock.lock();
+    ++finished;
+    // The song end is over only now: the tick may publish the new song
+    // from a next deck that is loaded and armed.
+    if (finished == posted) {
+      NewSongFlag = 1;
+      if (!paused) BusyFlag = 0;
+    }
+    done.notify_all();
+  }
+}
+
+void DeckPreparationState::MarkPaused(bool isPaused) {
+  std::lock_guard<std::mutex> lock(m);
+  paused = isPaused;
+  BusyFlag = (paused || finished < posted) ? 1 : 0;
+}
+
+void DeckPreparationState::Retire(uint32_t mixer) {
+  std::lock_guard<std::mutex> lock(m);
+  retired = mixer;
+}
+
+void DeckPreparationState::Resume(uint32_t mixer) {
+  std::lock_guard<std::mutex> lock(m);
+  if (paused || mixer == retired || BASS_ChannelIsActive(mixer) != BASS_ACTIVE_STOPPED) return;
+  // Refused only for a mixer freed meanwhile, which a new mix has replaced.
+  (void)BASS_ChannelPlay(mixer, FALSE);
+}
+
+void DeckPreparationState::SetHold(std::function<void()> h) {
+  std::lock_guard<std::mutex> lock(m);
+  hold = std::move(h);
+}
+
+void DeckPreparationState::Post(uint32_t current, HandOver at) {
+  std::lock_guard<std::mutex> lock(m);
+  song = current;
+  stage = at;
+  ++posted;
+  if (!thread.joinable()) {
+    stop = false;
+    thread = std::thread([this] { Run(); });
+  }
+  work.notify_one();
+}
+
+void DeckPreparationState::Follow(uint32_t current) {
+  std::lock_guard<std::mutex> lock(m);
+  song = current;
+  stage = HandOver::kLoading;
+}
+
+void DeckPreparationState::Wait() {
+  std::unique_lock<std::mutex> lock(m);
+  done.wait(lock, [this] { return finished == posted; });
+}
+
+DeckPreparationState::AfterLoading DeckPreparationState::Loaded(uint32_t current, bool follows, bool ended) {
+  std::lock_guard<std::mutex> lock(m);
+  const HandOver at = song == current ? stage : HandOver::kLoading;  // unguarded: GUI paths, decoding mixers
+  AfterLoading next = !follows ? AfterLoading::kNothing : ended ? AfterLoading::kHandOverNow : AfterLoading::kArm;
+  if (follows && at == HandOver::kPlayingOn) next = AfterLoading::kLeaveToSongEnd;
+  if (follows && at == HandOver::kOverdue) next = AfterLoading::kHandOverNow;
+  if (song == current) {
+    stage = next == AfterLoading::kArm              ? HandOver::kArming
+            : next == AfterLoading::kLeaveToSongEnd ? HandOver::kReady
+            : at == HandOver::kLoading && next == AfterLoading::kNothing ? HandOver::kArmed
+                                                                          : HandOver::kDone;
+    armed.notify_all();
+  }
+  return next;
+}
+
+void DeckPreparationState::Armed(uint32_t current) {
+  std::lock_guard<std::mutex> lock(m);
+  if (song != current || stage != HandOver::kArming) return;
+  stage = HandOver::kArmed;
+  armed.notify_all();
+}
+
+bool DeckPreparationState::AtMixPoint(uint32_t current) {
+  std::unique_lock<std::mutex> lock(m);
+  if (song != current || (stage != HandOver::kLoading && stage != HandOver::kArming)) return false;
+  late.fetch_add(1);
+  armed.wait_for(lock, mixPointWait, [this] { return stage != HandOver::kLoading; });
+  // Arming takes no query and no file: it is waited for to its end.
+  armed.wait(lock, [this] { return stage != HandOver::kArming; });
+  if (stage != HandOver::kLoading) return false;
+  stage = HandOver::kPlayingOn;
+  missed.fetch_add(1);
+  return true;
+}
+
+bool DeckPreparationState::AtSongEnd(uint32_t current) {
+  std::lock_guard<std::mutex> lock(m);
+  if (song != current) return false;
+  if (stage == HandOver::kReady) {
+    stage = HandOver::kDone;
+    return true;
+  }
+  if (stage == HandOver::kPlayingOn) stage = HandOver::kOverdue;
+  return false;
+}
+
+void DeckPreparationState::Stop() {
+  std::thread ending;
+  {
+    std::lock_guard<std::mutex> lock(m);
+    stop = true;
+    work.notify_one();
+    ending = std::move(thread);
+  }
+  if (ending.joinable()) ending.join();
+}
 
 void PrepareFollowingDeck() {
   assert(!OnMixingThread());

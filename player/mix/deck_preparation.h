@@ -26,10 +26,7 @@
 #include <cstdint>
 #include <functional>
 
-// kMixPointWait: the longest the mixing thread waits at a mix point for the
-// preparation of its next deck: half the buffer of at least 500 ms that lies
-// ahead of the output device, so the wait is never heard.
-inline constexpr std::chrono::milliseconds kMixPointWait{250};
+#include "player/mix/deck_preparation_state.h"  // kMixPointWait
 
 // SetMixPointWait: the guard's longest wait from now on (kMixPointWait until
 // changed). A test that compares playback with a render lengthens it: on a

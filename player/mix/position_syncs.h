@@ -1,9 +1,10 @@
 // What every position callback of the mix shares: the slots that keep them,
-// their sync type, a song's time as a byte position of its stream, the flags
-// of a stream plugged into the mixer, and whether a mixer is a decoding one,
-// whose callbacks then run on the thread that pulls it. The transition engine
-// arms the callbacks; the callbacks, the jingle and the song end use these
-// without including the engine that arms them.
+// their sync type, the song end's lead, a song's time as a byte position of
+// its stream, the flags of a stream plugged into the mixer, and whether a
+// mixer is a decoding one, whose callbacks then run on the thread that pulls
+// it. The transition engine arms the callbacks; the callbacks, the jingle,
+// the song end, the deck preparation and the song check use these without
+// including the engine that arms them.
 #pragma once
 #include <cstdint>
 
@@ -26,6 +27,9 @@ enum SyncSlot : int {
 inline constexpr DWORD kPositionSyncType = BASS_SYNC_MIXTIME | BASS_SYNC_POS;
 // Flags of a stream plugged by the engine: no fade-in, freed when unplugged.
 inline constexpr DWORD kPluggedSourceFlags = BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE;
+
+// The current song leaves the mix this long before its break end (plus continue time).
+inline constexpr double kSongEndLead = 0.025;
 
 // SongBytes: `seconds` of `stream`'s song as a byte position (whole frames at
 // the stream's own rate); a time before the file start gives 0.

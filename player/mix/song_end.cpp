@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "common/audio_library.h"
-#include "player/mix/deck_preparation.h"
 #include "player/mix/position_syncs.h"
 #include "player/mix/stream_rate.h"
 #include "player/mix/transition_effects.h"
@@ -102,7 +101,9 @@ void PrepareFollowingSong(bool currentPlayedOut) {
     BusyFlag = 0;
     return;
   }
-  PostDeckPreparation(currentPlayedOut);
+  const SongEndHost& host = Player.songEndHost;
+  assert(host.postPreparation != nullptr);
+  host.postPreparation(currentPlayedOut);
 }
 
 void StartFollowingSongAtOnce() {

@@ -31,6 +31,7 @@ void StartFollowingSongAtOnce();
 
 // PrepareFollowingSong: the end of a hand-over, EngineMutex held, BusyFlag
 // set: after the last row nothing follows (NewSongFlag set, BusyFlag
-// cleared), otherwise the deck preparation is posted; `currentPlayedOut`
-// says the new current song has already played to its end.
+// cleared), otherwise the deck preparation is posted through the song end's
+// host (song_end_host.h); `currentPlayedOut` says the new current song has
+// already played to its end.
 void PrepareFollowingSong(bool currentPlayedOut);

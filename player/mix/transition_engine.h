@@ -21,9 +21,6 @@ void ArmSongSyncs();
 // Any thread.
 void RemoveAllSyncs();
 
-// The current song leaves the mix this long before its break end (plus continue time).
-inline constexpr double kSongEndLead = 0.025;
-
 // OnMixPointSync: the current song reaches its break begin. Starts the
 // incoming song at its intro begin and lays out the rest of the transition.
 void OnMixPointSync(HSYNC handle, DWORD channel, DWORD data, void* user);

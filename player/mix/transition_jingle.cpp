@@ -24,27 +24,11 @@ namespace {
 // exact length and seeking, 32-bit float samples).
 constexpr DWORD kJingleStreamFlags = BASS_UNICODE | BASS_STREAM_DECODE | BASS_STREAM_PRESCAN | BASS_SAMPLE_FLOAT;
 
-// A jingle made ready for its mix point. `found` says the row had a file
-// name; `stream` is 0 when the file did not open; `bytes` is QWORD(-1) when
-// its length or continue point is unknown.
-struct PreparedJingle {
-  std::string id;
-  bool found = false;
-  uint32_t stream = 0;
-  QWORD bytes = QWORD(-1);
-};
-
-// The one prepared jingle. Owner: this file; guarded by EngineMutex. Empty
-// `id` means none is prepared. A stream held here is never plugged, so
-// whoever takes it out frees it with BASS_StreamFree.
-PreparedJingle g_prepared;
-
-std::atomic<uint64_t> g_late_preparations{0};
-
-// The replaceable lookup; guarded by its own mutex so a test's reader can be
-// set while no preparation runs, and read from any thread.
-std::mutex g_reader_mutex;
-JingleRowReader g_reader;
+// This file's part of the player's state record (player_state.h).
+PreparedJingle& g_prepared = Player.jingle.prepared;
+std::atomic<uint64_t>& g_late_preparations = Player.jingle.latePreparations;
+std::mutex& g_reader_mutex = Player.jingle.readerLock;
+JingleRowReader& g_reader = Player.jingle.reader;
 
 // ReadJingleRow: the jingle's row from the jingles database (its own
 // connection); two empty texts when the database, the query or the row

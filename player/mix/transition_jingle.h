@@ -5,21 +5,12 @@
 // the prepared stream.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
+
+#include "player/mix/jingle_row.h"
 
 // JinglesDatabasePath: the program folder's "data\jingles.sqlite".
 std::string JinglesDatabasePath();
-
-// JingleRow: a jingle's file name (relative to JinglesPath) and continue text.
-struct JingleRow {
-  std::string filename;
-  std::string continueText;
-};
-
-// JingleRowReader: looks up one jingle id; two empty texts when there is no
-// such row or the lookup fails.
-using JingleRowReader = std::function<JingleRow(const std::string& jingleId)>;
 
 // SetJingleRowReader: replaces the jingles database lookup (tests); an empty
 // reader restores it. Only while no jingle is prepared or placed.

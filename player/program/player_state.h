@@ -1,5 +1,7 @@
 // The player's process-wide state: one record, PlayerStateRecord, and its one
-// instance, Player, plus the one engine lock that guards most of it.
+// instance, Player, which also holds the engine lock that guards most of it.
+// The player keeps no other writable state (tests/structure/ checks the built
+// library for any).
 //
 // Threads: the GUI thread, the audio engine's mixing thread (position callbacks
 // of the transition engine, the song end) and the render thread all use this
@@ -23,15 +25,13 @@
 //  - It knows its holder: what needs it asserts EngineLockHeld(), what must
 //    not wait under it asserts !EngineLockHeld().
 //
-// State that stays outside this record is owned by one file each, behind its
-// own lock or thread, and documented there: the mix settings
-// (mix_settings.cpp, which its tests build alone), the song database connection
-// (song_database.cpp), the prepared deck and jingle (deck_preparation.cpp,
-// transition_jingle.cpp) and the GUI thread's windows (main_window.cpp,
-// playlist_lists.cpp, settings_window.cpp). The candidate table, the known
-// unplayable songs, the render's encoder, aside mixer and progress and the
-// status tick's transition count are parts of the record, each reached only by
-// the file its part names as owner.
+// Parts whose work lies in one file (the mix settings, the song connection,
+// the candidate table, the unplayable songs, the render, the status tick's
+// display, the windows, the play log, the workers, the prepared jingle, the
+// deck preparation) have their type in a small header beside that file and
+// are reached only by it, the owner named at the member. The parts with a
+// thread of their own come last, so that at exit the record stops those
+// threads before the parts they use are gone.
 #pragma once
 #include <array>
 #include <atomic>
@@ -48,6 +48,9 @@
 #include "player/on_air/broadcast_restart_worker.h"
 #include "player/on_air/play_log_state.h"
 #include "player/on_air/song_update_worker.h"
+#include "player/mix/deck_preparation_state.h"
+#include "player/mix/song_end_host.h"
+#include "player/mix/transition_jingle_state.h"
 #include "player/on_air/transition_tick.h"
 #include "player/songs/candidate_table.h"
 #include "player/settings/mix_settings_record.h"
@@ -209,6 +212,16 @@ struct PlayerStateRecord {
   // parts its thread uses, so that its end, which stops that thread, comes
   // first.
   BroadcastRestartWorker broadcastRestart;
+  // Owner: transition_jingle.cpp; each member's lock or thread is named at it.
+  TransitionJingleState jingle;
+  // Read by the song end (song_end.cpp) on the mixing thread; filled in by
+  // `preparation` as the record is built, before any second thread exists.
+  SongEndHost songEndHost;
+  // Owner: deck_preparation.cpp, under its own lock `m`. Its thread runs the
+  // preparations, which use every part above (EngineMutex among them), so it
+  // comes last: members are destroyed in reverse order, and its destruction
+  // stops and joins that thread before any of them goes.
+  DeckPreparationState preparation{songEndHost};
 };
 
 extern PlayerStateRecord Player;

@@ -7,7 +7,7 @@
 #include "common/number_text.h"
 #include "common/time_text.h"
 #include "platform/os/files.h"
-#include "player/mix/transition_engine.h"
+#include "player/mix/position_syncs.h"
 
 namespace {
 
