@@ -21,6 +21,7 @@
 #include "player/songs/mix_filters.h"
 #include "player/songs/next_song.h"
 #include "player/songs/playlist_building.h"
+#include "player/songs/playlist_table.h"
 #include "player/songs/skipped_songs.h"
 #include "player/songs/song_candidates.h"
 #include "player/songs/song_loading.h"

@@ -6,6 +6,7 @@
 #include "player/program/player_state.h"
 #include "player/songs/next_song.h"
 #include "player/songs/playlist_building.h"
+#include "player/songs/playlist_table.h"
 #include "player/songs/song_loading.h"
 
 void RegeneratePlaylist() {

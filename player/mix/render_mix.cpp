@@ -23,6 +23,7 @@
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
 #include "player/songs/next_song.h"
+#include "player/songs/playlist_table.h"
 #include "player/songs/song_loading.h"
 
 namespace {

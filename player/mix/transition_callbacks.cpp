@@ -8,6 +8,7 @@
 #include "player/mix/transition_rates.h"
 #include "player/mix/transition_state.h"
 #include "player/program/player_state.h"
+#include "player/songs/playlist_table.h"
 
 namespace {
 

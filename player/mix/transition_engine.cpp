@@ -26,6 +26,7 @@
 #include "player/on_air/play_log.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
+#include "player/songs/playlist_table.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "player/mix/transition_callbacks.h"
 #include "player/mix/transition_state.h"
 #include "player/program/player_state.h"
+#include "player/songs/playlist_table.h"
 
 namespace {
 

@@ -11,12 +11,7 @@
 #include <optional>
 #include <string>
 
-// How an attempt for a new mix ended.
-enum class BroadcastOutcome {
-  kOnAir,          // encoder started and connected
-  kEncoderFailed,  // LAME could not be started
-  kConnectFailed,  // the server refused or could not be reached; the encoder is stopped
-};
+#include "player/on_air/broadcast_outcome.h"
 
 // StartBroadcastQuietly: queues a new encoder on `mixer` and its connection,
 // with the command line and the broadcasting fields as they are now, after

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "player/on_air/broadcast_restart.h"
+#include "player/on_air/broadcast_outcome.h"
 #include "player/settings/mix_settings_record.h"
 
 struct BroadcastRestartRequest {

@@ -14,13 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "player/on_air/play_log_state.h"
+
 // LogPlayedSong: the song of deck `deck` into the current pair of files;
 // `newLog` 1 begins a new pair. Any player thread; never waits for the disk.
 void LogPlayedSong(int deck, uint8_t newLog);
-
-// PlayLogClock: the wall clock a log line is stamped with, in seconds since
-// the epoch; formatted in the local time zone.
-using PlayLogClock = std::function<std::time_t()>;
 
 // SetPlayLogClock: the clock of later lines; an empty function restores the
 // system clock. Tests only; not to be changed while a mix plays.

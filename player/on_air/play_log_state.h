@@ -4,12 +4,16 @@
 // them.
 #pragma once
 #include <condition_variable>
+#include <ctime>
+#include <functional>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
 
-#include "player/on_air/play_log.h"
+// PlayLogClock: the wall clock a log line is stamped with, in seconds since
+// the epoch; formatted in the local time zone.
+using PlayLogClock = std::function<std::time_t()>;
 
 // One step of the writer, done in order.
 struct PlayLogOp {

@@ -23,6 +23,7 @@
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
 #include "player/songs/playlist_rows.h"
+#include "player/songs/playlist_table.h"
 #include "player/windows/default_sleeve.h"
 #include "player/windows/main_window_controls.h"
 #include "player/windows/playlist_lists.h"

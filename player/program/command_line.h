@@ -8,9 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "player/program/player_state.h"
+
 // PlayerCommandLine: the parameters after the program name. Set once at
 // start-up on the GUI thread; read-only afterwards.
-extern std::vector<std::string>& PlayerCommandLine;  // Player.settings (player_state.h)
+inline std::vector<std::string>& PlayerCommandLine = Player.settings.PlayerCommandLine;
 
 // SetPlayerCommandLine: the parameters argv[1] .. argv[argc - 1].
 void SetPlayerCommandLine(int argc, char** argv);

@@ -1,11 +1,8 @@
 // The player's process-wide state; see player_state.h for who owns what.
 #include "player/program/player_state.h"
 
-#include "player/program/command_line.h"
 
 PlayerStateRecord Player;
-
-std::vector<std::string>& PlayerCommandLine = Player.settings.PlayerCommandLine;
 
 void ResetPlayerFlags() { Player.flags = PlayerFlagsRecord{}; }
 

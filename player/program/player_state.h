@@ -54,7 +54,7 @@
 #include "player/on_air/transition_tick.h"
 #include "player/songs/candidate_table.h"
 #include "player/settings/mix_settings_record.h"
-#include "player/songs/playlist_table.h"
+#include "player/songs/playlist_working_table.h"
 #include "player/songs/song_connection.h"
 #include "player/songs/song_record.h"
 #include "player/windows/window_state.h"

@@ -16,7 +16,7 @@
 
 #include "common/settings_groups.h"
 #include "platform/os/prefs_file.h"
-#include "player/settings/mix_settings.h"
+#include "player/settings/mix_settings_record.h"
 #include "player/settings/settings_controls.h"
 
 // The field of MixSettingsRecord a key is read into: a flag (one byte, 0 or

@@ -16,6 +16,7 @@
 #include "player/settings/mix_settings.h"
 #include "player/songs/next_song.h"
 #include "player/songs/playlist_rows.h"
+#include "player/songs/playlist_table.h"
 #include "player/songs/song_database.h"
 #include "player/songs/song_loading.h"
 

@@ -9,6 +9,7 @@
 #include "platform/os/random.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
+#include "player/songs/playlist_table.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "player/settings/settings_window.h"
 #include "player/songs/next_song.h"
 #include "player/songs/playlist_rows.h"
+#include "player/songs/playlist_table.h"
 #include "player/songs/song_loading.h"
 #include "player/windows/default_sleeve.h"
 #include "player/windows/playlist_lists.h"

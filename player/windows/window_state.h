@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "player/songs/playlist_table.h"
+#include "player/songs/playlist_working_table.h"
 
 // The table both playlist lists show (playlist_lists.cpp): a snapshot of the
 // working table, replaced by RefreshPlaylistLists, so painting never waits

@@ -22,6 +22,7 @@
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
 #include "player/songs/playlist_rows.h"
+#include "player/songs/playlist_table.h"
 #include "player/songs/song_database.h"
 #include "player/windows/main_window.h"
 #include "player/windows/playlist_lists.h"

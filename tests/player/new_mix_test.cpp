@@ -12,6 +12,7 @@
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
 #include "player/songs/mix_filters.h"
+#include "player/songs/playlist_table.h"
 #include "player/songs/song_loading.h"
 #include "player_fixture.h"
 

@@ -7,6 +7,7 @@
 
 #include "player/settings/mix_settings.h"
 #include "player/songs/next_song.h"
+#include "player/songs/playlist_table.h"
 #include "player/songs/selection_rules.h"
 #include "player/songs/skipped_songs.h"
 #include "player/program/player_state.h"

@@ -15,6 +15,7 @@
 #include "player/program/command_line.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
+#include "player/songs/playlist_table.h"
 #include "player_fixture.h"
 
 namespace fs = std::filesystem;

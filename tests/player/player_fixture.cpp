@@ -18,6 +18,7 @@
 #include "player/program/player_startup.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
+#include "player/songs/playlist_table.h"
 #include "player/songs/skipped_songs.h"
 #include "player/songs/song_database.h"
 

@@ -11,6 +11,7 @@
 #include "player/settings/mix_settings.h"
 #include "player/songs/playlist_building.h"
 #include "player/songs/playlist_rows.h"
+#include "player/songs/playlist_table.h"
 #include "player/songs/song_candidates.h"
 #include "player/songs/song_database.h"
 #include "player/songs/song_loading.h"

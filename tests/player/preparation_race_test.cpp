@@ -31,6 +31,7 @@
 #include "player/settings/mix_settings.h"
 #include "player/settings/settings_window.h"
 #include "player/songs/playlist_building.h"
+#include "player/songs/playlist_table.h"
 #include "player/songs/song_database.h"
 #include "player/windows/main_window.h"
 #include "tests/player/live_player.h"

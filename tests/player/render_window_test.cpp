@@ -29,6 +29,7 @@
 #include "player/program/player_startup.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
+#include "player/songs/playlist_table.h"
 #include "player/songs/song_database.h"
 #include "player/windows/main_window.h"
 #include "player/windows/render_window.h"

@@ -22,6 +22,7 @@
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
 #include "player/songs/next_song.h"
+#include "player/songs/playlist_table.h"
 #include "player/songs/selection_rules.h"
 #include "player/songs/song_candidates.h"
 #include "player/songs/song_database.h"

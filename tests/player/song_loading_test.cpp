@@ -9,6 +9,7 @@
 #include "common/config_file.h"
 #include "fake_audio.h"
 #include "player/program/player_state.h"
+#include "player/songs/playlist_table.h"
 #include "player/songs/song_loading.h"
 #include "player_fixture.h"
 

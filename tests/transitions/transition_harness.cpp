@@ -31,6 +31,7 @@
 #include "player/settings/mix_settings.h"
 #include "player/songs/next_song.h"
 #include "player/songs/playlist_building.h"
+#include "player/songs/playlist_table.h"
 #include "player/songs/skipped_songs.h"
 #include "player/songs/song_candidates.h"
 #include "player/songs/song_database.h"
