@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "common/number_text.h"
+#include "common/record_text.h"
 #include "platform/gui/gui.h"
 #include "platform/os/prefs_file.h"
 #include "player/mix/deck_preparation.h"
@@ -36,14 +37,6 @@ constexpr std::string_view kNotWrittenText =
 // What Apply needs of the windows above it: this file's part of the player's
 // state record (window_state.h).
 SettingsApplyHost& g_host = Player.windows.settingsApply;
-
-// Trimmed: `text` without spaces at both ends.
-std::string Trimmed(std::string_view text) {
-  const size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return {};
-  const size_t end = text.find_last_not_of(' ');
-  return std::string(text.substr(begin, end - begin + 1));
-}
 
 // TrimmedBlanks: without spaces and tabs at both ends, as a list value is compared.
 std::string TrimmedBlanks(std::string_view text) {
@@ -95,9 +88,9 @@ void WriteSetting(const MixSettingKey& k, bool random) {
   const int c = k.control;
   switch (k.shown) {
     case SettingControl::kBox: os::WritePreferenceLong(key, On(c) ? 1 : 0); break;
-    case SettingControl::kNumberField: os::WritePreferenceLong(key, ParseInteger(Trimmed(Text(c)))); break;
+    case SettingControl::kNumberField: os::WritePreferenceLong(key, ParseInteger(TrimBlanks(Text(c)))); break;
     case SettingControl::kNumberText:
-    case SettingControl::kTrimmedField: os::WritePreferenceString(key, Trimmed(Text(c))); break;
+    case SettingControl::kTrimmedField: os::WritePreferenceString(key, TrimBlanks(Text(c))); break;
     case SettingControl::kField:
     case SettingControl::kTextList: os::WritePreferenceString(key, Text(c)); break;
     case SettingControl::kIndexList: {
@@ -109,9 +102,9 @@ void WriteSetting(const MixSettingKey& k, bool random) {
       os::WritePreferenceFloat(key, static_cast<float>(ParseDecimal(Text(c))));
       break;
     case SettingControl::kFirstSongBpm:
-      os::WritePreferenceLong(key, random ? ParseInteger(Trimmed(Text(c))) : 0);
+      os::WritePreferenceLong(key, random ? ParseInteger(TrimBlanks(Text(c))) : 0);
       break;
-    case SettingControl::kSongIds: os::WritePreferenceString(key, random ? std::string() : Trimmed(Text(c))); break;
+    case SettingControl::kSongIds: os::WritePreferenceString(key, random ? std::string() : TrimBlanks(Text(c))); break;
   }
 }
 
@@ -132,7 +125,7 @@ bool ValuesExistInDatabase(std::string_view list, std::string_view column) {
   const bool filterColumn = std::any_of(std::begin(kMixFilters), std::end(kMixFilters),
                                         [&](const MixFilter& f) { return kMusicColumnNames[f.column] == column; });
   assert(column == "id" || filterColumn);
-  if ((column != "id" && !filterColumn) || Trimmed(list).empty()) return false;
+  if ((column != "id" && !filterColumn) || TrimBlanks(list).empty()) return false;
   const std::vector<std::string> values = SplitCommas(list);
 
   if (column == "id") {
@@ -168,7 +161,7 @@ bool FirstSongBpmExists(int64_t bpm) {
 
 std::string SettingsErrors() {
   std::string errors;
-  const std::string maxSongs = Trimmed(Text(kSetMaxSongs));
+  const std::string maxSongs = TrimBlanks(Text(kSetMaxSongs));
   if (!maxSongs.empty()) {
     const int64_t n = ParseInteger(maxSongs);
     if (n < 1 || n > 998) {
@@ -181,32 +174,32 @@ std::string SettingsErrors() {
   }
   for (const MixFilter& f : kMixFilters) {
     const std::string text = Text(MixSettingKeyOf(f.list).control);
-    if (!Trimmed(text).empty() && !ValuesExistInDatabase(text, kMusicColumnNames[f.column])) {
+    if (!TrimBlanks(text).empty() && !ValuesExistInDatabase(text, kMusicColumnNames[f.column])) {
       errors += f.notInCollection;
     }
   }
-  if (Trimmed(Text(kSetJingleInterval)).empty()) errors += "- Jingle interval is empty.\n";
-  const std::string firstBpm = Trimmed(Text(kSetFirstBpm));
+  if (TrimBlanks(Text(kSetJingleInterval)).empty()) errors += "- Jingle interval is empty.\n";
+  const std::string firstBpm = TrimBlanks(Text(kSetFirstBpm));
   if (On(kSetRandom) && !firstBpm.empty() && firstBpm != "0" && !FirstSongBpmExists(ParseInteger(firstBpm))) {
     errors += "- BPM of first song does not exist in Orvello Collection\n";
   }
-  const std::string ids = Trimmed(Text(kSetSongIds));
+  const std::string ids = TrimBlanks(Text(kSetSongIds));
   if (On(kSetSongIdOption) && !ids.empty()) {
     if (std::count(ids.begin(), ids.end(), ',') + 1 > 250) errors += "- You may not add more than 250 song ID's.\n";
     if (!ValuesExistInDatabase(ids, "id")) errors += "- One or more ID's do not exist in Orvello Collection\n";
   }
   if (On(kSetBroadcast)) {
-    const std::string server = Trimmed(Text(kSetServer));
+    const std::string server = TrimBlanks(Text(kSetServer));
     if (server.empty()) {
       errors += "- Server field is empty\n";
     } else if (Text(kSetServer).find(':') == std::string::npos) {
       errors += "- Port number is missing\n";
     }
-    if (Trimmed(Text(kSetLogin)).empty()) errors += "- Login field is empty\n";
-    if (Trimmed(Text(kSetStation)).empty()) errors += "- Radio station name field is empty\n";
-    const std::string webpage = Trimmed(Text(kSetWebpage));
+    if (TrimBlanks(Text(kSetLogin)).empty()) errors += "- Login field is empty\n";
+    if (TrimBlanks(Text(kSetStation)).empty()) errors += "- Radio station name field is empty\n";
+    const std::string webpage = TrimBlanks(Text(kSetWebpage));
     if (!webpage.empty() && !StartsWithWebScheme(webpage)) errors += "- Webpage is invalid\n";
-    const std::string update = Trimmed(Text(kSetSongUpdate));
+    const std::string update = TrimBlanks(Text(kSetSongUpdate));
     if (!update.empty() && !StartsWithWebScheme(update)) errors += "- Song update URL is invalid\n";
   }
   return errors;
