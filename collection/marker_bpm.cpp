@@ -8,6 +8,7 @@
 #include "collection/collection_window.h"
 #include "collection/song_markers.h"
 #include "common/number_text.h"
+#include "common/record_text.h"
 #include "platform/gui/gui.h"
 
 namespace collection {
@@ -33,16 +34,10 @@ float SectionBpm(int begin, int end, int loopBegin, int loopEnd, int repeat) {
   return std::isfinite(bpm) && InWindow(bpm) ? bpm : 0.0f;
 }
 
-std::string_view TrimBlanks(std::string_view t) {
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  return t;
-}
-
 // Count: an answer's integer, kept within a range where the arithmetic below
 // cannot overflow; the clamp to 1..31 gives the same result.
 std::int64_t Count(std::string_view text) {
-  return std::clamp<std::int64_t>(ParseInteger(TrimBlanks(text)), -1000000, 1000000);
+  return std::clamp<std::int64_t>(ParseInteger(TrimBlanksView(text)), -1000000, 1000000);
 }
 
 }  // namespace
@@ -63,7 +58,7 @@ float BpmFromMarkers() {
 }
 
 std::optional<int> LoopRepeatFromAnswer(std::string_view answer) {
-  const std::string_view a = TrimBlanks(answer);
+  const std::string_view a = TrimBlanksView(answer);
   if (a.empty()) return std::nullopt;
   std::int64_t r;
   const std::size_t comma = a.find(',');

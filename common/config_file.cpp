@@ -5,17 +5,12 @@
 
 #include "common/app_folder.h"
 #include "common/gui_thread.h"
+#include "common/record_text.h"
 #include "platform/os/files.h"
 #include "platform/os/process.h"
 #include "platform/os/text_lines.h"
 
 namespace {
-
-std::string_view TrimSpaces(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 // The file a first run writes; every line is followed by CR LF.
 std::string ConfigTemplate() {
@@ -68,7 +63,7 @@ void ResetPathConfig() {
 
 std::string ParseConfigPathValue(std::string_view key, std::string_view line) {
   const std::string_view rest = key.size() < line.size() ? line.substr(key.size()) : std::string_view();
-  std::string value = ToBackslashes(TrimSpaces(rest));
+  std::string value = ToBackslashes(TrimBlanksView(rest));
   if (value.empty() || value.back() != '\\') value += '\\';
   return value;
 }
@@ -94,7 +89,7 @@ void ReadOrCreateConfig(std::string_view path) {
       {"WwwPath:", &PathConfigRecord::WwwPath},
   };
   for (const std::string& raw : text->lines) {
-    const std::string_view line = TrimSpaces(raw);
+    const std::string_view line = TrimBlanksView(raw);
     if (line.empty() || line.front() == '#') continue;
     for (const Key& key : kKeys) {
       if (line.find(key.name) != std::string_view::npos) {

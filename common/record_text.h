@@ -10,6 +10,8 @@
 // TrimBlanks: `text` without blanks (the space character only) at both ends,
 // the trimming of the forms' fields and of the search text.
 std::string TrimBlanks(std::string_view text);
+// TrimBlanksView: the same trimming as a view into `text`.
+std::string_view TrimBlanksView(std::string_view text);
 
 // FileNamePart: the file name of a path (after its last '\' or '/') without
 // its extension (from its last '.').
