@@ -345,7 +345,11 @@ TEST_F(PlayerProgramTest, AServerThatNeverAnswersDoesNotHoldUpTheStart) {
   EXPECT_TRUE(fs::exists(dir_ / "data" / "now_playing.xml"));
   EXPECT_EQ(DialogLog(), "");
   const std::string box = "error\tBroadcasting error\tBroadcasting failed. Please check your broadcasting settings.\t";
-  for (int waited = 0; waited < 30000 && child.Running() && DialogLog().find(box) == std::string::npos;
+  // Broadcasting is switched off only after the box is answered, so wait for
+  // the settings file too before the player is ended.
+  for (int waited = 0; waited < 30000 && child.Running() &&
+                       (DialogLog().find(box) == std::string::npos ||
+                        Settings().find("Broadcast = 0\r\n") == std::string::npos);
        waited += 100) {
     ::usleep(100 * 1000);
   }
