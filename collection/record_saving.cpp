@@ -12,7 +12,6 @@
 #include "collection/marker_rules.h"
 #include "collection/record_form.h"
 #include "collection/record_list.h"
-#include "collection/song_markers.h"
 #include "common/config_file.h"
 #include "common/music_columns.h"
 #include "common/number_text.h"
