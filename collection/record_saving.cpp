@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "collection/collection_state.h"
-#include "collection/collection_waveview.h"
 #include "collection/collection_window.h"
 #include "collection/marker_bpm.h"
 #include "collection/marker_rules.h"
