@@ -3,7 +3,7 @@
 #include "collection/collection_waveview.h"
 #include "collection/collection_window.h"
 #include "collection/marker_bpm.h"
-#include "collection/song_markers.h"
+#include "collection/marker_fields.h"
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
 #include "waveview/wave_view.h"

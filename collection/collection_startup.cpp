@@ -7,6 +7,7 @@
 
 #include "collection/audio_import.h"
 #include "collection/collection_state.h"
+#include "collection/collection_wave_attach.h"
 #include "collection/collection_waveview.h"
 #include "collection/collection_window.h"
 #include "collection/default_sleeve.h"

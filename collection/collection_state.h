@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "collection/record_list.h"
+#include "collection/record_list_rows.h"
 #include "editor/editor_state.h"
 #include "platform/os/sqlite_db.h"
 

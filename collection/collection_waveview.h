@@ -1,14 +1,10 @@
-// The waveform view in the collection editor: the editor's controls and roles handed to
-// the view, and the editor's names for the view's routines.
+// The waveform view in the collection editor: the editor's names for the view's routines
+// (collection_wave_attach.h hands the view the editor's controls and roles).
 #pragma once
 #include <cstdint>
 #include <string_view>
 
 namespace collection {
-
-// AttachCollectionWaveView: embeds the view in CollectionWindow; called once, after the
-// window and its controls exist.
-void AttachCollectionWaveView();
 
 // Waveform view: loading, drawing, resizing and preview. LoadWaveform loads the file
 // the File field names (`file`, set there by the caller).

@@ -6,7 +6,7 @@
 
 #include "collection/collection_state.h"
 #include "collection/collection_window.h"
-#include "collection/song_markers.h"
+#include "collection/marker_fields.h"
 #include "common/number_text.h"
 #include "common/record_text.h"
 #include "platform/gui/gui.h"
@@ -41,6 +41,14 @@ std::int64_t Count(std::string_view text) {
 }
 
 }  // namespace
+
+float ReadBpmField() {
+  const double v = ParseDecimal(gui::GetGadgetText(kBpmField));
+  const float bpm = static_cast<float>(v);
+  return std::isfinite(bpm) ? bpm : 0.0f;
+}
+
+void WriteBpmField(float bpm) { gui::SetGadgetText(kBpmField, FormatFixed(static_cast<double>(bpm), 2)); }
 
 float BpmFromMarkers() {
   const float bi = SectionBpm(kIntroStartField, kIntroEndField, kIntroLoopStartField, kIntroLoopEndField,

@@ -1,10 +1,17 @@
-// The song's BPM from its marked sections, and the loop repeat count asked of
-// the user. GUI thread only.
+// The song's BPM from its marked sections, the BPM field that shows it, and
+// the loop repeat count asked of the user. GUI thread only.
 #pragma once
 #include <optional>
 #include <string_view>
 
 namespace collection {
+
+// ReadBpmField: the BPM field read as a single-precision number with '.' as
+// the decimal point whatever the locale; 0 when it does not start with a
+// number or reads as no finite number.
+float ReadBpmField();
+// WriteBpmField: `bpm` with two decimals and '.'.
+void WriteBpmField(float bpm);
 
 // BpmFromMarkers: each section (begin to end, plus its loop played as many
 // extra times as its repeat field says) counts as 32 beats; a section whose

@@ -6,8 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "collection/beat_list_text.h"
 #include "collection/collection_window.h"
-#include "collection/song_markers.h"
+#include "collection/marker_fields.h"
 #include "common/text_replace.h"
 #include "common/time_text.h"
 #include "editor/marker_label_font.h"

@@ -1,6 +1,8 @@
 #include "collection/marker_rules.h"
 
+#include "collection/beat_list_text.h"
 #include "collection/collection_window.h"
+#include "collection/marker_fields.h"
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
 #include "waveview/wave_view.h"

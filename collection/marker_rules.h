@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "collection/song_markers.h"
+#include "collection/marker_kinds.h"
 
 namespace collection {
 

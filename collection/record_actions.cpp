@@ -11,7 +11,6 @@
 #include "collection/record_form.h"
 #include "collection/record_list.h"
 #include "collection/record_list_sort.h"
-#include "collection/song_markers.h"
 #include "common/config_file.h"
 #include "common/music_columns.h"
 #include "common/sql_text.h"

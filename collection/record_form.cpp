@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "collection/beat_list_text.h"
 #include "collection/collection_state.h"
 #include "collection/collection_waveview.h"
 #include "collection/collection_window.h"
 #include "collection/marker_bpm.h"
 #include "collection/marker_rules.h"
 #include "collection/record_list.h"
-#include "collection/song_markers.h"
 #include "common/app_folder.h"
 #include "common/config_file.h"
 #include "common/music_columns.h"

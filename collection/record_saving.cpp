@@ -6,13 +6,11 @@
 #include <string_view>
 
 #include "collection/collection_state.h"
-#include "collection/collection_waveview.h"
 #include "collection/collection_window.h"
 #include "collection/marker_bpm.h"
 #include "collection/marker_rules.h"
 #include "collection/record_form.h"
 #include "collection/record_list.h"
-#include "collection/song_markers.h"
 #include "common/config_file.h"
 #include "common/music_columns.h"
 #include "common/number_text.h"

@@ -1,15 +1,17 @@
 #include "collection/song_markers.h"
 
-#include <algorithm>
-#include <cmath>
+#include <initializer_list>
+#include <optional>
+#include <string>
 
+#include "collection/beat_list_text.h"
 #include "collection/collection_window.h"
 #include "collection/marker_bpm.h"
 #include "collection/marker_drawing.h"
+#include "collection/marker_fields.h"
+#include "collection/marker_kinds.h"
 #include "collection/marker_rules.h"
 #include "common/audio_library.h"
-#include "common/number_text.h"
-#include "common/text_replace.h"
 #include "common/time_text.h"
 #include "platform/gui/gui.h"
 #include "waveview/wave_view.h"
@@ -17,30 +19,6 @@
 namespace collection {
 
 namespace {
-
-struct KindRow {
-  MarkerKind kind;
-  std::string_view name;
-  int field;
-};
-
-constexpr KindRow kKinds[kMarkerKindCount] = {
-    {MarkerKind::kIntroBegin, "Intro begin", kIntroStartField},
-    {MarkerKind::kIntroEnd, "Intro end", kIntroEndField},
-    {MarkerKind::kIntroPrestart, "Intro prestart", kIntroPrefixField},
-    {MarkerKind::kIntroLoopBegin, "Intro loop begin", kIntroLoopStartField},
-    {MarkerKind::kIntroLoopEnd, "Intro loop end", kIntroLoopEndField},
-    {MarkerKind::kIntroBeat, "Intro beat", kIntroBeatListEditor},
-    {MarkerKind::kBreakBegin, "Break begin", kBreakStartField},
-    {MarkerKind::kBreakEnd, "Break end", kBreakEndField},
-    {MarkerKind::kBreakContinue, "Break continue", kBreakContinueField},
-    {MarkerKind::kBreakMute, "Break mute", kBreakMuteField},
-    {MarkerKind::kBreakLoopBegin, "Break loop begin", kBreakLoopStartField},
-    {MarkerKind::kBreakLoopEnd, "Break loop end", kBreakLoopEndField},
-    {MarkerKind::kBreakBeat, "Break beat", kBreakBeatListEditor},
-    {MarkerKind::kSkipBegin, "Skip begin", kSkipStartField},
-    {MarkerKind::kSkipEnd, "Skip end", kSkipEndField},
-};
 
 void SetField(int gadget, std::string_view text) { gui::SetGadgetText(gadget, text); }
 
@@ -70,83 +48,6 @@ void AfterMarkerChange() {
 void RefreshBpmField() { WriteBpmField(BpmFromMarkers()); }
 
 }  // namespace
-
-std::string_view MarkerKindName(MarkerKind kind) { return kKinds[static_cast<int>(kind)].name; }
-
-std::optional<MarkerKind> MarkerKindOf(std::string_view text) {
-  for (const KindRow& row : kKinds)
-    if (row.name == text) return row.kind;
-  return std::nullopt;
-}
-
-int MarkerField(MarkerKind kind) { return kKinds[static_cast<int>(kind)].field; }
-
-std::optional<MarkerKind> ShownMarkerKind() { return MarkerKindOf(gui::GetGadgetText(kMarkerKindCombo)); }
-
-std::string FieldText(int gadget) { return gui::GetGadgetText(gadget); }
-bool FieldIsSet(int gadget) { return !FieldText(gadget).empty(); }
-double FieldTime(int gadget) { return ParseTime(FieldText(gadget)); }
-
-std::string BeatListLines(std::string_view text) {
-  std::string t(text);
-  std::replace(t.begin(), t.end(), '\r', '\n');
-  return t;
-}
-
-std::int64_t BeatCount(std::string_view text) {
-  auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
-  return static_cast<std::int64_t>(std::count_if(text.begin(), text.end(), isBreak));
-}
-
-std::string BeatAt(std::string_view text, std::int64_t j) {
-  const std::string t = BeatListLines(text);
-  std::size_t begin = 0;
-  for (std::int64_t field = 1; field < j; ++field) {
-    const std::size_t lf = t.find('\n', begin);
-    if (lf == std::string::npos) return {};
-    begin = lf + 1;
-  }
-  if (j < 1) return {};
-  const std::size_t end = t.find('\n', begin);
-  return t.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-}
-
-std::vector<std::string> BeatTimes(std::string_view text) {
-  const std::string t = BeatListLines(text);
-  std::vector<std::string> beats;
-  std::size_t begin = 0;
-  for (std::size_t lf = t.find('\n'); lf != std::string::npos; lf = t.find('\n', begin)) {
-    beats.push_back(t.substr(begin, lf - begin));
-    begin = lf + 1;
-  }
-  return beats;
-}
-
-std::string WithBeatAdded(std::string_view text, std::string_view time) {
-  std::string t = BeatListLines(text);
-  if (!t.empty() && t.back() != '\n') t += '\n';
-  t += time;
-  t += '\n';
-  return t;
-}
-
-std::string WithoutLastBeat(std::string_view text) {
-  const std::string t = BeatListLines(text);
-  const std::int64_t n = BeatCount(t);
-  if (n <= 1) return {};
-  // Keep the first n - 1 entries with their line breaks.
-  std::size_t at = 0;
-  for (std::int64_t k = 0; k < n - 1; ++k) at = t.find('\n', at) + 1;
-  return t.substr(0, at);
-}
-
-float ReadBpmField() {
-  const double v = ParseDecimal(gui::GetGadgetText(kBpmField));
-  const float bpm = static_cast<float>(v);
-  return std::isfinite(bpm) ? bpm : 0.0f;
-}
-
-void WriteBpmField(float bpm) { gui::SetGadgetText(kBpmField, FormatFixed(static_cast<double>(bpm), 2)); }
 
 void AddMarker(int) {
   const std::optional<MarkerKind> kind = ShownMarkerKind();
@@ -261,22 +162,6 @@ void DeleteMarker(int) {
 void OnMarkerTypeChange(int) {
   RefreshMarkerControls();
   gui::SetActiveGadget(kWaveformCanvas);
-}
-
-double ParseTimeOrFar(std::string_view text) {
-  std::string_view t = text;
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-  return t.empty() ? 10000.0 : ParseTime(text);
-}
-
-std::string BeatListToEditor(std::string_view stored) {
-  std::string t(stored);
-  std::replace(t.begin(), t.end(), ':', '.');
-  ReplaceAll(t, "\\n", "\r");
-  ReplaceAll(t, "\\r", "\r");
-  std::replace(t.begin(), t.end(), '\n', '\r');
-  return t;
 }
 
 }  // namespace collection

@@ -14,7 +14,6 @@
 #include "collection/marker_rules.h"
 #include "collection/record_form.h"
 #include "collection/record_saving.h"
-#include "collection/song_markers.h"
 #include "common/number_text.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"

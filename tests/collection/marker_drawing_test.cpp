@@ -5,6 +5,7 @@
 #include "collection/collection_waveview.h"
 #include "collection/marker_bpm.h"
 #include "collection/marker_drawing.h"
+#include "collection/marker_fields.h"
 #include "collection/marker_rules.h"
 #include "collection/song_markers.h"
 #include "common/time_text.h"

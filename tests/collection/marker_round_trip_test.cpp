@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 
+#include "collection/beat_list_text.h"
 #include "collection/collection_state.h"
 #include "collection/collection_waveview.h"
 #include "collection/collection_window.h"

@@ -5,9 +5,12 @@
 #include <map>
 #include <vector>
 
+#include "collection/beat_list_text.h"
 #include "collection/collection_window.h"
 #include "collection/collection_waveview.h"
 #include "collection/marker_bpm.h"
+#include "collection/marker_fields.h"
+#include "collection/marker_kinds.h"
 #include "collection/marker_rules.h"
 #include "collection/song_markers.h"
 #include "marker_fixture.h"
