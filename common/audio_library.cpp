@@ -127,6 +127,8 @@ bool OnMixingThread() {
   return onMixingThread != nullptr && onMixingThread() != FALSE;
 }
 
+LibrarySlotTable& LibrarySlots = ProgramSupport.LibrarySlots;
+
 void SetLibraryProgram(LibraryProgram program) { ProgramSupport.libraryProgram.store(program); }
 LibraryProgram CurrentLibraryProgram() { return ProgramSupport.libraryProgram.load(); }
 

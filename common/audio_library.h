@@ -8,30 +8,18 @@
 // never cleared; afterwards every thread reads them without a lock.
 #pragma once
 
-#include <array>
 #include <string_view>
 #include <type_traits>
 
+#include "common/library_slots.h"
 #include "platform/audio/audio_api.h"
-#include "platform/os/shared_library.h"
 
 // The program whose slot layout the loaders use. Each program sets it once,
 // before its first loader call; the player's layout is the default.
-enum class LibraryProgram { Player, Collection, Jingles };
 void SetLibraryProgram(LibraryProgram program);
 LibraryProgram CurrentLibraryProgram();
 
-// LibrarySlots: the program's open library files, one per slot.
-//   player:     0 bassenc.dll, 1 bass.dll, 2 bassmix.dll, 3 bass_fx.dll
-//   collection: 0 bass.dll,    1 tags.dll, 2 bass_fx.dll
-//   jingles:    0 bass.dll
-// A slot that never held a library, or whose library was closed, is not open.
-// Loading and closing run on the GUI thread only (asserted), the one thread
-// that ever reaches the slots, so they are the program's rather than that
-// thread's (a member of its support state, common/program_support.h).
-struct LibrarySlotTable {
-  std::array<os::SharedLibrary, 4> slot;
-};
+// LibrarySlots: the program's open library files (library_slots.h).
 extern LibrarySlotTable& LibrarySlots;
 
 // Loaders: `path` is the full system path of the library file (the program

@@ -3,7 +3,6 @@
 ProgramSupportState ProgramSupport;
 
 PathConfigRecord& PathConfig = ProgramSupport.PathConfig;
-LibrarySlotTable& LibrarySlots = ProgramSupport.LibrarySlots;
 ScaleFactorSet& ScaleFactors = ProgramSupport.ScaleFactors;
 std::map<std::string, WindowEntry>& WindowRegistry = ProgramSupport.WindowRegistry;
 std::map<std::string, GadgetEntry>& GadgetRegistry = ProgramSupport.GadgetRegistry;

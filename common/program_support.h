@@ -21,16 +21,16 @@
 #include <map>
 #include <string>
 
-#include "common/audio_library.h"
 #include "common/config_file.h"
+#include "common/library_slots.h"
 #include "common/ui_scaling.h"
 
 struct ProgramSupportState {
   // The root folders of the run (config_file.h): start-up values from
   // ResetPathConfig, then what ReadOrCreateConfig reads.
   PathConfigRecord PathConfig;
-  // The open library files (audio_library.h), opened and closed by the
-  // loaders and closers on the GUI thread.
+  // The open library files (library_slots.h), opened and closed by the
+  // loaders and closers of audio_library.h on the GUI thread.
   LibrarySlotTable LibrarySlots;
   // The program whose slot layout the loaders use (SetLibraryProgram).
   std::atomic<LibraryProgram> libraryProgram{LibraryProgram::Player};

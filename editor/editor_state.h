@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "editor/form_path.h"
+#include "editor/kept_form_path.h"
 #include "platform/os/sqlite_db.h"
 
 struct EditorState {

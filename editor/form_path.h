@@ -6,13 +6,6 @@
 #include <string>
 #include <string_view>
 
-// KeptFormPath: the path a field shows, kept per field in EditorPieces.formPaths
-// (editor_state.h).
-struct KeptFormPath {
-  std::string path;   // as chosen or stored
-  std::string shown;  // the field's text for it
-};
-
 // ShowFormPath: field `gadget` shows `path` (its text and its tooltip), and
 // the path is kept for FormPath.
 void ShowFormPath(int gadget, std::string_view path);

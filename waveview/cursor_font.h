@@ -2,9 +2,7 @@
 // points at which a whole time text fits the label, so that no digit is cut off at any
 // window size.
 #pragma once
-
-// The largest size the label takes.
-inline constexpr int kCursorFontLargestPoints = 16;
+#include "waveview/cursor_font_size.h"
 
 // CursorFontPoints: the largest bold size from 16 down to 7 points at which
 // "00:00.0000" fits `width` x `height` pixels; 7 when none does.

@@ -4,6 +4,9 @@
 #include <span>
 #include <vector>
 
+#include "waveview/wave_block.h"
+#include "waveview/wave_simd.h"
+
 // WaveColumn: one canvas column, each value a 16-bit level v scaled to
 // floor(v x 2 x s / 65536) and saturated to -128..127 (s the scale, capped at 175).
 struct WaveColumn {
@@ -25,19 +28,6 @@ std::int64_t ColumnCountFor(std::int64_t frames, std::int64_t framesPerColumn);
 // samples are missing or a count is not positive.
 std::int64_t ComputeColumnValues(std::span<WaveColumn> columns, std::int64_t framesPerColumn,
                                  const std::int16_t* samples, std::int64_t frames, std::int64_t scale);
-
-// WaveBlock: the summary of kWaveBlockFrames frames of the decoded file, from which long
-// columns are computed without reading every frame again; exact, so the columns are
-// the same as from the frames themselves.
-struct WaveBlock {
-  std::int16_t minL, minR, maxL, maxR;
-  std::int64_t sumL, sumR, sqL, sqR;
-};
-inline constexpr std::int64_t kWaveBlockFrames = 1024;
-
-// WaveSimd: the widest vector loop the columns and block summaries take; each gives the
-// same values, bit for bit.
-enum class WaveSimd { kScalar, kSse2, kAvx2 };
 
 // LimitWaveSimd: the loops take nothing wider than `widest` from now on (what the
 // processor lacks is never taken); kAvx2, the default, leaves the choice to the processor.

@@ -16,8 +16,9 @@
 
 #include "platform/audio/audio_api.h"
 #include "platform/os/page_buffer.h"
-#include "waveview/cursor_font.h"
-#include "waveview/wave_columns.h"
+#include "waveview/cursor_font_size.h"
+#include "waveview/wave_block.h"
+#include "waveview/wave_simd.h"
 
 // Image layers, numbered images of the canvas's size grabbed after drawing.
 inline constexpr int ImageMarkers = 2;    // waveform and markers
