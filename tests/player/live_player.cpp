@@ -93,9 +93,10 @@ void ToSongEnd() {
     auto lock = LockEngine();
     return BreakLoopCount;
   };
-  // A loaded machine may take a while for each pass; a minute is enough for
-  // 31 of them.
-  const int64_t until = os::SteadyMillis() + 60000;
+  // A loaded machine may take a while for each pass, seconds under the thread
+  // sanitizer; three minutes are enough for 31 of them. The wait ends as soon
+  // as the song end is over.
+  const int64_t until = os::SteadyMillis() + 180000;
   while (LivePos() == row && os::SteadyMillis() < until) {
     const int64_t passes = passesDone();
     // The song end waits for every pass of a break loop: each is played from
