@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "platform/audio/engine_state.h"
-#include "platform/audio/output.h"
+#include "platform/audio/mixing_thread.h"
+#include "platform/audio/output_slot.h"
 #include "platform/audio/own_mixer.h"
 
 namespace audio_engine {
