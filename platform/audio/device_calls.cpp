@@ -6,7 +6,9 @@
 #include "platform/audio/engine_calls.h"
 #include "platform/audio/engine_state.h"
 #include "platform/audio/mixer_render.h"
+#include "platform/audio/mixing_thread.h"
 #include "platform/audio/output.h"
+#include "platform/audio/output_slot.h"
 
 namespace audio_engine {
 

@@ -10,7 +10,7 @@
 
 #include "platform/audio/channel.h"
 #include "platform/audio/engine_state.h"
-#include "platform/audio/output.h"
+#include "platform/audio/mixing_thread.h"
 #include "platform/audio/sample_convert.h"
 
 namespace audio_engine {

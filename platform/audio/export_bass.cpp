@@ -1,7 +1,7 @@
 // The core library's exported functions (bass.dll).
 #include "platform/audio/addon_table.h"
 #include "platform/audio/engine_state.h"
-#include "platform/audio/output.h"
+#include "platform/audio/mixing_thread.h"
 
 namespace ae = audio_engine;
 

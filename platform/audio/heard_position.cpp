@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "platform/audio/engine_state.h"
-#include "platform/audio/output.h"
-#include "platform/audio/own_mixer.h"
+#include "platform/audio/mixing_thread.h"
+#include "platform/audio/output_slot.h"
 
 namespace audio_engine {
 
@@ -32,6 +32,12 @@ Stream::RenderedPositions& Rendered(Stream& s, const Mixer& m) {
 }
 
 }  // namespace
+
+Mixer* PlayingMixerOf(const Stream& s) {
+  if (s.owner && s.owner->output) return s.owner;
+  if (s.ending_in && s.ending_in->output) return s.ending_in;
+  return nullptr;
+}
 
 void NoteRenderStart(Stream& s, const Mixer& m) {
   assert(EngineLockHeld());

@@ -1,6 +1,6 @@
-// Where a playing stream is heard: its position less what the device buffer of its
-// playing mixer still holds, across the jumps (seeks, loops) that mix-time callbacks
-// made in frames still waiting in that buffer.
+// Where a playing stream is heard: which mixer's device buffer its frames go to, and
+// its position less what that buffer still holds, across the jumps (seeks, loops) that
+// mix-time callbacks made in frames still waiting in that buffer.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,11 @@
 #include "platform/audio/channel.h"
 
 namespace audio_engine {
+
+// PlayingMixerOf: the mixer whose device buffer the stream's frames go to
+// (its own when played, or the playing mixer it is or was a source of while
+// its last frames are still buffered), or nullptr.
+Mixer* PlayingMixerOf(const Stream& s);
 
 // NoteRenderStart / NoteRenderEnd: called by a playing mixer (one with a device buffer)
 // around each block it renders of source `s`, from its output frame `m.produced`: a

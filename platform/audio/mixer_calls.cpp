@@ -3,7 +3,7 @@
 #include "platform/audio/engine_state.h"
 #include "platform/audio/heard_position.h"
 #include "platform/audio/mixer_render.h"
-#include "platform/audio/output.h"
+#include "platform/audio/output_slot.h"
 
 namespace audio_engine {
 

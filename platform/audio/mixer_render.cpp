@@ -6,7 +6,7 @@
 
 #include "platform/audio/encoder.h"
 #include "platform/audio/heard_position.h"
-#include "platform/audio/output.h"
+#include "platform/audio/output_slot.h"
 #include "platform/audio/source_render.h"
 
 namespace audio_engine {

@@ -9,11 +9,16 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/encoder.h"
 #include "platform/audio/engine_state.h"
 #include "platform/audio/mixer_render.h"
+#include "platform/audio/mixing_thread.h"
+#include "platform/audio/output_slot.h"
 
 namespace audio_engine {
 
@@ -21,13 +26,7 @@ namespace {
 
 struct Device {
   SDL_AudioDeviceID id = 0;
-  std::mutex list_mu;  // guards `slots`
-  std::vector<std::shared_ptr<OutputSlot>> slots;
   std::thread mixer_thread;
-  std::mutex wake_mu;
-  std::condition_variable wake;
-  bool quit = false;    // wake_mu
-  bool kicked = false;  // wake_mu
   // The device callback's own copy of `slots` (callback thread only), taken
   // afresh whenever list_mu is free: it never waits for a thread that holds
   // the list lock, and a slot that left the list meanwhile is stopped.
@@ -40,7 +39,6 @@ Device& TheDevice() {
 }
 
 std::atomic<std::uint64_t> g_underruns{0};
-thread_local bool t_on_mixing_thread = false;
 
 // DeviceCallback: runs on SDL's audio thread. Never waits for the slot list
 // lock or the engine lock; takes each slot's lock, which every other thread
@@ -48,11 +46,12 @@ thread_local bool t_on_mixing_thread = false;
 // calls back.
 void DeviceCallback(void*, Uint8* stream, int len) {
   Device& d = TheDevice();
+  DeviceSlots& list = TheDeviceSlots();
   const std::size_t frames = std::size_t(len) / (2 * sizeof(float));
   float* out = reinterpret_cast<float*>(stream);
   std::memset(out, 0, std::size_t(len));
-  if (std::unique_lock<std::mutex> list_lock(d.list_mu, std::try_to_lock); list_lock.owns_lock()) {
-    d.playing = d.slots;
+  if (std::unique_lock<std::mutex> list_lock(list.list_mu, std::try_to_lock); list_lock.owns_lock()) {
+    d.playing = list.slots;
   }
   for (auto& slot : d.playing) {
     std::lock_guard<std::mutex> lock(slot->mu);
@@ -141,7 +140,7 @@ std::chrono::milliseconds NextWait() {
 
 void MixingThreadMain() {
   t_on_mixing_thread = true;
-  Device& d = TheDevice();
+  MixingThreadWake& d = TheMixingThreadWake();
   std::vector<float> buf;
   for (;;) {
     std::chrono::milliseconds wait = NextWait();
@@ -160,31 +159,11 @@ void MixingThreadMain() {
   }
 }
 
-std::shared_ptr<OutputSlot> EnsureSlot(Mixer& m) {
-  if (!m.output) {
-    auto slot = std::make_shared<OutputSlot>();
-    slot->ring.assign(std::size_t(2 * kRingFrames), 0.0f);
-    slot->volume = m.volume;
-    m.output = slot;
-  }
-  return m.output;
-}
-
 }  // namespace
-
-bool OnMixingThread() { return t_on_mixing_thread; }
-
-void KickMixingThread() {
-  Device& d = TheDevice();
-  {
-    std::lock_guard<std::mutex> w(d.wake_mu);
-    d.kicked = true;
-  }
-  d.wake.notify_all();
-}
 
 bool OpenOutput(int freq) {
   Device& d = TheDevice();
+  MixingThreadWake& mt = TheMixingThreadWake();
   // The engine lives in a library of a program with its own GUI toolkit:
   // SDL must leave the process's signal handling alone.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -205,9 +184,9 @@ bool OpenOutput(int freq) {
     return false;
   }
   {
-    std::lock_guard<std::mutex> w(d.wake_mu);
-    d.quit = false;
-    d.kicked = false;
+    std::lock_guard<std::mutex> w(mt.wake_mu);
+    mt.quit = false;
+    mt.kicked = false;
   }
   d.mixer_thread = std::thread(MixingThreadMain);
   SDL_PauseAudioDevice(d.id, 0);
@@ -217,100 +196,22 @@ bool OpenOutput(int freq) {
 void CloseOutput() {
   assert(!EngineLockHeld());
   Device& d = TheDevice();
+  MixingThreadWake& mt = TheMixingThreadWake();
+  DeviceSlots& list = TheDeviceSlots();
   {
-    std::lock_guard<std::mutex> w(d.wake_mu);
-    d.quit = true;
+    std::lock_guard<std::mutex> w(mt.wake_mu);
+    mt.quit = true;
   }
-  d.wake.notify_all();
+  mt.wake.notify_all();
   if (d.mixer_thread.joinable()) d.mixer_thread.join();
   if (d.id) {
     SDL_CloseAudioDevice(d.id);
     d.id = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  std::lock_guard<std::mutex> list_lock(d.list_mu);
-  d.slots.clear();
+  std::lock_guard<std::mutex> list_lock(list.list_mu);
+  list.slots.clear();
   d.playing.clear();  // the device is closed: its callback runs no more
-}
-
-void PlayOutput(const std::shared_ptr<Mixer>& m, bool restart) {
-  assert(EngineLockHeld());
-  auto slot = EnsureSlot(*m);
-  auto& played = TheRegistry().played;
-  if (std::find(played.begin(), played.end(), m) == played.end()) played.push_back(m);
-  Device& d = TheDevice();
-  {
-    std::lock_guard<std::mutex> list_lock(d.list_mu);
-    if (std::find(d.slots.begin(), d.slots.end(), slot) == d.slots.end()) d.slots.push_back(slot);
-    std::lock_guard<std::mutex> lock(slot->mu);
-    if (restart) {
-      slot->taken += std::int64_t(slot->fill);
-      slot->fill = 0;
-      slot->read = 0;
-    }
-    slot->state = BASS_ACTIVE_PLAYING;
-    slot->producer_ended = false;
-    slot->primed = slot->fill > 0;
-  }
-  KickMixingThread();
-}
-
-void PauseOutput(Channel& m) {
-  assert(EngineLockHeld());
-  if (!m.output) return;
-  std::lock_guard<std::mutex> lock(m.output->mu);
-  if (m.output->state == BASS_ACTIVE_PLAYING) m.output->state = BASS_ACTIVE_PAUSED;
-}
-
-void StopOutput(Channel& m) {
-  assert(EngineLockHeld());
-  if (!m.output) return;
-  auto slot = m.output;
-  Device& d = TheDevice();
-  {
-    std::lock_guard<std::mutex> list_lock(d.list_mu);
-    d.slots.erase(std::remove(d.slots.begin(), d.slots.end(), slot), d.slots.end());
-    std::lock_guard<std::mutex> lock(slot->mu);
-    slot->state = BASS_ACTIVE_STOPPED;
-    slot->taken += std::int64_t(slot->fill);
-    slot->fill = 0;
-    slot->read = 0;
-    slot->primed = false;
-  }
-  auto& played = TheRegistry().played;
-  played.erase(std::remove_if(played.begin(), played.end(), [&](auto& p) { return p.get() == &m; }), played.end());
-}
-
-void FlushOutput(Channel& m) {
-  assert(EngineLockHeld());
-  if (!m.output || OnMixingThread()) return;
-  std::lock_guard<std::mutex> lock(m.output->mu);
-  m.output->taken += std::int64_t(m.output->fill);
-  m.output->fill = 0;
-  m.output->read = 0;
-  m.output->primed = false;
-  KickMixingThread();
-}
-
-std::int64_t TakenFrames(const Channel& m) {
-  assert(EngineLockHeld());
-  if (!m.output) return 0;
-  std::lock_guard<std::mutex> lock(m.output->mu);
-  return m.output->taken;
-}
-
-std::int64_t BufferedFrames(const Channel& m) {
-  assert(EngineLockHeld());
-  if (!m.output) return 0;
-  std::lock_guard<std::mutex> lock(m.output->mu);
-  return std::int64_t(m.output->fill);
-}
-
-DWORD OutputState(const Channel& m) {
-  assert(EngineLockHeld());
-  if (!m.output) return BASS_ACTIVE_STOPPED;
-  std::lock_guard<std::mutex> lock(m.output->mu);
-  return m.output->state;
 }
 
 void PauseDevice(bool pause) {

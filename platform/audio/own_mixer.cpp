@@ -33,10 +33,4 @@ bool PlugIntoOwnMixer(const std::shared_ptr<Stream>& s) {
   return true;
 }
 
-Mixer* PlayingMixerOf(const Stream& s) {
-  if (s.owner && s.owner->output) return s.owner;
-  if (s.ending_in && s.ending_in->output) return s.ending_in;
-  return nullptr;
-}
-
 }  // namespace audio_engine

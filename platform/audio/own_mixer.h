@@ -16,9 +16,4 @@ std::shared_ptr<Mixer> OwnMixer(const std::shared_ptr<Stream>& s);
 // no mixer (engine lock held); false when another mixer holds it.
 bool PlugIntoOwnMixer(const std::shared_ptr<Stream>& s);
 
-// PlayingMixerOf: the mixer whose device buffer the stream's frames go to
-// (its own when played, or the playing mixer it is or was a source of while
-// its last frames are still buffered), or nullptr.
-Mixer* PlayingMixerOf(const Stream& s);
-
 }  // namespace audio_engine

@@ -4,7 +4,7 @@
 #include "platform/audio/engine_calls.h"
 #include "platform/audio/engine_state.h"
 #include "platform/audio/mixer_render.h"
-#include "platform/audio/output.h"
+#include "platform/audio/output_slot.h"
 #include "platform/audio/own_mixer.h"
 #include "platform/audio/source_render.h"
 

@@ -5,7 +5,7 @@
 #include "platform/audio/encoder.h"
 #include "platform/audio/engine_state.h"
 #include "platform/audio/mixer_render.h"
-#include "platform/audio/output.h"
+#include "platform/audio/mixing_thread.h"
 #include "platform/audio/source_render.h"
 #include "platform/audio/stream_creation.h"
 #include "platform/os/native_path.h"

@@ -11,6 +11,7 @@
 #include "platform/audio/decoder.h"
 #include "platform/audio/engine_state.h"
 #include "platform/audio/output.h"
+#include "platform/audio/output_slot.h"
 #include "platform/audio/stream_creation.h"
 #include "tests/audio/engine_fixture.h"
 
