@@ -2,7 +2,13 @@
 
 namespace audio_engine {
 
+namespace {
+
 thread_local bool t_on_mixing_thread = false;
+
+}  // namespace
+
+void MarkMixingThread() { t_on_mixing_thread = true; }
 
 bool OnMixingThread() { return t_on_mixing_thread; }
 

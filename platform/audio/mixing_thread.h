@@ -8,8 +8,9 @@
 
 namespace audio_engine {
 
-// Set by the mixing thread's loop as it starts, false on every other thread.
-extern thread_local bool t_on_mixing_thread;
+// MarkMixingThread: called by the mixing thread's loop as it starts; from
+// then on OnMixingThread is true on that thread and false on every other.
+void MarkMixingThread();
 
 // OnMixingThread: the calling thread is the engine's mixing thread.
 bool OnMixingThread();

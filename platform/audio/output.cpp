@@ -139,7 +139,7 @@ std::chrono::milliseconds NextWait() {
 }
 
 void MixingThreadMain() {
-  t_on_mixing_thread = true;
+  MarkMixingThread();
   MixingThreadWake& d = TheMixingThreadWake();
   std::vector<float> buf;
   for (;;) {
