@@ -5,8 +5,8 @@
 #pragma once
 #include <condition_variable>
 #include <ctime>
-#include <functional>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>

@@ -1,7 +1,6 @@
 // The player's process-wide state; see player_state.h for who owns what.
 #include "player/program/player_state.h"
 
-
 PlayerStateRecord Player;
 
 void ResetPlayerFlags() { Player.flags = PlayerFlagsRecord{}; }
