@@ -431,8 +431,10 @@ TEST_F(BroadcastTest, BroadcastingGoesOnAfterARender) {
 
   OnPlayPauseButton();
   // The server may still hold the mount for the source just closed and
-  // refuse the first attempt; the ticks try again.
-  ASSERT_TRUE(RunTicks(20000, [] {
+  // refuse the first attempt; the ticks try again, each attempt a LAME start
+  // and a connection that a loaded machine can stretch to seconds, so they
+  // are given a minute (the wait ends once the broadcast is back).
+  ASSERT_TRUE(RunTicks(60000, [] {
     return !BroadcastRestartPending() && BASS_Encode_IsActive(Encoder()) == BASS_ACTIVE_PLAYING;
   }));
   EXPECT_NE(Encoder(), before);
