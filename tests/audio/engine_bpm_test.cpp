@@ -3,7 +3,8 @@
 // stretches where the drums stop; drum styles whose strongest repetition is
 // not the beat (a backbeat, a shuffle, a waltz, a 3+3+2 bar, breakbeats),
 // drawn here and played by recorded instruments; checked after the editor's
-// octave fold.
+// octave fold. Rock with a half-time feel at its full tempo, and bands'
+// recordings at the tempo of their charts.
 #include <sndfile.h>
 
 #include <cmath>
