@@ -7,6 +7,7 @@ PACKAGES=(
   libtag1-dev libjpeg-dev libcurl4-openssl-dev libsqlite3-dev libgtest-dev libbenchmark-dev
   lame mpg123 icecast2 xvfb xdotool sqlite3 sox fonts-liberation fonts-dejavu-core
   fluidsynth fluid-soundfont-gm
+  fretsonfire-songs-muldjord fretsonfire-songs-sectoid
   locales
 )
 missing=()

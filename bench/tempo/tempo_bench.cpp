@@ -6,7 +6,11 @@
 //    3+3+2, breakbeat) at nine tempi from 76 to 174 BPM;
 // 2. the same played by recorded instruments (the FluidR3 General MIDI sound font
 //    through the fluidsynth program);
-// 3. the demo collection's 46 full-length songs, WAV and MP3.
+// 3. rock with a half-time feel (kick on 1, snare on 3) at six tempi from 160 to
+//    180 BPM, drawn and recorded;
+// 4. bands' recordings from a rhythm game's song packs at their charts' tempo
+//    (when the packs are installed);
+// 5. the demo collection's 46 full-length songs, WAV and MP3.
 // The engine comes from ORVELLO_BENCH_ENGINE (a program folder's un4seen folder),
 // else from this build. ORVELLO_BENCH_BRIEF=1 takes three tempi and six demo songs.
 #include <algorithm>
@@ -61,6 +65,22 @@ struct Tally {
   }
 };
 
+// Measure: the song drawn, and recorded while the synthesizer works (`why`
+// says why not once it failed), each tallied at its tempo. Songs are kept
+// between runs: the same files for every engine measured. False when a
+// drawn song cannot be written.
+bool Measure(const rhythm::Song& song, const std::string& name, const std::string& stem, Tally& drawn,
+             Tally& recorded, std::string& why) {
+  if (!fs::exists(stem + "-drawn.wav") && !audio_test::WriteAudio(stem + "-drawn.wav", rhythm::SynthSong(song), 44100))
+    return false;
+  drawn.Add(name, song.bpm, DetectAsTheEditor(stem + "-drawn.wav"));
+  if (!why.empty()) return true;
+  const std::string folder = fs::path(stem).parent_path().string();
+  if (fs::exists(stem + "-recorded.wav") || rhythm::RenderRecorded(song, folder, stem + "-recorded.wav", why))
+    recorded.Add(name, rhythm::MidiBpm(song.bpm), DetectAsTheEditor(stem + "-recorded.wav"));
+  return true;
+}
+
 }  // namespace
 
 int main() {
@@ -88,17 +108,9 @@ int main() {
   std::string why;
   for (Style style : styles) {
     for (double bpm : tempi) {
-      const rhythm::Song song{style, bpm, 70};
       const std::string name = std::string(rhythm::StyleName(style)) + " " + std::to_string(int(bpm));
       const std::string stem = (dir / (std::to_string(int(style)) + "-" + std::to_string(int(bpm)))).string();
-      // Songs are kept between runs: the same files for every engine measured.
-      if (!fs::exists(stem + "-drawn.wav") && !audio_test::WriteAudio(stem + "-drawn.wav", rhythm::SynthSong(song), 44100))
-        return 1;
-      drawn.Add(name, bpm, DetectAsTheEditor(stem + "-drawn.wav"));
-      if (!why.empty()) continue;
-      if (!fs::exists(stem + "-recorded.wav") && !rhythm::RenderRecorded(song, dir.string(), stem + "-recorded.wav", why))
-        continue;
-      recorded.Add(name, rhythm::MidiBpm(bpm), DetectAsTheEditor(stem + "-recorded.wav"));
+      if (!Measure({style, bpm, 70}, name, stem, drawn, recorded, why)) return 1;
     }
   }
   drawn.Print("drum styles, drawn");
@@ -106,6 +118,30 @@ int main() {
     recorded.Print("drum styles, recorded");
   else
     std::printf("drum styles, recorded: not measured (%s)\n", why.c_str());
+
+  Tally rock_drawn, rock_recorded;
+  std::vector<double> rock_tempi = {160.5, 163, 166.6, 170, 174.3, 180};
+  if (brief) rock_tempi = {163, 174.3};
+  for (double bpm : rock_tempi) {
+    char name[64];
+    std::snprintf(name, sizeof name, "half-time rock %.1f", bpm);
+    const std::string stem = (dir / ("rock-" + std::to_string(int(bpm * 10)))).string();
+    if (!Measure({Style::kHalfTimeRock, bpm, 70}, name, stem, rock_drawn, rock_recorded, why)) return 1;
+  }
+  rock_drawn.Print("half-time rock, drawn");
+  if (why.empty())
+    rock_recorded.Print("half-time rock, recorded");
+  else
+    std::printf("half-time rock, recorded: not measured (%s)\n", why.c_str());
+
+  const std::vector<rhythm::ChartedSong> charted = rhythm::ChartedSongs(why);
+  if (charted.empty()) {
+    std::printf("charted rock recordings: not measured (%s)\n", why.c_str());
+  } else {
+    Tally bands;
+    for (const rhythm::ChartedSong& song : charted) bands.Add(song.name, song.bpm, DetectAsTheEditor(song.audio));
+    bands.Print("charted rock recordings");
+  }
 
   demo::DemoOptions options;
   options.out_folder = (dir / "demo").string();

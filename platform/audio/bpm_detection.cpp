@@ -1,7 +1,8 @@
-// Tempo detection. Steady dance music is assumed: one tempo over the range,
-// a percussive hit on most beats. Autocorrelation alone resolves the period
-// only to a fraction of an envelope step; the straight-line fit over every
-// beat of the range brings the error down to a few thousandths of a BPM.
+// Tempo detection. One tempo over the range is assumed, with a hit on most
+// beats or a figure that repeats every beat or two. Autocorrelation alone
+// resolves the period only to a fraction of an envelope step; the
+// straight-line fit over every beat of the range brings the error down to a
+// few thousandths of a BPM.
 #include "platform/audio/bpm_detection.h"
 
 #include <aubio/aubio.h>
@@ -27,6 +28,16 @@ constexpr unsigned kHop = 256;      // envelope step: 5.8 ms at 44.1 kHz
 // Below this, the envelope repeats too little for a tempo: white noise
 // scores about 0.03, songs with a hit on every beat 0.85 and more.
 constexpr double kLeastPeriodicity = 0.2;
+// A played song (hits a few milliseconds off the grid, dense fills, a
+// figure that repeats by the half bar) repeats less exactly, beat for beat;
+// its envelope, each hit given a couple of steps' play, still repeats after
+// one beat and two, or two and four, by this much (0.15 and more), where
+// noise stays below 0.1 once the range holds kLooseBeats beats. Over fewer
+// beats noise matches that well by chance.
+constexpr double kLeastLooseRepetition = 0.13;
+constexpr double kLooseBeats = 32;
+// How far from an autocorrelation peak the beat period is looked for.
+constexpr double kPeriodSpread = 0.04;
 
 // LogCompress: about ln(x) for x >= 1 (within 0.01), from the float's exponent
 // and a short polynomial on its mantissa; the envelope needs a compressive
@@ -156,21 +167,6 @@ double PeakOffset(double left, double mid, double right) {
   return d < 0 ? std::clamp(0.5 * (left - right) / d, -0.5, 0.5) : 0.0;
 }
 
-// RefinedPeak: the lag with the highest autocorrelation within `radius` of
-// `around`, with its fractional top.
-double RefinedPeak(const std::vector<double>& e, double around, int radius) {
-  const auto lo = static_cast<std::ptrdiff_t>(std::floor(around)) - radius;
-  std::ptrdiff_t best = -1;
-  double best_r = -1;
-  for (std::ptrdiff_t lag = std::max<std::ptrdiff_t>(1, lo); lag <= lo + 2 * radius + 1; ++lag) {
-    const double r = Autocorrelation(e, std::size_t(lag));
-    if (r > best_r) best_r = r, best = lag;
-  }
-  if (best < 2) return around;
-  return double(best) + PeakOffset(Autocorrelation(e, std::size_t(best - 1)), best_r,
-                                   Autocorrelation(e, std::size_t(best + 1)));
-}
-
 // At: `e` at a fractional index, linearly interpolated; 0 outside.
 double At(const std::vector<double>& e, double x) {
   if (x < 0 || x >= double(e.size() - 1)) return 0;
@@ -235,12 +231,37 @@ std::vector<std::size_t> StrongestPeaks(const std::vector<double>& r, std::size_
   return peaks;
 }
 
-// FinePeriod: the autocorrelation's top near `lag`, refined on longer lags:
-// the peak near k periods, doubling k while k periods fit in half the range.
-double FinePeriod(const std::vector<double>& e, double lag) {
-  double period = RefinedPeak(e, lag, 2);
-  for (int k = 2; k * period < double(e.size()) / 2; k *= 2) period = RefinedPeak(e, k * period, 3) / k;
-  return period;
+// MeanRepetition: the mean of `periodicity` (one value per whole lag,
+// linearly interpolated between) at every whole multiple of `period` that it
+// holds.
+double MeanRepetition(const std::vector<double>& periodicity, double period) {
+  double sum = 0;
+  int k = 1;
+  for (; double(k) * period < double(periodicity.size() - 1); ++k) {
+    const double x = double(k) * period;
+    const auto i = std::size_t(x);
+    const double f = x - double(i);
+    sum += periodicity[i] * (1 - f) + periodicity[i + 1] * f;
+  }
+  return k > 1 ? sum / (k - 1) : 0;
+}
+
+// FinePeriod: the period within kPeriodSpread of `lag` after whose every
+// whole multiple (up to half the range) the envelope repeats best on
+// average. A single short lag is a poor guide: hits a little off the grid
+// and dense fills split its peak, and a syncopated figure repeats after two
+// or four beats rather than one; the long multiples agree only at the true
+// period, and pin it to a small fraction of a step.
+double FinePeriod(const std::vector<double>& periodicity, double lag) {
+  const double multiples = std::floor(double(periodicity.size() - 1) / lag);
+  if (multiples < 1) return lag;
+  const double step = 0.25 / multiples;  // the last multiple moves a quarter step
+  double best = lag, best_mean = -1e300;
+  for (double p = lag * (1 - kPeriodSpread); p <= lag * (1 + kPeriodSpread); p += step) {
+    const double m = MeanRepetition(periodicity, p);
+    if (m > best_mean) best_mean = m, best = p;
+  }
+  return best;
 }
 
 // CombFit: how well a click on every period, at its best phase, fits the
@@ -294,27 +315,26 @@ double DetectBpm(const float* mono, std::size_t frames, int rate, double min_bpm
   const auto lag_hi = std::size_t(std::ceil(60 * fr / min_bpm));
   if (e.size() < 4 * lag_hi) return 0;  // not even four beats at the slowest tempo
   const double r0 = Autocorrelation(e, 0);
-  if (!(r0 > 0)) return 0;
-  std::vector<double> r(lag_hi + 2, 0.0);
-  for (std::size_t lag = lag_lo - 1; lag <= lag_hi + 1; ++lag) r[lag] = Autocorrelation(e, lag);
   double mean = 0;
   for (double v : e) mean += v;
   mean /= double(e.size());
-  // Periodicity of a lag: its autocorrelation above that of a patternless
-  // envelope of the same mean (noise scores near 0, a beat near 1).
-  auto periodicity = [&](double lag) {
-    return (Autocorrelation(e, std::size_t(std::lround(lag))) - mean * mean) / (r0 - mean * mean);
-  };
+  if (!(r0 - mean * mean > 0)) return 0;  // silence: an envelope without a rise
+  // Periodicity of each lag up to half the range: its autocorrelation above
+  // that of a patternless envelope of the same mean (noise scores near 0, a
+  // beat near 1).
+  std::vector<double> periodicity(e.size() / 2 + 1);
+  for (std::size_t lag = 0; lag < periodicity.size(); ++lag)
+    periodicity[lag] = (Autocorrelation(e, lag) - mean * mean) / (r0 - mean * mean);
 
   // Candidates: the strongest autocorrelation peaks and the periods that a
   // beat is often mistaken for from them (a bar of three or four, a dotted
-  // beat, half and double), each refined to its own top.
+  // beat, half and double), each refined to its own period.
   std::vector<double> candidates;
-  for (std::size_t peak : StrongestPeaks(r, lag_lo, lag_hi, 4)) {
+  for (std::size_t peak : StrongestPeaks(periodicity, lag_lo, lag_hi, 4)) {
     for (double ratio : {1.0, 2.0 / 3, 3.0 / 4, 3.0 / 2, 2.0, 1.0 / 2}) {
       const double lag = double(peak) * ratio;
       if (lag < double(lag_lo) || lag > double(lag_hi)) continue;
-      const double period = FinePeriod(e, lag);
+      const double period = FinePeriod(periodicity, lag);
       if (period < double(lag_lo) - 1 || period > double(lag_hi) + 1) continue;
       if (std::none_of(candidates.begin(), candidates.end(),
                        [&](double c) { return std::abs(c - period) < 0.01 * period; }))
@@ -324,7 +344,8 @@ double DetectBpm(const float* mono, std::size_t frames, int rate, double min_bpm
 
   // The beat level: the candidate whose comb fits the whole range best; a
   // candidate without a steady beat under it, or whose beats cannot be
-  // fitted, gives way to the next.
+  // fitted, gives way to the next. `near` lets each hit be a couple of
+  // steps off the grid, as played ones are.
   const std::size_t reach = 2;
   std::vector<double> near(e.size());
   double near_mean = 0;
@@ -334,11 +355,26 @@ double DetectBpm(const float* mono, std::size_t frames, int rate, double min_bpm
     near_mean += near[i];
   }
   near_mean /= double(e.size());
+  const double near_r0 = Autocorrelation(near, 0);
+  auto loose_periodicity = [&](double lag) {
+    const double r = Autocorrelation(near, std::size_t(std::lround(lag)));
+    return (r - near_mean * near_mean) / (near_r0 - near_mean * near_mean);
+  };
+  auto steady = [&](double period) {
+    if (periodicity[std::size_t(std::lround(period))] >= kLeastPeriodicity) return true;
+    if (double(e.size()) < kLooseBeats * period) return false;
+    for (double beats : {1.0, 2.0}) {
+      if (2 * beats * period > double(e.size()) / 2) break;
+      if (std::min(loose_periodicity(beats * period), loose_periodicity(2 * beats * period)) >= kLeastLooseRepetition)
+        return true;
+    }
+    return false;
+  };
   std::vector<std::pair<double, double>> ranked;  // fit, period
   for (double period : candidates) ranked.emplace_back(CombFit(near, near_mean, period), period);
   std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& [fit, period] : ranked) {
-    if (!(periodicity(period) >= kLeastPeriodicity)) continue;
+    if (!steady(period)) continue;
     const Line line = BeatLine(e, period);
     if (!line.ok) continue;
     const double bpm = 60 * fr / line.period;

@@ -3,12 +3,14 @@
 // stretches where the drums stop; drum styles whose strongest repetition is
 // not the beat (a backbeat, a shuffle, a waltz, a 3+3+2 bar, breakbeats),
 // drawn here and played by recorded instruments; checked after the editor's
-// octave fold.
+// octave fold. Rock with a half-time feel at its full tempo, and bands'
+// recordings at the tempo of their charts.
 #include <sndfile.h>
 
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 
 #include "platform/audio/bpm_detection.h"
@@ -139,6 +141,82 @@ TEST_F(BpmTest, RecordedInstrumentsAreDetectedAtTheirBeatLevel) {
     }
     ExpectTempo(file, rhythm::MidiBpm(c.song.bpm));
   }
+}
+
+// Rock with a half-time feel: kick on 1 and snare on 3, so that the drums'
+// strongest repetition is every two beats, over eighth hats, a bass note and
+// a distorted chord on every beat, all a few milliseconds off the grid as
+// played. The tempo is the beat the band plays, not the half the drums
+// accent, and is given as is (no fold: near 160 the fold would hide it).
+TEST_F(BpmTest, HalfTimeRockIsDetectedAtItsFullTempo) {
+  for (double bpm : {160.5, 165.5, 170.0, 174.3, 180.0}) {
+    SCOPED_TRACE(testing::Message() << "drawn at " << bpm << " BPM");
+    ASSERT_TRUE(WriteAudio(Path("song.wav"), rhythm::SynthSong({rhythm::Style::kHalfTimeRock, bpm, 70}), 44100));
+    const HSTREAM s = Open(Path("song.wav"), kViewFlags);
+    ASSERT_NE(s, 0u);
+    EXPECT_NEAR(DetectAsTheEditorDoes(s), bpm, 0.05);
+    ae::StreamFree(s);
+  }
+  for (double bpm : {163.0, 177.7}) {
+    SCOPED_TRACE(testing::Message() << "recorded at " << bpm << " BPM");
+    std::string why;
+    ASSERT_TRUE(rhythm::RenderRecorded({rhythm::Style::kHalfTimeRock, bpm, 70}, dir_, Path("song.wav"), why)) << why;
+    const HSTREAM s = Open(Path("song.wav"), kViewFlags);
+    ASSERT_NE(s, 0u);
+    EXPECT_NEAR(DetectAsTheEditorDoes(s), rhythm::MidiBpm(bpm), 0.05);
+    ae::StreamFree(s);
+  }
+}
+
+// Bands' recordings (real drums, bass and guitars, some played loosely,
+// with dense double-kick fills and syncopated figures) at the tempo of the
+// chart a rhythm game plays them by. Which of two octaves a chart counts in
+// is its author's choice (a half-time feel is charted at the full tempo in
+// one song, an even beat at the half in another), so the tempo is checked as
+// the editor shows it, after its fold. A band holds its tempo less exactly
+// than a drawn song: within a thousandth of it, as the tempo benchmark asks.
+TEST_F(BpmTest, RecordedRockSongsAreDetectedAtTheirChartsTempo) {
+  std::string why;
+  const std::vector<rhythm::ChartedSong> songs = rhythm::ChartedSongs(why);
+  if (songs.empty()) GTEST_SKIP() << why;
+  for (const rhythm::ChartedSong& song : songs) {
+    SCOPED_TRACE(testing::Message() << song.name << ", charted at " << song.bpm << " BPM");
+    const HSTREAM s = Open(song.audio, kViewFlags);
+    ASSERT_NE(s, 0u) << ae::ErrorGetCode();
+    const float bpm = DetectAsTheEditorDoes(s);
+    EXPECT_NE(bpm, -1.0f);
+    EXPECT_NEAR(Fold(bpm), Fold(song.bpm), 0.001 * Fold(song.bpm)) << "detected " << bpm;
+    ae::StreamFree(s);
+  }
+}
+
+// The chart reader finds the one tempo of a MIDI file's tempo map, and
+// refuses a map whose tempo changes, and the packs' charts read as their
+// authors set them.
+TEST_F(BpmTest, ChartsGiveTheirOneTempo) {
+  const std::string midi = rhythm::MidiSong({rhythm::Style::kRockBackbeat, 133.3, 10});
+  {
+    std::ofstream(Path("steady.mid"), std::ios::binary) << midi;
+    // A second track that moves to 100 BPM after a beat.
+    std::string changed = midi;
+    changed[9] = 1;
+    changed[11] = 2;
+    changed += std::string("MTrk\0\0\0\x0c", 8) + std::string("\x83\x60\xFF\x51\x03\x09\x27\xC0\0\xFF\x2F\0", 12);
+    std::ofstream(Path("changed.mid"), std::ios::binary) << changed;
+  }
+  EXPECT_NEAR(rhythm::SteadyMidiTempo(Path("steady.mid")), rhythm::MidiBpm(133.3), 1e-9);
+  EXPECT_EQ(rhythm::SteadyMidiTempo(Path("changed.mid")), 0.0);
+  EXPECT_EQ(rhythm::SteadyMidiTempo(Path("missing.mid")), 0.0);
+  std::string why;
+  const std::vector<rhythm::ChartedSong> songs = rhythm::ChartedSongs(why);
+  if (songs.empty()) GTEST_SKIP() << why;
+  std::map<std::string, double> tempo;
+  for (const rhythm::ChartedSong& song : songs) tempo[song.name] = std::round(song.bpm * 1000) / 1000;
+  const std::map<std::string, double> charted = {
+      {"muldjord/armygeddon", 170}, {"muldjord/chaos_god", 170},         {"muldjord/internal_degeneration", 190},
+      {"muldjord/mutilated_mime", 180}, {"sectoid/Escape from chaosland", 135}, {"sectoid/Feelings", 95},
+      {"sectoid/Metal madness", 150}, {"sectoid/War of freedom", 140}};
+  EXPECT_EQ(tempo, charted);
 }
 
 TEST_F(BpmTest, AnMp3IsDetectedAsItsWavAndTheStreamKeepsItsPosition) {

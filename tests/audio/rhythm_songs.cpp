@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numbers>
 #include <random>
 
@@ -30,6 +31,11 @@ struct Pattern {
   std::vector<Hit> hits;
   std::vector<double> bass;   // bass notes within the bar, in beats
   std::vector<double> chord;  // piano chords within the bar, in beats
+  std::vector<Hit> guitar;    // distorted power chords within the bar (`voice` unused)
+  // A player's hand: each hit early or late by a normal spread of this many
+  // milliseconds, and its velocity up or down by as much as `velocity_spread`.
+  double jitter_ms = 0;
+  int velocity_spread = 0;
 };
 
 Pattern PatternOf(Style style) {
@@ -88,6 +94,15 @@ Pattern PatternOf(Style style) {
       p.bass = {0, 2.5};
       p.chord = {0};
       break;
+    case Style::kHalfTimeRock:
+      p.beats = 4;
+      p.hits = {{0, Voice::kKick, 127}, {2, Voice::kSnare, 127}};
+      for (int e = 0; e < 8; ++e) p.hits.push_back({e * 0.5, Voice::kClosedHat, e % 2 ? 30 : 45});
+      p.bass = {0, 1, 2, 3};
+      p.guitar = {{0, Voice::kKick, 120}, {1, Voice::kKick, 60}, {2, Voice::kKick, 120}, {3, Voice::kKick, 60}};
+      p.jitter_ms = 4;
+      p.velocity_spread = 15;
+      break;
   }
   return p;
 }
@@ -139,6 +154,34 @@ void AddBass(std::vector<float>& m, std::int64_t at, std::int64_t length, int no
   }
 }
 
+// AddGuitar: a palm-muted power chord (root, fifth and octave as sawtooths)
+// driven into soft clipping, as a distortion pedal does.
+void AddGuitar(std::vector<float>& m, std::int64_t at, std::int64_t length, int root, float gain) {
+  double hz[3];
+  for (int k = 0; k < 3; ++k) hz[k] = 440.0 * std::pow(2.0, (root + (k == 0 ? 0 : k == 1 ? 7 : 12) - 69) / 12.0);
+  for (std::int64_t i = 0; i < length && at + i < std::int64_t(m.size()); ++i) {
+    const double t = double(i) / kRate;
+    double x = 0;
+    for (double f : hz) x += 2 * (t * f - std::floor(t * f)) - 1;
+    const double env = std::min(1.0, t * 100) * std::exp(-t * 6) * std::min(1.0, double(length - i) / 200);
+    m[std::size_t(at + i)] += float(gain * env * std::tanh(4 * x));
+  }
+}
+
+// Hand: a pattern's spread of timing (in samples) and velocity, drawn from
+// its own generator so that the songs without a spread stay as they were.
+struct Hand {
+  explicit Hand(const Pattern& p) : jitter(p.jitter_ms / 1000 * kRate), spread(p.velocity_spread) {}
+  double Shift() { return jitter > 0 ? std::normal_distribution<double>(0, jitter)(gen) : 0; }
+  int Velocity(int v) {
+    if (spread == 0) return v;
+    return std::clamp(v + std::uniform_int_distribution<int>(-spread, spread)(gen), 1, 127);
+  }
+  double jitter;
+  int spread;
+  std::mt19937 gen{29};
+};
+
 // ---- MIDI.
 
 struct Event {
@@ -182,6 +225,7 @@ const char* StyleName(Style style) {
     case Style::kWaltz: return "waltz";
     case Style::kTresillo: return "3+3+2";
     case Style::kBreakbeat: return "breakbeat";
+    case Style::kHalfTimeRock: return "half-time rock";
   }
   return "";
 }
@@ -191,13 +235,14 @@ std::vector<float> SynthSong(const Song& song) {
   const auto n = std::int64_t(song.seconds * kRate);
   std::vector<float> mono(std::size_t(n), 0.0f);
   std::mt19937 gen(11);
+  Hand hand(p);
   const double period = 60.0 / song.bpm * kRate;
   for (int bar = 0;; ++bar) {
     const double bar_at = bar * p.beats * period;
     if (bar_at >= double(n)) break;
     for (const Hit& h : p.hits) {
-      const auto at = std::int64_t(std::llround(bar_at + h.beat * period));
-      const float g = float(h.velocity) / 127.0f;
+      const auto at = std::max<std::int64_t>(0, std::llround(bar_at + h.beat * period + hand.Shift()));
+      const float g = float(hand.Velocity(h.velocity)) / 127.0f;
       switch (h.voice) {
         case Voice::kKick: AddKick(mono, at, 0.8f * g); break;
         case Voice::kSnare: AddSnare(mono, at, 0.7f * g, gen); break;
@@ -208,9 +253,12 @@ std::vector<float> SynthSong(const Song& song) {
     }
     for (std::size_t i = 0; i < p.bass.size(); ++i) {
       const double end = i + 1 < p.bass.size() ? p.bass[i + 1] : p.beats;
-      AddBass(mono, std::int64_t(std::llround(bar_at + p.bass[i] * period)),
+      AddBass(mono, std::max<std::int64_t>(0, std::llround(bar_at + p.bass[i] * period + hand.Shift())),
               std::int64_t((end - p.bass[i]) * period), kRoots[bar % 4] + 12, 0.18f);
     }
+    for (const Hit& g : p.guitar)
+      AddGuitar(mono, std::max<std::int64_t>(0, std::llround(bar_at + g.beat * period + hand.Shift())),
+                std::int64_t(0.75 * period), kRoots[bar % 4] + 12, 0.12f * float(hand.Velocity(g.velocity)) / 127.0f);
   }
   std::vector<float> stereo(2 * mono.size());
   for (std::size_t i = 0; i < mono.size(); ++i) stereo[2 * i] = stereo[2 * i + 1] = 0.7f * mono[i];
@@ -232,21 +280,33 @@ std::string MidiSong(const Song& song) {
   events.push_back({0, -1, {0xC1, 33}});   // channel 2: fingered electric bass
   events.push_back({0, -1, {0xC2, 48}});   // channel 3: string ensemble
   events.push_back({0, -1, {0xB2, 7, 50}});
+  if (!p.guitar.empty()) events.push_back({0, -1, {0xC3, 30}});  // channel 4: distortion guitar
   const std::int64_t bar_ticks = std::int64_t(p.beats) * kTicksPerBeat;
   const double beats_total = song.seconds * song.bpm / 60.0;
   const auto bars = std::int64_t(beats_total / p.beats);
   auto tick_of = [](double beat) { return std::int64_t(std::llround(beat * kTicksPerBeat)); };
+  Hand hand(p);
+  const double ticks_per_sample = song.bpm / 60.0 * kTicksPerBeat / kRate;
+  auto played = [&](std::int64_t tick) {
+    return std::max<std::int64_t>(0, tick + std::llround(hand.Shift() * ticks_per_sample));
+  };
   for (std::int64_t bar = 0; bar < bars; ++bar) {
     const std::int64_t at = bar * bar_ticks;
     const int chord = int(bar % 4);
-    for (const Hit& h : p.hits) note(at + tick_of(h.beat), 60, 9, GmNote(h.voice), h.velocity);
+    for (const Hit& h : p.hits) note(played(at + tick_of(h.beat)), 60, 9, GmNote(h.voice), hand.Velocity(h.velocity));
     for (std::size_t i = 0; i < p.bass.size(); ++i) {
       const double end = i + 1 < p.bass.size() ? p.bass[i + 1] : p.beats;
-      note(at + tick_of(p.bass[i]), tick_of(end - p.bass[i]) - 20, 1, kRoots[chord], 100);
+      note(played(at + tick_of(p.bass[i])), tick_of(end - p.bass[i]) - 20, 1, kRoots[chord], 100);
     }
     for (double c : p.chord)
       for (int key : kChords[chord]) note(at + tick_of(c), kTicksPerBeat / 2, 0, key, 70);
     for (int key : kChords[chord]) note(at, bar_ticks - 10, 2, key - 12, 60);
+    for (const Hit& g : p.guitar) {
+      const std::int64_t tick = played(at + tick_of(g.beat));
+      const int velocity = hand.Velocity(g.velocity);
+      for (int key : {kRoots[chord] + 12, kRoots[chord] + 19, kRoots[chord] + 24})
+        note(tick, kTicksPerBeat * 3 / 4, 3, key, velocity);
+    }
   }
   std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
     return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
@@ -306,6 +366,95 @@ bool RenderRecorded(const Song& song, const std::string& folder, const std::stri
     return false;
   }
   return true;
+}
+
+namespace {
+
+std::uint32_t GetBig(const std::string& b, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | std::uint8_t(b[at + std::size_t(i)]);
+  return v;
+}
+
+// GetVariable: a variable-length quantity at `at`, which moves past it;
+// false past `end`.
+bool GetVariable(const std::string& b, std::size_t& at, std::size_t end, std::uint32_t& v) {
+  v = 0;
+  for (int n = 0; n < 4; ++n) {
+    if (at >= end) return false;
+    const auto c = std::uint8_t(b[at++]);
+    v = (v << 7) | (c & 0x7F);
+    if (!(c & 0x80)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+double SteadyMidiTempo(const std::string& midi_path) {
+  std::ifstream in(midi_path, std::ios::binary);
+  const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (b.size() < 14 || b.compare(0, 4, "MThd") != 0) return 0;
+  const std::uint32_t tracks = GetBig(b, 10, 2);
+  std::size_t at = 8 + GetBig(b, 4, 4);
+  std::uint32_t tempo = 0;  // microseconds a beat; 0: none seen yet
+  for (std::uint32_t t = 0; t < tracks; ++t) {
+    if (at + 8 > b.size() || b.compare(at, 4, "MTrk") != 0) return 0;
+    const std::size_t end = at + 8 + GetBig(b, at + 4, 4);
+    if (end > b.size()) return 0;
+    at += 8;
+    std::uint8_t status = 0;
+    std::uint64_t tick = 0;
+    while (at < end) {
+      std::uint32_t delta, length;
+      if (!GetVariable(b, at, end, delta) || at >= end) return 0;
+      tick += delta;
+      const auto first = std::uint8_t(b[at]);
+      if (first == 0xFF) {  // meta event: type, length, data
+        if (at + 2 > end) return 0;
+        const auto type = std::uint8_t(b[at + 1]);
+        at += 2;
+        if (!GetVariable(b, at, end, length) || at + length > end) return 0;
+        if (type == 0x51) {
+          if (length != 3) return 0;
+          const std::uint32_t us = GetBig(b, at, 3);
+          // Before a map's first tempo it plays at 120 BPM.
+          if (us == 0 || (tempo != 0 && us != tempo) || (tempo == 0 && tick > 0 && us != 500000)) return 0;
+          tempo = us;
+        }
+        at += length;
+      } else if (first == 0xF0 || first == 0xF7) {  // system exclusive
+        ++at;
+        if (!GetVariable(b, at, end, length) || at + length > end) return 0;
+        at += length;
+      } else {  // channel message, perhaps with the status of the one before
+        if (first & 0x80) status = first, ++at;
+        if (status == 0) return 0;
+        at += (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
+      }
+    }
+    at = end;
+  }
+  return tempo ? 60e6 / tempo : 120.0;  // a map without tempo events plays at 120 BPM
+}
+
+std::vector<ChartedSong> ChartedSongs(std::string& why) {
+  namespace fs = std::filesystem;
+  const fs::path root = "/usr/share/games/fretsonfire/data/songs";
+  std::vector<ChartedSong> songs;
+  for (const char* pack : {"muldjord", "sectoid"}) {
+    std::error_code ec;
+    for (const fs::directory_entry& d : fs::directory_iterator(root / pack, ec)) {
+      const fs::path audio = d.path() / "song.ogg";
+      if (!fs::exists(audio) || !fs::exists(d.path() / "notes.mid")) continue;
+      const double bpm = SteadyMidiTempo((d.path() / "notes.mid").string());
+      if (bpm > 0) songs.push_back({std::string(pack) + "/" + d.path().filename().string(), audio.string(), bpm});
+    }
+  }
+  std::sort(songs.begin(), songs.end(), [](const ChartedSong& a, const ChartedSong& b) { return a.name < b.name; });
+  if (songs.empty())
+    why = "the rhythm game's song packs are not installed (fretsonfire-songs-muldjord, fretsonfire-songs-sectoid)";
+  return songs;
 }
 
 }  // namespace rhythm
