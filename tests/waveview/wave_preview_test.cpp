@@ -32,9 +32,11 @@ class WavePreview : public WaveViewTest {
 
 TEST_F(WavePreview, SelectionPlaysToItsEndAndTheCursorReturns) {
   Load(ToneFile(3.0));
+  // Most of the file (1.7 s): long enough for the preview's ticks to see it
+  // playing however late a loaded machine runs them.
   OnCanvasSelectEvent(gui::kTypeLeftButtonDown, 100);
-  OnCanvasSelectEvent(gui::kTypeMouseMove, 200);
-  OnCanvasSelectEvent(gui::kTypeLeftButtonUp, 200);
+  OnCanvasSelectEvent(gui::kTypeMouseMove, 500);
+  OnCanvasSelectEvent(gui::kTypeLeftButtonUp, 500);
   const std::string begin = Text(kSelectionBegin);
   const double end = LabelTime(WaveLabel::SelectionEnd);
   OnPlayButton();
@@ -172,10 +174,10 @@ TEST_F(WavePreview, ZoomingStopsThePreview) {
   const double heard = LabelTime(WaveLabel::Cursor);
   OnZoomInButton();
   EXPECT_EQ(Text(kPlay), "Play");
-  // The zoom centres on the cursor, which followed the sound (to its column).
+  // The zoom halves the view towards the cursor, which followed the sound.
   EXPECT_EQ(Text(kViewLength), "00:05.0000");
   EXPECT_GT(LabelTime(WaveLabel::ViewBegin), 2.5);
-  EXPECT_NEAR(LabelTime(WaveLabel::ViewBegin), heard - 2.5, 0.05);
+  EXPECT_NEAR(LabelTime(WaveLabel::ViewBegin), heard / 2, 0.001);
   EXPECT_EQ(gui::CountQueuedEvents(gui::kEventTimer), 0);
 }
 
