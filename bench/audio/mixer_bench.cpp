@@ -3,8 +3,12 @@
 //    and the gain control on the mixer, pulled as fast as one core allows:
 //    seconds of audio per second of CPU time ("x real time");
 // 2. a playing mixer with two sources on the output device (SDL_AUDIODRIVER=
-//    dummy without hardware): the process's CPU time as a share of one core.
-// ORVELLO_BENCH_BRIEF=1 shortens both runs.
+//    dummy without hardware): the process's CPU time as a share of one core,
+//    and the frames the device found no audio for (underruns);
+// 3. the same mixer with a mix-time callback that holds the mixing thread
+//    for 200 ms (a slow query, a file opening) at each second of play: the
+//    underruns, none while the buffer ahead of the device outlasts it.
+// ORVELLO_BENCH_BRIEF=1 shortens the runs.
 #include <sndfile.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "platform/audio/engine_calls.h"
+#include "platform/audio/output.h"
 
 namespace ae = audio_engine;
 
@@ -118,12 +123,34 @@ int main() {
   ae::ChannelPlay(mixer, FALSE);
   std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the first buffer fill is not the steady state
   const double p0 = ProcessCpuSeconds();
+  const std::uint64_t u0 = ae::UnderrunCount();
   const auto w0 = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::duration<double>(play_seconds));
   const double pcpu = ProcessCpuSeconds() - p0;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-  std::printf("playing mixer, 2 sources, update period 5 ms: %.2f %% of one core over %.1f s\n",
-              100.0 * pcpu / wall, wall);
+  std::printf("playing mixer, 2 sources, update period 5 ms: %.2f %% of one core over %.1f s, %llu frames of underrun\n",
+              100.0 * pcpu / wall, wall, static_cast<unsigned long long>(ae::UnderrunCount() - u0));
+  ae::StreamFree(mixer);
+
+  // 3. Underruns with a slow mix-time callback.
+  HSTREAM slow = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
+  PlugDecks(slow, a, b);
+  HSTREAM source = ae::StreamCreateFile(FALSE, a.c_str(), 0, 0, BASS_UNICODE | BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT);
+  ae::MixerStreamAddChannel(slow, source, BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE);
+  const int holds = static_cast<int>(play_seconds);
+  SYNCPROC* const hold = [](HSYNC, DWORD, DWORD, void*) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  };
+  for (int t = 1; t <= holds; ++t) {
+    ae::MixerChannelSetSync(source, BASS_SYNC_MIXTIME | BASS_SYNC_POS, ae::ChannelSeconds2Bytes(source, t), hold,
+                            nullptr);
+  }
+  ae::ChannelPlay(slow, FALSE);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const std::uint64_t u1 = ae::UnderrunCount();
+  std::this_thread::sleep_for(std::chrono::duration<double>(play_seconds + 0.5));
+  std::printf("playing mixer with a 200 ms mix-time callback each second: %llu frames of underrun over %d callbacks\n",
+              static_cast<unsigned long long>(ae::UnderrunCount() - u1), holds);
   ae::Free();
   return 0;
 }

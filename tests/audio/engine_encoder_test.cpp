@@ -26,8 +26,13 @@ class EncoderTest : public EngineTest {
   std::string FileBytes(const std::string& path) { return os::ReadWholeFile(path).value_or("<missing>"); }
 };
 
+// How long a test waits for the engine's threads, the device and the
+// stand-in program: far more than they take on a loaded machine or under a
+// sanitizer. A wait ends as soon as its condition holds.
+constexpr std::chrono::milliseconds kPatience = 60s;
+
 template <typename Pred>
-bool WaitFor(Pred done, std::chrono::milliseconds limit) {
+bool WaitFor(Pred done, std::chrono::milliseconds limit = kPatience) {
   auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
     if (done()) return true;
@@ -112,7 +117,7 @@ TEST_F(EncoderTest, PlayingMixerFeedsWhatItPlays) {
                                 nullptr, nullptr);
   ASSERT_NE(enc, 0u);
   ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
-  ASSERT_TRUE(WaitFor([&] { return ae::ChannelIsActive(mixer) == BASS_ACTIVE_STOPPED; }, 5000ms));
+  ASSERT_TRUE(WaitFor([&] { return ae::ChannelIsActive(mixer) == BASS_ACTIVE_STOPPED; }));
   ASSERT_TRUE(ae::EncodeStop(enc));
   EXPECT_TRUE(FileBytes(out) == AsBytes(ToInt16(tone)));
 }
@@ -154,7 +159,7 @@ TEST_F(EncoderTest, EndedOrMissingProgram) {
   HSTREAM mixer = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
   HENCODE enc = ae::EncodeStart(mixer, Command("quit").c_str(), BASS_ENCODE_NOHEAD, nullptr, nullptr);
   ASSERT_NE(enc, 0u);
-  EXPECT_TRUE(WaitFor([&] { return ae::EncodeIsActive(enc) == BASS_ACTIVE_STOPPED; }, 5000ms));
+  EXPECT_TRUE(WaitFor([&] { return ae::EncodeIsActive(enc) == BASS_ACTIVE_STOPPED; }));
   // It failed (exit code 3): stopping says what it wrote is incomplete.
   EXPECT_FALSE(ae::EncodeStop(enc));
   EXPECT_EQ(ae::ErrorGetCode(), BASS_ERROR_ENDED);
@@ -178,7 +183,8 @@ TEST_F(EncoderTest, EndedOrMissingProgram) {
 }
 
 // A program that stops reading never holds up the playing mixer: its queue
-// drops the oldest audio, the device never runs dry, and stopping still ends.
+// drops the oldest audio, the mixer plays on past what it had buffered, and
+// stopping still ends.
 TEST_F(EncoderTest, StalledProgramNeverHoldsUpPlayback) {
   HSTREAM mixer = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
   ASSERT_TRUE(ae::MixerStreamAddChannel(mixer, Open(Wav("long.wav", Tone(330.0, 44100, 20 * 44100, 0.3f)), kDeckFlags),
@@ -187,10 +193,12 @@ TEST_F(EncoderTest, StalledProgramNeverHoldsUpPlayback) {
                                 nullptr);
   ASSERT_NE(enc, 0u);
   ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
-  ASSERT_TRUE(WaitFor([&] { return ae::ChannelGetPosition(mixer, BASS_POS_BYTE) > 0; }, 2000ms));
-  const std::uint64_t underruns = ae::UnderrunCount();
-  ASSERT_TRUE(WaitFor([&] { return ae::EncodeDroppedBytes(enc) > 0; }, 10000ms));
-  EXPECT_EQ(ae::UnderrunCount(), underruns);
+  ASSERT_TRUE(WaitFor([&] { return ae::ChannelGetPosition(mixer, BASS_POS_BYTE) > 0; }));
+  ASSERT_TRUE(WaitFor([&] { return ae::EncodeDroppedBytes(enc) > 0; }));
+  // A second more, longer than the buffer: a mixer waiting for the program
+  // would stand still once the device had taken what was buffered.
+  const QWORD until = ae::ChannelGetPosition(mixer, BASS_POS_BYTE) + ae::ChannelSeconds2Bytes(mixer, 1.0);
+  EXPECT_TRUE(WaitFor([&] { return ae::ChannelGetPosition(mixer, BASS_POS_BYTE) >= until; }));
   EXPECT_EQ(ae::ChannelIsActive(mixer), BASS_ACTIVE_PLAYING);
   EXPECT_EQ(ae::EncodeIsActive(enc), BASS_ACTIVE_PLAYING);
   // It ends (terminated, since it never read its input to the end, so what

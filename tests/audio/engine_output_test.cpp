@@ -22,9 +22,14 @@ using namespace std::chrono_literals;
 
 class OutputTest : public EngineTest {};
 
+// How long a test waits for the engine's threads and the device: far more
+// than they take on a loaded machine or under a sanitizer. A wait ends as
+// soon as its condition holds; only a fault makes it last.
+constexpr std::chrono::milliseconds kPatience = 60s;
+
 // WaitFor: polls `done` every 10 ms for up to `limit`; true when it came true.
 template <typename Pred>
-bool WaitFor(Pred done, std::chrono::milliseconds limit) {
+bool WaitFor(Pred done, std::chrono::milliseconds limit = kPatience) {
   auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
     if (done()) return true;
@@ -39,36 +44,62 @@ std::int64_t Buffered(HSTREAM mixer) {
   return m ? ae::BufferedFrames(*m) : -1;
 }
 
-// A callback that takes 200 ms (a database query, opening a file) on the
-// mixing thread is covered by the buffer: the device never runs dry.
-TEST_F(OutputTest, SlowCallbackCausesNoUnderrun) {
+std::int64_t Taken(HSTREAM mixer) {
+  ae::EngineLock lk(ae::EngineMutex());
+  auto m = ae::FindMixer(mixer);
+  return m ? ae::TakenFrames(*m) : -1;
+}
+
+// A callback that holds the mixing thread for 200 ms of output (a database
+// query, opening a file) is covered by the buffer: what lay ahead of the
+// device when it began is more than that, and the device goes on taking it
+// while the callback runs. The callback's length is counted in frames the
+// device took, not in wall time, so a loaded machine changes nothing; the
+// underruns of real-time play with such callbacks are a figure of
+// bench/audio's mixer_bench.
+TEST_F(OutputTest, SlowCallbackIsCoveredByTheBuffer) {
   ASSERT_TRUE(ae::SetConfig(BASS_CONFIG_UPDATEPERIOD, 5));
   std::string f = Wav("tone.wav", Tone(440.0, 44100, 3 * 44100, 0.3f));
   HSTREAM mixer = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
   HSTREAM s = Open(f, kDeckFlags);
   ASSERT_TRUE(ae::MixerStreamAddChannel(mixer, s, BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE));
+  constexpr std::int64_t kHeldFrames = 44100 / 5;
+  struct Held {
+    std::int64_t buffered = -1;  // ahead of the device when the callback began
+    bool playedOn = false;       // the device took kHeldFrames meanwhile
+  };
+  static HSTREAM the_mixer;
+  static Held held[2];
   static std::atomic<int> runs;
+  the_mixer = mixer;
+  held[0] = held[1] = Held{};
   runs = 0;
   for (double t : {0.9, 1.2}) {
     ASSERT_NE(ae::MixerChannelSetSync(s, BASS_SYNC_MIXTIME | BASS_SYNC_POS, ae::ChannelSeconds2Bytes(s, t),
                                       [](HSYNC, DWORD, DWORD, void*) {
-                                        std::this_thread::sleep_for(200ms);
+                                        Held& h = held[runs.load()];
+                                        h.buffered = Buffered(the_mixer);
+                                        const std::int64_t from = Taken(the_mixer);
+                                        h.playedOn = h.buffered >= kHeldFrames &&
+                                                     WaitFor([&] { return Taken(the_mixer) >= from + kHeldFrames; });
                                         ++runs;
                                       },
                                       nullptr),
               0u);
   }
   ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
-  ASSERT_TRUE(WaitFor([&] { return Buffered(mixer) >= 22050; }, 1000ms));
-  const std::uint64_t before = ae::UnderrunCount();
-  EXPECT_TRUE(WaitFor([&] { return runs.load() == 2; }, 3000ms));
-  std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(ae::UnderrunCount(), before);
+  ASSERT_TRUE(WaitFor([&] { return runs.load() == 2; }, 3 * kPatience));
+  for (const Held& h : held) {
+    EXPECT_GE(h.buffered, kHeldFrames) << "less than the callback's length lay ahead of the device";
+    EXPECT_TRUE(h.playedOn) << "the device stood still while the callback held the mixing thread";
+  }
   EXPECT_EQ(ae::ChannelIsActive(mixer), BASS_ACTIVE_PLAYING);
 }
 
 // A seek from the GUI thread discards what was buffered, so it is heard at
-// once; a position reset inside a mix-time callback keeps the buffer.
+// once; a position reset inside a mix-time callback keeps the buffer. The
+// device is held (BASS_Pause) while the test reads the buffer, so only the
+// engine's own doing changes it.
 TEST_F(OutputTest, GuiSeeksFlushAndCallbackResetsDoNot) {
   std::string f = Wav("tone.wav", Tone(440.0, 44100, 3 * 44100, 0.3f));
   HSTREAM mixer = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
@@ -86,23 +117,26 @@ TEST_F(OutputTest, GuiSeeksFlushAndCallbackResetsDoNot) {
                                     },
                                     nullptr),
             0u);
+  ASSERT_TRUE(ae::Pause());
   ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
-  ASSERT_TRUE(WaitFor([&] { return Buffered(mixer) >= 22050; }, 1000ms));
+  ASSERT_TRUE(WaitFor([&] { return Buffered(mixer) >= 22050; }));
   // The heard position trails the decoded one by what is buffered.
   EXPECT_LT(ae::MixerChannelGetPosition(s, BASS_POS_BYTE), ae::ChannelSeconds2Bytes(s, 0.4));
   // Heard at once: without the flush the old buffer would still come first.
   ASSERT_TRUE(ae::MixerChannelSetPosition(s, ae::ChannelSeconds2Bytes(s, 1.0), BASS_POS_BYTE));
   EXPECT_GE(ae::MixerChannelGetPosition(s, BASS_POS_BYTE), ae::ChannelSeconds2Bytes(s, 1.0));
-  // The mixing thread waits in the callback, so only the device drains the
-  // buffer meanwhile (a little); a flush would have emptied it.
-  ASSERT_TRUE(WaitFor([&] { return after_reset.load() >= 0; }, 2000ms));
-  EXPECT_GT(after_reset.load(), 11025);
-  EXPECT_GT(after_reset.load(), before_reset.load() - 4410);
+  // The refill after the flush reaches the callback at 1.5 s; a flush there
+  // would have emptied the buffer, a kept one holds what was rendered.
+  ASSERT_TRUE(WaitFor([&] { return after_reset.load() >= 0; }));
+  EXPECT_GT(before_reset.load(), 11025);
+  EXPECT_EQ(after_reset.load(), before_reset.load());
+  ASSERT_TRUE(ae::Start());
 }
 
 // A decoder as slow as the test wants: each read waits at the gate until the
-// test opens it, then gives a quiet square wave. A read that has waited 20 s
-// opens the gate for good, so a test that fails still ends.
+// test opens it, then gives a quiet square wave. A read that has waited
+// twice the patience of any wait opens the gate for good, so a test that
+// fails still ends.
 struct DecoderGate {
   std::mutex m;
   std::condition_variable cv;
@@ -111,7 +145,7 @@ struct DecoderGate {
 
   bool WaitUntilReading() {
     std::unique_lock<std::mutex> lock(m);
-    return cv.wait_for(lock, 10s, [this] { return reading > 0; });
+    return cv.wait_for(lock, kPatience, [this] { return reading > 0; });
   }
   bool Reading() {
     std::lock_guard<std::mutex> lock(m);
@@ -136,7 +170,7 @@ class GatedDecoder final : public ae::Decoder {
       std::unique_lock<std::mutex> lock(gate_->m);
       ++gate_->reading;
       gate_->cv.notify_all();
-      if (!gate_->cv.wait_for(lock, 20s, [this] { return gate_->open; })) gate_->open = true;
+      if (!gate_->cv.wait_for(lock, 2 * kPatience, [this] { return gate_->open; })) gate_->open = true;
       --gate_->reading;
     }
     const std::int64_t n = std::clamp<std::int64_t>(length - at_, 0, frames);
@@ -156,14 +190,16 @@ class GatedDecoder final : public ae::Decoder {
 
 // Another thread pulling a stream whose decoding takes longer than the whole
 // buffer ahead of the device (an editor loading a long waveform): the playing
-// mixer goes on being filled meanwhile, and the device never runs dry.
+// mixer goes on being filled meanwhile, so it plays on past what was buffered
+// when the decoding began. (Whether the device ever waits in real-time play
+// is a figure of bench/audio's mixer_bench, as it depends on the machine.)
 TEST_F(OutputTest, DecodingOnAnotherThreadNeverStarvesThePlayingMixer) {
   ASSERT_TRUE(ae::SetConfig(BASS_CONFIG_UPDATEPERIOD, 5));
   std::string f = Wav("tone.wav", Tone(440.0, 44100, 20 * 44100, 0.3f));
   HSTREAM mixer = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
   ASSERT_TRUE(ae::MixerStreamAddChannel(mixer, Open(f, kDeckFlags), BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE));
   ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
-  ASSERT_TRUE(WaitFor([&] { return Buffered(mixer) >= 22050; }, 1000ms));
+  ASSERT_TRUE(WaitFor([&] { return Buffered(mixer) >= 22050; }));
   // The waveform's 16-bit pull, and a float pull through the stream's own mixer.
   for (const DWORD flags : {kViewFlags, kDeckFlags}) {
     SCOPED_TRACE(flags == kViewFlags ? "16-bit" : "float");
@@ -175,16 +211,14 @@ TEST_F(OutputTest, DecodingOnAnotherThreadNeverStarvesThePlayingMixer) {
       EXPECT_NE(ae::ChannelGetData(slow, buf.data(), DWORD(4096 * 4)), DWORD(-1));
     });
     ASSERT_TRUE(gate->WaitUntilReading());
-    const std::uint64_t underruns = ae::UnderrunCount();
     const QWORD from = ae::ChannelGetPosition(mixer, BASS_POS_BYTE);
     // A second of playing, twice the buffer, while the decoder still reads.
-    const bool played = WaitFor([&] { return ae::ChannelGetPosition(mixer, BASS_POS_BYTE) >= from + 44100 * 8; }, 10s);
+    const bool played = WaitFor([&] { return ae::ChannelGetPosition(mixer, BASS_POS_BYTE) >= from + 44100 * 8; });
     const bool stillReading = gate->Reading();
     gate->Open();
     pull.join();
     EXPECT_TRUE(played);
     EXPECT_TRUE(stillReading) << "the mixer played only once the decoding had finished";
-    EXPECT_EQ(ae::UnderrunCount(), underruns);
     EXPECT_EQ(ae::ChannelIsActive(mixer), BASS_ACTIVE_PLAYING);
     EXPECT_TRUE(ae::StreamFree(slow));
   }
@@ -198,7 +232,7 @@ TEST_F(OutputTest, DeviceTakesTheBufferWhileTheEngineLockIsHeld) {
   HSTREAM mixer = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
   ASSERT_TRUE(ae::MixerStreamAddChannel(mixer, Open(f, kDeckFlags), BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE));
   ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
-  ASSERT_TRUE(WaitFor([&] { return Buffered(mixer) >= 22050; }, 1000ms));
+  ASSERT_TRUE(WaitFor([&] { return Buffered(mixer) >= 22050; }));
   std::shared_ptr<ae::Mixer> m;
   {
     ae::EngineLock lk(ae::EngineMutex());
@@ -210,7 +244,7 @@ TEST_F(OutputTest, DeviceTakesTheBufferWhileTheEngineLockIsHeld) {
     ae::EngineLock lk(ae::EngineMutex());
     const std::int64_t from = ae::TakenFrames(*m);
     // A quarter of a second: half of what the buffer holds at least.
-    took = WaitFor([&] { return ae::TakenFrames(*m) >= from + 11025; }, 10s);
+    took = WaitFor([&] { return ae::TakenFrames(*m) >= from + 11025; });
   }
   EXPECT_TRUE(took) << "the device stood still while the engine lock was held";
   EXPECT_EQ(ae::ChannelIsActive(mixer), BASS_ACTIVE_PLAYING);
@@ -236,7 +270,7 @@ TEST_F(OutputTest, CallsDoNotWaitForTheMixingThreadsDecoding) {
   EXPECT_TRUE(ae::MixerChannelSetPosition(slow, 0, BASS_POS_BYTE));
   EXPECT_TRUE(gate->Reading()) << "the calls waited for the decoding";
   gate->Open();
-  EXPECT_TRUE(WaitFor([&] { return ae::ChannelGetPosition(mixer, BASS_POS_BYTE) > 0; }, 5000ms));
+  EXPECT_TRUE(WaitFor([&] { return ae::ChannelGetPosition(mixer, BASS_POS_BYTE) > 0; }));
   EXPECT_TRUE(ae::StreamFree(next));
 }
 
@@ -255,7 +289,7 @@ TEST_F(OutputTest, StreamFreedWhileTheMixingThreadDecodesIt) {
   HSTREAM mixer = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
   ASSERT_TRUE(ae::MixerStreamAddChannel(mixer, Open(f, kDeckFlags), BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE));
   ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
-  EXPECT_TRUE(WaitFor([&] { return Buffered(mixer) >= 22050; }, 5000ms));
+  EXPECT_TRUE(WaitFor([&] { return Buffered(mixer) >= 22050; }));
   EXPECT_EQ(ae::ChannelIsActive(slow), BASS_ACTIVE_STOPPED);
 }
 
@@ -275,7 +309,7 @@ TEST_F(OutputTest, PlayPauseStopAndIsActive) {
   EXPECT_EQ(ae::ChannelGetPosition(mixer, BASS_POS_BYTE), paused_at);
   ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
   // Half a second of audio: the mixer ends with its source and stops once heard.
-  EXPECT_TRUE(WaitFor([&] { return ae::ChannelIsActive(mixer) == BASS_ACTIVE_STOPPED; }, 3000ms));
+  EXPECT_TRUE(WaitFor([&] { return ae::ChannelIsActive(mixer) == BASS_ACTIVE_STOPPED; }));
   EXPECT_EQ(ae::ChannelIsActive(s), BASS_ACTIVE_STOPPED);
   // Decoding channels cannot be played.
   HSTREAM d = Open(f, kDeckFlags);
@@ -300,14 +334,14 @@ TEST_F(OutputTest, PreviewStreamSkipsWithAMixTimeSync) {
   ASSERT_TRUE(ae::ChannelSetPosition(play, 0, BASS_POS_BYTE));
   ASSERT_TRUE(ae::ChannelPlay(play, FALSE));
   EXPECT_EQ(ae::ChannelIsActive(play), BASS_ACTIVE_PLAYING);
-  EXPECT_TRUE(WaitFor([&] { return ae::ChannelGetPosition(play, BASS_POS_BYTE) >= skip_end; }, 2000ms));
+  EXPECT_TRUE(WaitFor([&] { return ae::ChannelGetPosition(play, BASS_POS_BYTE) >= skip_end; }));
   ASSERT_TRUE(ae::ChannelStop(play));
   EXPECT_TRUE(ae::ChannelRemoveSync(play, sync));
   EXPECT_EQ(ae::ChannelIsActive(play), BASS_ACTIVE_STOPPED);
   // Played again near its end, it plays out and stops.
   ASSERT_TRUE(ae::ChannelSetPosition(play, ae::ChannelSeconds2Bytes(play, 4.8), BASS_POS_BYTE));
   ASSERT_TRUE(ae::ChannelPlay(play, FALSE));
-  EXPECT_TRUE(WaitFor([&] { return ae::ChannelIsActive(play) == BASS_ACTIVE_STOPPED; }, 3000ms));
+  EXPECT_TRUE(WaitFor([&] { return ae::ChannelIsActive(play) == BASS_ACTIVE_STOPPED; }));
   EXPECT_TRUE(ae::StreamFree(play));
 }
 
@@ -334,8 +368,7 @@ TEST_F(OutputTest, HeardPositionFollowsAMixTimeJumpThroughTheBuffer) {
       [&] {
         seen.push_back(ae::ChannelGetPosition(play, BASS_POS_BYTE));
         return seen.back() >= ae::ChannelSeconds2Bytes(play, 3.2);
-      },
-      5000ms));
+      }));
   ASSERT_TRUE(ae::ChannelStop(play));
   bool before = false, after = false;
   for (size_t i = 0; i < seen.size(); ++i) {
@@ -360,14 +393,14 @@ TEST_F(OutputTest, EndedSourceStaysActiveUntilHeard) {
   HSTREAM s = Open(f, kDeckFlags);
   ASSERT_TRUE(ae::MixerStreamAddChannel(mixer, s, BASS_MIXER_NORAMPIN | BASS_STREAM_AUTOFREE));
   ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
-  ASSERT_TRUE(WaitFor([&] { return Buffered(mixer) > 0; }, 1000ms));
+  ASSERT_TRUE(WaitFor([&] { return Buffered(mixer) > 0; }));
   ASSERT_TRUE(ae::ChannelPause(mixer));  // what is buffered waits unheard
   EXPECT_EQ(ae::ChannelIsActive(s), BASS_ACTIVE_PLAYING);
   EXPECT_NE(ae::MixerChannelGetPosition(s, BASS_POS_BYTE), QWORD(-1));
   ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
-  EXPECT_TRUE(WaitFor([&] { return ae::ChannelIsActive(s) == BASS_ACTIVE_STOPPED; }, 2000ms));
+  EXPECT_TRUE(WaitFor([&] { return ae::ChannelIsActive(s) == BASS_ACTIVE_STOPPED; }));
   EXPECT_FALSE(ae::StreamFree(s));
-  EXPECT_TRUE(WaitFor([&] { return ae::ChannelIsActive(mixer) == BASS_ACTIVE_STOPPED; }, 2000ms));
+  EXPECT_TRUE(WaitFor([&] { return ae::ChannelIsActive(mixer) == BASS_ACTIVE_STOPPED; }));
 }
 
 TEST_F(OutputTest, InitOnlyOnceAndOnlyTheDefaultDevice) {

@@ -36,7 +36,10 @@ TEST_F(ThreadsTest, GuiCallsWhileCallbacksRun) {
   ASSERT_NE(ae::MixerChannelSetSync(a, BASS_SYNC_MIXTIME, 2000 * 8, LoopAndRetune, nullptr), 0u);
   ASSERT_TRUE(ae::ChannelPlay(mixer, FALSE));
   HFX fx = 0;
-  for (int i = 0; i < 300 && g_runs.load() < 20; ++i) {
+  // Twenty loops are about a second of output; a minute is only the bound
+  // that keeps a broken engine from hanging the suite.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int i = 0; g_runs.load() < 20 && std::chrono::steady_clock::now() < until; ++i) {
     ae::MixerChannelGetPosition(a, BASS_POS_BYTE);
     ae::ChannelIsActive(b);
     ae::ChannelSetAttribute(mixer, BASS_ATTRIB_VOL, (i % 10) / 10.0f);

@@ -129,8 +129,10 @@ bool IcecastServer::Launch() {
     failure_ = "icecast2 cannot be started";
     return false;
   }
-  // Ours answers with its own location, the folder of its configuration.
-  for (int i = 0; i < 500; ++i) {
+  // Ours answers with its own location, the folder of its configuration; a
+  // minute is far more than a loaded machine takes to start it.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < until) {
     if (!process_->Running()) break;
     if (Status().find(dir_) != std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -85,7 +85,7 @@ Song WithColumns(Song song, const std::vector<std::pair<std::string, std::string
   return song;
 }
 
-TEST_F(HostileCollectionTest, EveryCaseAnswersWithinASecondWithAnHonestBoxAndKeepsTheTable) {
+TEST_F(HostileCollectionTest, EveryCaseAnswersWithoutWaitingWithAnHonestBoxAndKeepsTheTable) {
   const Song stored = SongOf("Stored", "Song", "House\\\\stored.wav");
   // A new record's import: the form and the table stay as they were.
   auto refusedImport = [this](std::function<fs::path()> make) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/os/sqlite_db.h"
@@ -34,10 +35,19 @@ class CollectionProgramTest : public ::testing::Test {
     return test_support::RunProgram({program_.string()}, dir_ / "dialogs.log");
   }
 
-  // RunsFor: starts the program and tells whether it still runs (its window
-  // open, no fatal box) after `ms`; it is stopped then.
-  bool RunsFor(int ms) {
-    return test_support::ProgramRunsFor({program_.string()}, dir_ / "dialogs.log", ms);
+  // RunsUntil: starts the program and tells whether it was still running (no
+  // fatal box) once `done()` held; it is stopped then.
+  bool RunsUntil(const std::function<bool()>& done) {
+    return test_support::ProgramRunsUntil({program_.string()}, dir_ / "dialogs.log", done);
+  }
+
+  // SongTableColumns: the columns of the song table as another program reads
+  // it; 0 while there is none.
+  int SongTableColumns() {
+    os::SqliteDb db;
+    if (!db.Open((dir_ / "data" / "database.sqlite").string(), os::DbOpenMode::kReadOnly)) return 0;
+    os::SqliteStatement st;
+    return st.Prepare(db, "SELECT * FROM music") ? st.ColumnCount() : 0;
   }
 
   // ExpectOneFatalBox: the log holds exactly the fatal box with `text`.
@@ -87,13 +97,9 @@ TEST_F(CollectionProgramTest, StartsWithTheAudioEngineAndCreatesTheSongTable) {
   fs::create_directories(dir_ / "un4seen");
   for (const auto& e : fs::directory_iterator(fs::path(ORVELLO_BIN_DIR) / "un4seen"))
     fs::copy(e.path(), dir_ / "un4seen" / e.path().filename());
-  EXPECT_TRUE(RunsFor(1500));
+  EXPECT_TRUE(RunsUntil([this] { return SongTableColumns() > 0; }));
   EXPECT_EQ(ReadFile(dir_ / "dialogs.log"), "");
-  os::SqliteDb db;
-  ASSERT_TRUE(db.Open((dir_ / "data" / "database.sqlite").string(), os::DbOpenMode::kReadOnly));
-  os::SqliteStatement st;
-  ASSERT_TRUE(st.Prepare(db, "SELECT * FROM music"));
-  EXPECT_EQ(st.ColumnCount(), 38);
+  EXPECT_EQ(SongTableColumns(), 38);
 }
 
 }  // namespace

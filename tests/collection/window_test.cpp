@@ -2,6 +2,8 @@
 // of the window the table cannot show (list columns, combo items, fonts,
 // tooltips, the canvas ending above the buttons, no control over another).
 
+#include <chrono>
+
 #include "collection/collection_startup.h"
 #include "collection/collection_state.h"
 #include "collection/collection_window.h"
@@ -217,9 +219,11 @@ TEST_F(WindowTest, ControlEventsReachTheirRecordHandlers) {
 }
 
 // SettleResize: the window's events handled as its loop does until the
-// resize has settled and the view was drawn again.
+// resize has settled and the view was drawn again (a minute at most, far
+// more than the settling's two timer ticks take on a loaded machine).
 void SettleResize() {
-  for (int i = 0; i < 400; ++i) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < until) {
     const int event = gui::WaitEvent(20);
     if (event != gui::kEventNone) HandleCollectionEvent(event);
     if (event == collection::EventWaveformResized) return;

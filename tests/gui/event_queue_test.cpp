@@ -1,5 +1,6 @@
 // The event queue: waiting and polling, posted events from other threads, window timers,
 // refused closes, size events and texts handed over by other threads.
+#include <QElapsedTimer>
 #include <QtTest/QTest>
 #include <atomic>
 #include <string>
@@ -46,7 +47,7 @@ TEST_F(Queue, EventPostedFromAnotherThreadWakesABlockedWait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     gui::PostEvent(gui::kEventFirstCustom, kWin, 0);
   });
-  const int kind = gui::WaitEvent(10000);
+  const int kind = gui::WaitEvent(60000);
   poster.join();
   EXPECT_EQ(kind, gui::kEventFirstCustom);
 }
@@ -74,7 +75,12 @@ TEST_F(Queue, CloseIsAskedNotDoneAndTheProgramMayRefuse) {
 
 TEST_F(Queue, TimerTicksMergeIntoOneWaitingEvent) {
   gui::AddWindowTimer(kWin, 4, 5);
-  QTest::qWait(80);  // many ticks pass while nobody fetches
+  // Ticks pass while nobody fetches: the first (a minute at most, which only
+  // keeps a timer that never ticks from hanging the suite), then more.
+  QElapsedTimer waited;
+  waited.start();
+  while (gui::CountQueuedEvents(gui::kEventTimer) == 0 && waited.elapsed() < 60000) QTest::qWait(5);
+  QTest::qWait(80);
   EXPECT_EQ(gui::CountQueuedEvents(gui::kEventTimer), 1);
   gui::RemoveWindowTimer(kWin, 4);  // also drops the waiting tick
   EXPECT_EQ(gui::CountQueuedEvents(gui::kEventTimer), 0);
@@ -84,7 +90,7 @@ TEST_F(Queue, TimerTicksMergeIntoOneWaitingEvent) {
 
 TEST_F(Queue, TimerEventNamesItsTimer) {
   gui::AddWindowTimer(kWin, 999, 1);
-  ASSERT_EQ(gui::WaitEvent(2000), gui::kEventTimer);
+  ASSERT_EQ(gui::WaitEvent(60000), gui::kEventTimer);
   EXPECT_EQ(gui::EventTimer(), 999);
   gui::RemoveWindowTimer(kWin, 999);
 }

@@ -55,7 +55,7 @@ class HostileJinglesTest : public JinglesTest {
   std::unique_ptr<test_support::PipeRescue> rescue_;
 };
 
-TEST_F(HostileJinglesTest, EveryCaseAnswersWithinASecondWithAnHonestBoxAndKeepsTheTable) {
+TEST_F(HostileJinglesTest, EveryCaseAnswersWithoutWaitingWithAnHonestBoxAndKeepsTheTable) {
   const Jingle stored{"stored.wav", "00.00.5000"};
   std::vector<test_support::HostileRow<Jingle>> rows;
   for (const auto& import : test_support::HostileImports(root_, rescue_)) {

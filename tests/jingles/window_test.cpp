@@ -1,5 +1,6 @@
 // JinglesWindow: every control as a table, the start-up on an empty program
 // folder and on a filled jingles table, and a missing jingles root.
+#include <chrono>
 #include <filesystem>
 
 #include "jingles/jingles_startup.h"
@@ -87,7 +88,8 @@ TEST_F(JinglesWindowTest, TheCanvasEndsAboveTheButtonsAndNothingOverlaps) {
   // Resized, the view takes the canvas's new size once the size has settled.
   gui::ResizeWindow(kJinglesWindow, gui::kIgnore, gui::kIgnore, 1095, 1440);
   bool settled = false;
-  for (int i = 0; i < 400 && !settled; ++i) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!settled && std::chrono::steady_clock::now() < until) {
     const int event = gui::WaitEvent(20);
     if (event != gui::kEventNone) HandleJinglesEvent(event);
     settled = event == EventWaveformResized;

@@ -34,13 +34,15 @@ void WriteScript(const std::string& path, const std::string& text) {
   ::chmod(path.c_str(), 0755);
 }
 
-// Waits (bounded) for a file that a detached child writes.
+// Waits for a file that a detached child writes: a minute at most, far more
+// than a loaded machine takes to start a shell.
 std::optional<std::string> AwaitFile(const std::string& path) {
-  for (int i = 0; i < 1000; ++i) {
+  const int64_t until = os::SteadyMillis() + 60000;
+  do {
     auto got = os::ReadWholeFile(path);
     if (got && !got->empty() && got->back() == '\n') return got;
     os::SleepMillis(10);
-  }
+  } while (os::SteadyMillis() < until);
   return std::nullopt;
 }
 

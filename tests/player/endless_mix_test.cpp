@@ -75,7 +75,7 @@ TEST(EndlessMix, ReservedRowRebuildsThePlaylistAndPlaysOn) {
   const std::string reservedSong = PlaylistCell(kReservedPlaylistRow, kColSong);
 
   // The song is new to the tick once its song end is over.
-  ASSERT_TRUE(KeepGuiBusy(5000, [] { return NewSongFlag.load() == 1; }));
+  ASSERT_TRUE(KeepGuiBusy(kPatienceMs, [] { return NewSongFlag.load() == 1; }));
   UpdatePlayerStatus();
   RefreshPlaylistLists();
   EXPECT_EQ(RegenerateFlag.load(), 0);

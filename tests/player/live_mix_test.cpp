@@ -114,11 +114,11 @@ TEST(LiveMix, PlaysJumpsAndHandsOverWhileTheWindowReads) {
   // hands over to the next row's song and loads the one after, while this thread keeps reading.
   BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, current.breakstart - 0.2),
                                 BASS_POS_BYTE);
-  ASSERT_TRUE(KeepGuiBusy(5000, [] { return MixingFlag.load() == 1; }));
+  ASSERT_TRUE(KeepGuiBusy(kPatienceMs, [] { return MixingFlag.load() == 1; }));
   const double end = current.breakend + current.breakcontinue - 0.025;
   BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, end - 0.2),
                                 BASS_POS_BYTE);
-  ASSERT_TRUE(KeepGuiBusy(5000, [row] { return Pos() == row + 1; }));
+  ASSERT_TRUE(KeepGuiBusy(kPatienceMs, [row] { return Pos() == row + 1; }));
   KeepGuiBusy(100, [] { return MixingFlag.load() == 0; });
   WaitForDeckPreparation();  // the following song loads off the mixing thread
   EXPECT_EQ(Deck(true).id, row + 2);

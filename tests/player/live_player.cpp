@@ -81,7 +81,7 @@ void ToMixPoint() {
   const SongRecord current = LiveDeck(true);
   BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, current.breakstart - 0.2),
                                 BASS_POS_BYTE);
-  ASSERT_TRUE(KeepGuiBusy(5000, [] { return MixingFlag.load() == 1; }));
+  ASSERT_TRUE(KeepGuiBusy(kPatienceMs, [] { return MixingFlag.load() == 1; }));
 }
 
 void ToSongEnd() {
@@ -106,5 +106,5 @@ void ToSongEnd() {
     KeepGuiBusy(2000, [row, passes, &passesDone] { return LivePos() != row || passesDone() != passes; });
   }
   ASSERT_EQ(LivePos(), row + 1);
-  ASSERT_TRUE(KeepGuiBusy(5000, [] { return MixingFlag.load() == 0; }));
+  ASSERT_TRUE(KeepGuiBusy(kPatienceMs, [] { return MixingFlag.load() == 0; }));
 }

@@ -57,6 +57,11 @@ inline int64_t LivePos() {
   return PlaylistPos;
 }
 
+// kPatienceMs: how long a test waits for the mixing thread or the
+// preparation to get somewhere: far more than they take on a loaded machine
+// under a sanitizer. A wait ends as soon as its condition holds.
+inline constexpr int64_t kPatienceMs = 60000;
+
 // KeepGuiBusy: runs the GUI thread's share (events, the playlist lists) every
 // 10 ms for at most `ms` milliseconds, until `done()` holds; whether it held.
 template <typename Done>

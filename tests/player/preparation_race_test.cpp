@@ -258,7 +258,7 @@ TEST_F(PreparationRaceTest, TickPublishesTheNewSongOnlyFromAReadyNextDeck) {
   }
   held.Release();
   WaitForDeckPreparation();
-  ASSERT_TRUE(KeepGuiBusy(2000, [] { return BusyFlag.load() == 0; }));
+  ASSERT_TRUE(KeepGuiBusy(kPatienceMs, [] { return BusyFlag.load() == 0; }));
   UpdatePlayerStatus();
 
   const SongRecord current = LiveDeck(true), next = LiveDeck(false);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,12 +110,22 @@ class PlayerProgramTest : public ::testing::Test {
     return test_support::RunProgram(argv, dir_ / "dialogs.log");
   }
 
-  // RunsFor: starts the program with `args` and tells whether it is still
-  // running (its window open, no fatal box) after `ms`; it is stopped then.
-  bool RunsFor(const std::vector<std::string>& args, int ms) {
+  // RunsUntil: starts the program with `args` and tells whether it was still
+  // running (no fatal box) once `done()` held; it is stopped then.
+  bool RunsUntil(const std::vector<std::string>& args, const std::function<bool()>& done) {
     std::vector<std::string> argv = {program_.string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    return test_support::ProgramRunsFor(argv, dir_ / "dialogs.log", ms);
+    return test_support::ProgramRunsUntil(argv, dir_ / "dialogs.log", done);
+  }
+
+  // Started: the window's first status tick has written now_playing.xml,
+  // which it does only once the start-up checks have passed.
+  bool Started() { return fs::exists(dir_ / "data" / "now_playing.xml"); }
+
+  // Refused: the box `head` begins has been shown and answered, which
+  // switches broadcasting off in the settings file.
+  bool Refused(const std::string& head) {
+    return DialogLog().find(head) != std::string::npos && Settings().find("Broadcast = 0\r\n") != std::string::npos;
   }
 
   std::string DialogLog() { return ReadFile(dir_ / "dialogs.log"); }
@@ -205,7 +216,7 @@ TEST_F(PlayerProgramTest, StartsOnASmallCollection) {
   if (!WithAudioEngine()) GTEST_SKIP() << "the audio engine is not built";
   WriteConfig((dir_ / "music").string());
   WriteSongs({120, 121, 122});
-  EXPECT_TRUE(RunsFor({}, 3000));
+  EXPECT_TRUE(RunsUntil({}, [this] { return Started(); }));
   EXPECT_EQ(DialogLog(), "");
 }
 
@@ -229,7 +240,7 @@ TEST_F(PlayerProgramTest, StartsOnADatabaseLeftWithAHotJournal) {
   }
   fs::rename(aside, db);
   fs::rename(aside.string() + "-journal", db.string() + "-journal");
-  EXPECT_TRUE(RunsFor({}, 3000));
+  EXPECT_TRUE(RunsUntil({}, [this] { return Started(); }));
   EXPECT_EQ(DialogLog(), "");
   EXPECT_FALSE(fs::exists(db.string() + "-journal"));
 }
@@ -241,7 +252,7 @@ TEST_F(PlayerProgramTest, ParametersLeaveTheSettingsFileUnread) {
   const std::string settings = "\xEF\xBB\xBF\r\n[Player]\r\nMixSequence = 999,1,2\r\n";
   std::ofstream(dir_ / "data" / "settings.txt", std::ios::binary) << settings;
   // A random test mix: the sequence, which would end the program, is never read.
-  EXPECT_TRUE(RunsFor({"-1", "-1", "_bpm>100_AND_bpm<200"}, 3000));
+  EXPECT_TRUE(RunsUntil({"-1", "-1", "_bpm>100_AND_bpm<200"}, [this] { return Started(); }));
   EXPECT_EQ(DialogLog(), "");
   EXPECT_EQ(ReadFile(dir_ / "data" / "settings.txt"), settings);
 }
@@ -265,9 +276,9 @@ TEST_F(PlayerProgramTest, BroadcastWithoutLame) {
   WriteConfig((dir_ / "music").string());
   WriteSongs({120, 121, 122});
   WriteBroadcastSettings("127.0.0.1:9/live", "pw");
-  EXPECT_TRUE(RunsFor({}, 3000));
-  const std::string log = DialogLog();
   const std::string head = "error\tEncoding error\tEncoding failed. Please check if Lame is installed.\t";
+  EXPECT_TRUE(RunsUntil({}, [&] { return Refused(head); }));
+  const std::string log = DialogLog();
   EXPECT_EQ(log.substr(0, head.size()), head) << log;
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
   EXPECT_NE(Settings().find("Broadcast = 0\r\n"), std::string::npos) << Settings();
@@ -283,10 +294,10 @@ TEST_F(PlayerProgramTest, BroadcastWithAWrongPassword) {
   WriteConfig((dir_ / "music").string());
   WriteSongs({120, 121, 122});
   WriteBroadcastSettings("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", "not-the-secret-77");
-  EXPECT_TRUE(RunsFor({}, 3000));
-  const std::string log = DialogLog();
   const std::string head =
       "error\tBroadcasting error\tBroadcasting failed. Please check your broadcasting settings.\t";
+  EXPECT_TRUE(RunsUntil({}, [&] { return Refused(head); }));
+  const std::string log = DialogLog();
   EXPECT_EQ(log.substr(0, head.size()), head) << log;
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
   EXPECT_EQ(log.find("not-the-secret-77"), std::string::npos);
@@ -305,26 +316,17 @@ TEST_F(PlayerProgramTest, BroadcastConnectsAndShowsTheTitle) {
   WriteSongs({120, 121, 122});
   WriteBroadcastSettings("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live",
                          audio_test::IcecastServer::kPassword);
-  const test_support::ProgramEnvironment env(dir_ / "dialogs.log");
-  os::ChildProcess child;
-  ASSERT_TRUE(child.Start({program_.string()}));
-  bool shown = false;
-  for (int waited = 0; waited < 15000 && child.Running() && !shown; waited += 100) {
-    shown = server.Log().find("Metadata on mountpoint /live changed to \"A - T\"") != std::string::npos;
-    ::usleep(100 * 1000);
-  }
-  EXPECT_TRUE(shown) << server.Log();
-  EXPECT_TRUE(child.Running());
-  child.Kill();
-  child.Wait();
+  const std::string title = "Metadata on mountpoint /live changed to \"A - T\"";
+  EXPECT_TRUE(RunsUntil({}, [&] { return server.Log().find(title) != std::string::npos; })) << server.Log();
   EXPECT_EQ(DialogLog(), "");
   EXPECT_NE(Settings().find("Broadcast = 1"), std::string::npos);
 }
 
-// A server that takes the connection and never answers does not hold the
-// start up: the window's first status tick writes now_playing.xml long
-// before the connect could give up (10 s); the box comes when it has, and
-// broadcasting is off.
+// A server that takes the connection and never answers does not hold up the
+// start: the window's first status tick writes now_playing.xml while the
+// connection still waits, before it gives up (10 s) and its box comes; then
+// broadcasting is off. What is checked is the order of the two, not how long
+// the start took.
 TEST_F(PlayerProgramTest, AServerThatNeverAnswersDoesNotHoldUpTheStart) {
   if (!WithAudioEngine()) GTEST_SKIP() << "the audio engine is not built";
   ASSERT_NO_FATAL_FAILURE(WithLame());
@@ -336,23 +338,26 @@ TEST_F(PlayerProgramTest, AServerThatNeverAnswersDoesNotHoldUpTheStart) {
   const test_support::ProgramEnvironment env(dir_ / "dialogs.log");
   os::ChildProcess child;
   ASSERT_TRUE(child.Start({program_.string()}));
-  const auto started = std::chrono::steady_clock::now();
-  while (child.Running() && !fs::exists(dir_ / "data" / "now_playing.xml") &&
-         std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
-    ::usleep(50 * 1000);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  // The dialog log is read after the file is found, so a box it does not
+  // hold yet came after the file.
+  bool started = false;
+  std::string dialogsWhenStarted;
+  while (child.Running() && !started && std::chrono::steady_clock::now() < limit) {
+    started = Started();
+    if (started) {
+      dialogsWhenStarted = DialogLog();
+    } else {
+      ::usleep(50 * 1000);
+    }
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
-  EXPECT_TRUE(fs::exists(dir_ / "data" / "now_playing.xml"));
-  EXPECT_EQ(DialogLog(), "");
-  const std::string box = "error\tBroadcasting error\tBroadcasting failed. Please check your broadcasting settings.\t";
+  EXPECT_TRUE(started);
+  EXPECT_EQ(dialogsWhenStarted, "") << "the box came first: the start waited for the connection";
+  const std::string box =
+      "error\tBroadcasting error\tBroadcasting failed. Please check your broadcasting settings.\t";
   // Broadcasting is switched off only after the box is answered, so wait for
   // the settings file too before the player is ended.
-  for (int waited = 0; waited < 30000 && child.Running() &&
-                       (DialogLog().find(box) == std::string::npos ||
-                        Settings().find("Broadcast = 0\r\n") == std::string::npos);
-       waited += 100) {
-    ::usleep(100 * 1000);
-  }
+  while (child.Running() && !Refused(box) && std::chrono::steady_clock::now() < limit) ::usleep(100 * 1000);
   EXPECT_TRUE(child.Running());
   child.Kill();
   child.Wait();

@@ -30,8 +30,9 @@ class HeldPreparation {
   HeldPreparation(const HeldPreparation&) = delete;
   HeldPreparation& operator=(const HeldPreparation&) = delete;
 
-  // WaitUntilHeld: a preparation has reached the hold (`limit` at most).
-  bool WaitUntilHeld(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  // WaitUntilHeld: a preparation has reached the hold (`limit` at most: the
+  // minute is far more than a loaded machine needs to get there).
+  bool WaitUntilHeld(std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     std::unique_lock<std::mutex> lock(m_);
     return cv_.wait_for(lock, limit, [this] { return held_; });
   }

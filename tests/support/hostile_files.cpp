@@ -26,7 +26,7 @@ std::vector<HostileImport> HostileImports(const std::string& root, std::unique_p
        [&rescue](const fs::path& in) {
          const fs::path pipe = in / "pipe.wav";
          EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-         rescue = std::make_unique<PipeRescue>(pipe, std::chrono::seconds(3));
+         rescue = std::make_unique<PipeRescue>(pipe, kPipeRescueAfter);
          return pipe;
        },
        notRegular},

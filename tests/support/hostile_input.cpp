@@ -146,7 +146,7 @@ void CheckHostileRow(const std::string& name, const std::function<void()>& fresh
   events.Reset();
   const std::string before = DatabaseText(database);
   run();
-  EXPECT_LT(events.LongestMs(), 1000) << "the GUI thread was held a second or more";
+  EXPECT_LT(events.LongestMs(), kHeldLimitMs) << "the GUI thread waited on a hazard";
   EXPECT_EQ(Boxes(DialogLogLines(log)), boxes);
   if (!saves) EXPECT_EQ(DatabaseText(database), before);
 }

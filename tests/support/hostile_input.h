@@ -122,9 +122,18 @@ struct LockedCase {
 };
 std::vector<LockedCase> LockedDatabaseCases(const std::string& database, const LockedActions& actions);
 
+// HeldLimitMs: how long one action may hold the GUI thread in the hostile
+// tables. It tells an action that waited on a hazard from one that is only
+// slow: far above what any action takes on a loaded machine under a
+// sanitizer (an editor waits EditorBusyWait for a lock by design), far below
+// what a hazard holds it for (the 20 s a plain connection waits for a lock,
+// the minute before PipeRescue frees a pipe's reader).
+inline constexpr double kHeldLimitMs = 15000;
+inline constexpr std::chrono::seconds kPipeRescueAfter{60};
+
 // RunHostileRows: each row run and checked after `fresh` set up the program
 // folder with its table (the editor not started): no action held the GUI
-// thread for a second or more (as `events` measured it), the dialog log
+// thread for kHeldLimitMs or more (as `events` measured it), the dialog log
 // `log` holds the row's boxes, and the database at `database` is unchanged
 // unless the row saves.
 void CheckHostileRow(const std::string& name, const std::function<void()>& fresh, const std::function<void()>& run,

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -53,15 +54,20 @@ int RunProgram(const std::vector<std::string>& argv, const fs::path& log) {
   return child.Wait();
 }
 
-bool ProgramRunsFor(const std::vector<std::string>& argv, const fs::path& log, int ms) {
+bool ProgramRunsUntil(const std::vector<std::string>& argv, const fs::path& log, const std::function<bool()>& done) {
   const ProgramEnvironment env(log);
   os::ChildProcess child;
   EXPECT_TRUE(child.Start(argv));
-  for (int waited = 0; waited < ms && child.Running(); waited += 50) ::usleep(50 * 1000);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  bool reached = done();
+  while (!reached && child.Running() && std::chrono::steady_clock::now() < limit) {
+    ::usleep(50 * 1000);
+    reached = done();
+  }
   const bool running = child.Running();
   if (running) child.Kill();
   child.Wait();
-  return running;
+  return reached && running;
 }
 
 void ExpectOneFatalBox(const std::string& log, const std::string& program, const std::string& text) {

@@ -3,6 +3,7 @@
 // written to a dialog log, the dummy sound output and the offscreen screen.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,12 @@ class ProgramEnvironment {
 // stops it after a minute at most, and returns its exit code.
 int RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& log);
 
-// ProgramRunsFor: starts `argv` under ProgramEnvironment(log) and tells
-// whether it still runs (its window open, no fatal box) after `ms`; it is
-// stopped then.
-bool ProgramRunsFor(const std::vector<std::string>& argv, const std::filesystem::path& log, int ms);
+// ProgramRunsUntil: starts `argv` under ProgramEnvironment(log), waits until
+// `done()` holds (two minutes at most, which only keeps a program that never
+// gets there from hanging the suite) and tells whether it did while the
+// program still ran (no fatal box ended it); the program is stopped then.
+bool ProgramRunsUntil(const std::vector<std::string>& argv, const std::filesystem::path& log,
+                      const std::function<bool()>& done);
 
 // ExpectOneFatalBox: the dialog log text `log` holds exactly one dialog, the
 // fatal box "<program> is terminated" with `text`.

@@ -224,9 +224,10 @@ TEST_F(TransitionTest, SongEndWithAPlayedOutIncomingSongWaitsForNothing) {
     ASSERT_TRUE(BASS_ChannelPlay(mixer, TRUE));
     ASSERT_TRUE(held->WaitUntilHeld(60s));  // the first song's song end
     // Held for a second of output played since the song end (twice the
-    // buffer ahead of the device), or three seconds.
+    // buffer ahead of the device), a minute at most; when the outgoing song
+    // runs out, the output stands still, and three seconds make the silence.
     const auto played = [mixer] { return BASS_ChannelGetPosition(mixer, BASS_POS_BYTE) / 8; };
-    const auto until = std::chrono::steady_clock::now() + 3s;
+    const auto until = std::chrono::steady_clock::now() + (c.runsOut ? 3s : 60s);
     while (played() < 44100 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
     const QWORD playedWhileHeld = played();
     held->Release();

@@ -25,7 +25,6 @@ void PlayToEnd(std::uint32_t mixer) {
   while (BASS_ChannelIsActive(mixer) != BASS_ACTIVE_STOPPED && std::chrono::steady_clock::now() < limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
 std::vector<float> ReadCapture(const std::string& capture) {

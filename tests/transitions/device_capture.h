@@ -16,8 +16,9 @@
 void StartOnDiskDevice(const std::string& capture, bool& started);
 
 // PlayToEnd: plays `mixer` until it stops (two minutes at most, which only
-// keeps a broken engine from hanging the suite) and lets the device take the
-// last buffers.
+// keeps a broken engine from hanging the suite). A playing mixer stops once
+// the device has taken its last frames; the disk driver has written them
+// when BASS_Free returns, so free the engine before ReadCapture.
 void PlayToEnd(std::uint32_t mixer);
 
 // ReadCapture: the float samples the disk driver wrote to `capture`.

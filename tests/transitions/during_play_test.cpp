@@ -5,11 +5,13 @@
 // that cannot load, or, when the next song is not open by the mix point,
 // lets the song play on and brings the next one in after it.
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -51,8 +53,8 @@ class DuringPlayTest : public TransitionTest {
   // Plays songs A, B (long body, its file `tail` seconds longer after its
   // end), C and D on the device, captured to a file; `trouble` runs once A's
   // mix point has passed, before A's song end posts the preparation of the
-  // song after B. Stops once B has handed over (plus a second) or the mix
-  // has ended. Returns the device's samples.
+  // song after B. Stops once B has handed over and the device has played
+  // 1.2 s more, or the mix has ended. Returns the device's samples.
   std::vector<float> PlayWith(const std::function<void()>& trouble, double tail = 0) {
     std::vector<FixtureSong> songs = {EvenSong(1.0, 0), LongBodySong(1), EvenSong(1.0, 0), EvenSong(1.0, 0)};
     songs[1].length += tail;
@@ -91,7 +93,16 @@ class DuringPlayTest : public TransitionTest {
           return PlaylistPos >= 2;
         },
         60s);
-    if (BASS_ChannelIsActive(mixer) == BASS_ACTIVE_PLAYING) std::this_thread::sleep_for(1200ms);
+    // The hand-over was rendered at most a buffer (under a second) ahead of
+    // the device: once the capture has grown by 1.2 s of frames since, it
+    // holds all of B. (A mixer that stopped has played everything.)
+    const auto captured = [&capture] {
+      std::error_code error;
+      const std::uintmax_t size = fs::file_size(capture, error);
+      return error ? std::uintmax_t{0} : size;
+    };
+    const std::uintmax_t handOver = captured() + static_cast<std::uintmax_t>(1.2 * 44100) * 2 * sizeof(float);
+    waitFor([&] { return captured() >= handOver; }, 60s);
     WaitForDeckPreparation();
     {
       auto lock = LockEngine();

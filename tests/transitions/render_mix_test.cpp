@@ -252,7 +252,8 @@ TEST_F(RenderMixTest, JinglesOfThePlaylistAreRenderedAsPlaybackPlaysThem) {
     if (BusyFlag.load() == 0 && row < static_cast<int64_t>(songs.size()) - 1) UpdatePlayerStatus();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Stopped means the device has taken the last frames (the capture has them
+  // once the engine is freed) and every mix-time callback has run.
   EXPECT_EQ(jingleStarts(), 4) << "playback laid another number of jingles";
   gui::CloseWindow(kMainWindow);
   ExpectTheDeviceGotTheEncodersSamples(pcm, capture);

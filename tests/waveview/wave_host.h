@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@
 namespace wavetest {
 
 inline constexpr int kHostWindow = 1;
+
+// kPatienceMs: how long a test pumps for something the preview or a timer
+// brings: far more than a loaded machine takes. A wait ends as soon as its
+// condition holds.
+inline constexpr int kPatienceMs = 60000;
 enum HostGadget : int {
   kFileField = 2,
   kZoomToSelection = 17,
@@ -56,10 +62,11 @@ class WaveViewTest : public ::testing::Test {
   void Load(const std::string& path);
   // Pump: fetches every pending event (running the view's bindings).
   void Pump();
-  // PumpUntil: fetches events until `done` holds or about `limitMs` passed.
+  // PumpUntil: fetches events until `done` holds or `limitMs` have passed.
   template <typename Done>
   bool PumpUntil(Done done, int limitMs) {
-    for (int waited = 0; waited < limitMs && !done(); waited += 5) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done() && std::chrono::steady_clock::now() < until) {
       int kind = gui::WaitEvent(5);
       while (kind != gui::kEventNone) {
         Dispatch(kind);

@@ -32,9 +32,11 @@ class WavePreview : public WaveViewTest {
 
 TEST_F(WavePreview, SelectionPlaysToItsEndAndTheCursorReturns) {
   Load(ToneFile(3.0));
+  // Most of the file (1.7 s): long enough for the preview's ticks to see it
+  // playing however late a loaded machine runs them.
   OnCanvasSelectEvent(gui::kTypeLeftButtonDown, 100);
-  OnCanvasSelectEvent(gui::kTypeMouseMove, 200);
-  OnCanvasSelectEvent(gui::kTypeLeftButtonUp, 200);
+  OnCanvasSelectEvent(gui::kTypeMouseMove, 500);
+  OnCanvasSelectEvent(gui::kTypeLeftButtonUp, 500);
   const std::string begin = Text(kSelectionBegin);
   const double end = LabelTime(WaveLabel::SelectionEnd);
   OnPlayButton();
@@ -43,7 +45,7 @@ TEST_F(WavePreview, SelectionPlaysToItsEndAndTheCursorReturns) {
   for (int g : {kZoomOut, kZoomFull, kZoomToSelection}) EXPECT_FALSE(Enabled(g)) << g;
   EXPECT_EQ(WaveView.viewIsFull, 1);
 
-  const std::vector<double> seen = PlayThrough(8000);
+  const std::vector<double> seen = PlayThrough(kPatienceMs);
   ASSERT_EQ(Text(kPlay), "Play") << "the preview ended by itself";
   bool inside = false;
   for (double t : seen) inside = inside || (t > ParseTime(begin) && t < end);
@@ -60,7 +62,7 @@ TEST_F(WavePreview, WithoutSelectionPlaysToTheViewEndAndTheCursorReturnsToItsCol
   gui::SetGadgetText(kCursorLabel, FormatTime(LabelTime(WaveLabel::Cursor) + 0.002));  // inside the column
   TogglePreview();
   EXPECT_EQ(Text(kPlay), "Stop");
-  PlayThrough(8000);
+  PlayThrough(kPatienceMs);
   ASSERT_EQ(Text(kPlay), "Play");
   EXPECT_EQ(Text(kCursorLabel), ColumnTime(650));
   EXPECT_FALSE(Enabled(kZoomOut)) << "the whole file is in view";
@@ -112,7 +114,7 @@ TEST_F(WavePreview, SkipRangeIsJumped) {
         seen.push_back(LabelTime(WaveLabel::Cursor));
         return seen.back() >= 90.3;
       },
-      8000);
+      kPatienceMs);
   StopPreview();
   // The cursor follows what is heard: up to the skip begin while the audio before it
   // still plays out of the device buffer, then on from the skip end; never a time
@@ -168,13 +170,14 @@ TEST_F(WavePreview, ZoomingStopsThePreview) {
   Load(ToneFile(10.0));
   gui::SetGadgetText(kCursorLabel, "00:05.0000");
   TogglePreview();
-  PumpUntil([] { return false; }, 100);
+  ASSERT_TRUE(PumpUntil([] { return LabelTime(WaveLabel::Cursor) > 5.0; }, kPatienceMs));
+  const double heard = LabelTime(WaveLabel::Cursor);
   OnZoomInButton();
   EXPECT_EQ(Text(kPlay), "Play");
-  // The zoom centres on the cursor, which followed the sound.
+  // The zoom halves the view towards the cursor, which followed the sound.
   EXPECT_EQ(Text(kViewLength), "00:05.0000");
   EXPECT_GT(LabelTime(WaveLabel::ViewBegin), 2.5);
-  EXPECT_LT(LabelTime(WaveLabel::ViewBegin), 3.0);
+  EXPECT_NEAR(LabelTime(WaveLabel::ViewBegin), heard / 2, 0.001);
   EXPECT_EQ(gui::CountQueuedEvents(gui::kEventTimer), 0);
 }
 

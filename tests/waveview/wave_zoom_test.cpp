@@ -165,7 +165,7 @@ TEST_F(WaveZoom, ResizeSettlesIntoOneRedraw) {
   OnZoomInButton();
   const std::string begin = Text(kViewBegin), end = Text(kViewEnd);
   gui::ResizeWindow(kHostWindow, gui::kIgnore, gui::kIgnore, 900, 800);
-  EXPECT_TRUE(PumpUntil([&] { return resizedEvents > 0; }, 3000));
+  EXPECT_TRUE(PumpUntil([&] { return resizedEvents > 0; }, kPatienceMs));
   PumpUntil([] { return false; }, 500);  // no later tick posts again
   EXPECT_EQ(resizedEvents, 1);
   EXPECT_FALSE(ResizeSettle.armed);
