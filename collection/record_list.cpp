@@ -8,6 +8,7 @@
 #include "common/number_text.h"
 #include "common/sql_text.h"
 #include "common/stored_song_limits.h"
+#include "editor/editor_database.h"
 #include "platform/gui/text_case.h"
 
 namespace collection {
@@ -80,7 +81,7 @@ RecordRow StartupRow(const os::SqliteStatement& st) {
   for (int c = 0; c < kListColumns; ++c) row.stored[static_cast<size_t>(c)].type = st.ColumnStorageOf(c);
   auto text = [&st](int i) { return UnescapeSqlText(st.ColumnText(i)); };
   const std::string artist = text(kArtistColumn), title = text(kTitleColumn);
-  row.cells = {st.ColumnText(kIdColumn),
+  row.cells = {editor::RecordIdText(st, kIdColumn),
                ArtistCell(artist, title, text(kListFileNameColumn)),
                CutSongText(title),
                CutSongText(text(kLabelColumn)),

@@ -195,7 +195,7 @@ std::string SaveRecord() {
 
   if (NewRecordMode) {
     if (!Run(InsertSql(), values, std::nullopt)) {
-      ErrorBox(editor::FailureText(EditorDb(), "Record could not be inserted"));
+      ErrorBox(editor::InsertFailureText(EditorDb(), "music", "Record could not be inserted"));
       return errors;
     }
     const int64_t id = EditorDb().LastInsertId();
