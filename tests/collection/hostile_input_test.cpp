@@ -236,6 +236,28 @@ TEST_F(HostileCollectionTest, EveryCaseAnswersWithinASecondWithAnHonestBoxAndKee
                   },
                   {"error\tError\tRecord could not be inserted\\rThe table has no id left for a new record: the "
                    "largest id, 9223372036854775807, is taken.\tok"}});
+  rows.push_back({"a real id another program stored, shown and deleted",
+                  {stored, SongOf("Other", "Song", "House\\\\other.wav")},
+                  [this] {
+                    {
+                      os::SqliteDb db;
+                      ASSERT_TRUE(db.Open(database_, os::DbOpenMode::kReadWrite));
+                      for (const char* sql : {"CREATE TABLE copy AS SELECT * FROM music", "DROP TABLE music",
+                                              "ALTER TABLE copy RENAME TO music", "UPDATE music SET id=2.5 WHERE id=1"})
+                        ASSERT_TRUE(db.Exec(sql)) << sql;
+                    }
+                    Wav("stored.wav");
+                    Wav("other.wav");
+                    StartEditor();
+                    ASSERT_EQ(gui::GetGadgetItemText(kRecordList, 1, 0), "2.5");
+                    Select(1);
+                    EXPECT_EQ(gui::GetGadgetText(kArtistField), "Stored");
+                    Press(kDeleteRecordButton);
+                    EXPECT_EQ(CountRows(), 1);
+                    EXPECT_EQ(StoredRow(2).at("artist"), "text:Other");
+                  },
+                  {},
+                  true});
   rows.insert(rows.end(), std::begin(more), std::end(more));
   const test_support::LockedActions actions{[this] { StartEditor(); },
                                             [this] { Select(1); },
