@@ -147,9 +147,10 @@ std::optional<RecordRowList> LoadRecordRows(const os::SqliteDb& db, std::string_
   return QueryRows(st);
 }
 
-std::optional<RecordRow> ReadRecordRow(const os::SqliteDb& db, int64_t id) {
+std::optional<RecordRow> ReadRecordRow(const os::SqliteDb& db, std::string_view id) {
   os::SqliteStatement st;
-  if (!st.Prepare(db, std::string(kListColumnsSql) + "WHERE id=?1") || !st.BindInt64(1, id)) return std::nullopt;
+  if (!st.Prepare(db, std::string(kListColumnsSql) + "WHERE id=?1") || !editor::BindRecordId(st, 1, id))
+    return std::nullopt;
   auto rows = QueryRows(st);
   if (!rows || rows->size() != 1) return std::nullopt;
   return std::move(*rows->front());

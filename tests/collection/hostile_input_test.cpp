@@ -236,7 +236,7 @@ TEST_F(HostileCollectionTest, EveryCaseAnswersWithinASecondWithAnHonestBoxAndKee
                   },
                   {"error\tError\tRecord could not be inserted\\rThe table has no id left for a new record: the "
                    "largest id, 9223372036854775807, is taken.\tok"}});
-  rows.push_back({"a real id another program stored, shown and deleted",
+  rows.push_back({"a real id another program stored, shown, saved and deleted",
                   {stored, SongOf("Other", "Song", "House\\\\other.wav")},
                   [this] {
                     {
@@ -252,6 +252,9 @@ TEST_F(HostileCollectionTest, EveryCaseAnswersWithinASecondWithAnHonestBoxAndKee
                     ASSERT_EQ(gui::GetGadgetItemText(kRecordList, 1, 0), "2.5");
                     Select(1);
                     EXPECT_EQ(gui::GetGadgetText(kArtistField), "Stored");
+                    gui::SetGadgetText(kTitleField, "Edited");
+                    Press(kSaveButton);
+                    EXPECT_EQ(ListRows().at(1).substr(0, 17), "2.5|Stored|Edited");
                     Press(kDeleteRecordButton);
                     EXPECT_EQ(CountRows(), 1);
                     EXPECT_EQ(StoredRow(2).at("artist"), "text:Other");
