@@ -29,6 +29,9 @@ struct CollectionState : EditorState {
   float RecordBpm = 0;
   // LastItem: the list row read from and written to the settings file.
   int64_t LastItem = 0;
+  // SortItem: the Order combo's item whose order the list shows (the list
+  // starts in id order).
+  int64_t SortItem = 0;
   // The record list's rows, which the list gadget shows (RecordRows()).
   std::shared_ptr<RecordListSource> recordList = std::make_shared<RecordListSource>();
 };
@@ -45,6 +48,7 @@ inline std::string& FormRecordId = Collection.FormRecordId;
 inline bool& RecordLoading = Collection.RecordLoading;
 inline float& RecordBpm = Collection.RecordBpm;
 inline int64_t& LastItem = Collection.LastItem;
+inline int64_t& SortItem = Collection.SortItem;
 inline std::string& CollectionProgramFolder = Collection.ProgramFolder;
 
 // EditorDb: the editor's connection (EditorState::Connection).

@@ -78,19 +78,23 @@ void DeleteRecord(int) {
   // The record deleted is the one the form holds, whose row the list shows.
   const int64_t row = FormRecordRow();
   if (row < 0) return;
-  // The row leaves the list only once it has left the table.
-  const std::optional<int64_t> value = RecordIdValue(FormRecordId);
+  // The row leaves the list only once it has left the table; it is matched
+  // by the value its id holds, also a real one another program stored.
   os::SqliteStatement st;
-  if (!value || !st.Prepare(EditorDb(), "DELETE FROM music WHERE id=?1") || !st.BindInt64(1, *value) ||
-      st.Step() != os::StepResult::kDone) {
+  const bool prepared = st.Prepare(EditorDb(), "DELETE FROM music WHERE id=?1");
+  const bool named = prepared && editor::BindRecordId(st, 1, FormRecordId);
+  if (!named || st.Step() != os::StepResult::kDone) {
     const std::string text = "Record could not be deleted";
-    gui::MessageBox("Error", value ? editor::FailureText(EditorDb(), text) : text, gui::kMessageOk | gui::kIconError);
+    gui::MessageBox("Error", prepared && !named ? text : editor::FailureText(EditorDb(), text),
+                    gui::kMessageOk | gui::kIconError);
     return;
   }
   st.Finish();
   // The form keeps the deleted record's values, which no row stands for now:
-  // no save or test can write them into another record.
+  // no save or test can write them into another record, and its preview ends
+  // with it.
   FormRecordId.clear();
+  if (gui::GetGadgetText(kPlayButton) == "Stop") StopPreview();
   RecordCount -= 1;
   gui::SetGadgetText(kRecordCountLabel, std::to_string(RecordCount) + " Records");
   if (RecordCount == 0) {
@@ -119,9 +123,13 @@ static_assert([] {
 }());
 
 void SortRecordList(int) {
-  if (FormIsUnsaved() && !AskUnsaved(kAskSort)) return;
   const int64_t item = gui::GetGadgetState(kOrderCombo);
-  if (item < 0 || item >= static_cast<int64_t>(std::size(kSortColumns))) return;
+  // A sort that does not happen leaves the combo on the order the list shows.
+  if ((FormIsUnsaved() && !AskUnsaved(kAskSort)) || item < 0 || item >= static_cast<int64_t>(std::size(kSortColumns))) {
+    gui::SetGadgetState(kOrderCombo, SortItem);
+    return;
+  }
+  SortItem = item;
   const int64_t selected = SelectedRow();
   // The rows the list holds are sorted where they are, in the order the
   // table's ORDER BY would give (the combo's items are the list's columns):

@@ -8,6 +8,7 @@
 #include "common/number_text.h"
 #include "common/sql_text.h"
 #include "common/stored_song_limits.h"
+#include "editor/editor_database.h"
 #include "platform/gui/text_case.h"
 
 namespace collection {
@@ -80,7 +81,7 @@ RecordRow StartupRow(const os::SqliteStatement& st) {
   for (int c = 0; c < kListColumns; ++c) row.stored[static_cast<size_t>(c)].type = st.ColumnStorageOf(c);
   auto text = [&st](int i) { return UnescapeSqlText(st.ColumnText(i)); };
   const std::string artist = text(kArtistColumn), title = text(kTitleColumn);
-  row.cells = {st.ColumnText(kIdColumn),
+  row.cells = {editor::RecordIdText(st, kIdColumn),
                ArtistCell(artist, title, text(kListFileNameColumn)),
                CutSongText(title),
                CutSongText(text(kLabelColumn)),
@@ -146,9 +147,10 @@ std::optional<RecordRowList> LoadRecordRows(const os::SqliteDb& db, std::string_
   return QueryRows(st);
 }
 
-std::optional<RecordRow> ReadRecordRow(const os::SqliteDb& db, int64_t id) {
+std::optional<RecordRow> ReadRecordRow(const os::SqliteDb& db, std::string_view id) {
   os::SqliteStatement st;
-  if (!st.Prepare(db, std::string(kListColumnsSql) + "WHERE id=?1") || !st.BindInt64(1, id)) return std::nullopt;
+  if (!st.Prepare(db, std::string(kListColumnsSql) + "WHERE id=?1") || !editor::BindRecordId(st, 1, id))
+    return std::nullopt;
   auto rows = QueryRows(st);
   if (!rows || rows->size() != 1) return std::nullopt;
   return std::move(*rows->front());

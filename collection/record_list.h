@@ -57,7 +57,7 @@ void ShowSortedYearCell(RecordRow& row);
 std::optional<RecordRowList> LoadRecordRows(const os::SqliteDb& db, std::string_view column);
 // ReadRecordRow: the row of record `id` in start-up form; none when it cannot
 // be read.
-std::optional<RecordRow> ReadRecordRow(const os::SqliteDb& db, int64_t id);
+std::optional<RecordRow> ReadRecordRow(const os::SqliteDb& db, std::string_view id);
 
 // FindRow: the first row, searching from `start` to the end and then once
 // more from row 0, with a cell among the nine that contains `needle`, both

@@ -114,8 +114,9 @@ std::string UpdateSql() {
   return "UPDATE music SET " + sets + " WHERE id=?" + std::to_string(kValueCount + 1);
 }
 
-// Run: prepares `sql`, binds the values (and the id after them) and runs it.
-bool Run(const std::string& sql, const std::vector<Value>& values, std::optional<int64_t> id) {
+// Run: prepares `sql`, binds the values (and after them the id the list
+// shows, matched by the value it holds) and runs it.
+bool Run(const std::string& sql, const std::vector<Value>& values, std::optional<std::string_view> id) {
   os::SqliteStatement st;
   if (!st.Prepare(EditorDb(), sql)) return false;
   int index = 1;
@@ -123,15 +124,15 @@ bool Run(const std::string& sql, const std::vector<Value>& values, std::optional
     if (v.form == Value::Form::kText) st.BindText(index++, v.text);
     else st.BindInt64(index++, v.number);
   }
-  if (id) st.BindInt64(index, *id);
+  if (id && !editor::BindRecordId(st, index, *id)) return false;
   return st.Step() == os::StepResult::kDone;
 }
 
 // ListCells: the cells of the saved record's row `id`; `minYear` is the
 // smallest year shown.
-RecordCells ListCells(int64_t id, float bpm, int64_t minYear) {
+RecordCells ListCells(std::string_view id, float bpm, int64_t minYear) {
   RecordCells cells;
-  cells[kIdColumn] = std::to_string(id);
+  cells[kIdColumn] = std::string(id);
   cells[kArtistColumn] = ArtistCell(Text(kArtistField), Text(kTitleField), FormPath(kFileField));
   cells[kTitleColumn] = CutSongText(Text(kTitleField));
   cells[kLabelColumn] = CutSongText(Text(kRecordLabelField));
@@ -146,7 +147,7 @@ RecordCells ListCells(int64_t id, float bpm, int64_t minYear) {
 
 // SavedRow: the list row of the record `id` just saved: its cells from the
 // form, and the values a sort orders it by as the table now holds them.
-RecordRow SavedRow(int64_t id, float bpm, int64_t minYear) {
+RecordRow SavedRow(std::string_view id, float bpm, int64_t minYear) {
   const RecordCells cells = ListCells(id, bpm, minYear);
   RecordRow row;
   if (std::optional<RecordRow> stored = ReadRecordRow(EditorDb(), id)) {
@@ -156,7 +157,10 @@ RecordRow SavedRow(int64_t id, float bpm, int64_t minYear) {
     row.stored[kYearColumn].text = 0;
     row.texts = {cells[kYearColumn]};
   }
-  row.stored[kIdColumn] = {os::ColumnStorage::kInteger, -1, id, 0};
+  // The id as the table holds it (read back with the row), or as the list
+  // names it.
+  if (const std::optional<int64_t> value = RecordIdValue(id))
+    row.stored[kIdColumn] = {os::ColumnStorage::kInteger, -1, *value, 0};
   // The cells hold what the start-up form shows for these values but for the
   // year, whose cell shows the form's text.
   row.cells = cells;
@@ -195,12 +199,12 @@ std::string SaveRecord() {
 
   if (NewRecordMode) {
     if (!Run(InsertSql(), values, std::nullopt)) {
-      ErrorBox(editor::FailureText(EditorDb(), "Record could not be inserted"));
+      ErrorBox(editor::InsertFailureText(EditorDb(), "music", "Record could not be inserted"));
       return errors;
     }
     const int64_t id = EditorDb().LastInsertId();
     FormRecordId = std::to_string(id);
-    RecordRows().push_back(std::make_unique<RecordRow>(SavedRow(id, bpm, 1950)));
+    RecordRows().push_back(std::make_unique<RecordRow>(SavedRow(FormRecordId, bpm, 1950)));
     RecordListChanged();
     RecordCount += 1;
     NewRecordMode = false;
@@ -214,19 +218,18 @@ std::string SaveRecord() {
   // selected. A form without one (its record deleted) reaches no statement
   // and, like a row deleted by another program, fails: the user must not
   // believe the record was saved.
-  const std::optional<int64_t> id = RecordIdValue(FormRecordId);
-  if (!id) {
+  if (FormRecordId.empty()) {
     ErrorBox("Record could not be updated");
     return errors;
   }
-  if (!Run(UpdateSql(), values, id) || EditorDb().Changes() == 0) {
+  if (!Run(UpdateSql(), values, FormRecordId) || EditorDb().Changes() == 0) {
     ErrorBox(editor::FailureText(EditorDb(), "Record could not be updated"));
     return errors;
   }
   const int64_t row = FormRecordRow();
   auto& rows = RecordRows();
   if (row >= 0) {
-    *rows[static_cast<size_t>(row)] = SavedRow(*id, bpm, 1951);
+    *rows[static_cast<size_t>(row)] = SavedRow(FormRecordId, bpm, 1951);
     RecordListChanged();
   }
   SavedSnapshot = RecordSnapshot();

@@ -83,9 +83,22 @@ std::string SqlQuote(std::string_view text, bool trim) {
 }
 
 std::string StripRootPath(std::string_view root, std::string_view path) {
-  if (root.empty() || !path.starts_with(root)) return std::string(path);
-  const bool boundary =
-      root.back() == '\\' || path.size() == root.size() || path[root.size()] == '\\';
+  // The files open with every run of separators as one (the system's paths map
+  // so to native ones), so the root is matched so too: the file the dialog
+  // names \home\me\Music\a.mp3 lies below the root \home\me\\Music\ as well.
+  auto separator = [](char c) { return c == '\\' || c == '/'; };
+  std::size_t r = 0, p = 0;
+  while (r < root.size()) {
+    if (!separator(root[r])) {
+      if (p >= path.size() || path[p] != root[r]) return std::string(path);
+      ++r, ++p;
+      continue;
+    }
+    if (p >= path.size() || !separator(path[p])) return std::string(path);
+    while (r < root.size() && separator(root[r])) ++r;
+    while (p < path.size() && separator(path[p])) ++p;
+  }
+  const bool boundary = separator(root.back()) || p == path.size() || separator(path[p]);
   if (!boundary) return std::string(path);
-  return std::string(path.substr(root.size()));
+  return std::string(path.substr(p));
 }

@@ -29,8 +29,11 @@ std::string SqlQuote(std::string_view text, bool trim);
 
 // StripRootPath: `path` without its leading `root`, the root-relative form the
 // tables store. The root is removed only when `path` begins with it
-// (case-sensitively) and it ends there at a folder boundary: the root ends
-// with '\', or `path` ends or continues with '\' right after it. Any other path
-// comes back unchanged, as does every path when `root` is empty.
-// ("C:\Music\", "C:\Music\House\a.mp3") gives "House\a.mp3".
+// (case-sensitively, every run of separators '\' or '/' in either matching
+// any run in the other, as the files open) and it ends there at a folder
+// boundary: the root ends with a separator (the run that follows it in `path`
+// goes with it), or `path` ends or continues with one right after it. Any
+// other path comes back unchanged, as does every path when `root` is empty.
+// ("C:\Music\", "C:\Music\House\a.mp3") gives "House\a.mp3", and so does
+// ("C:\\Music\\", "C:\Music\House\a.mp3").
 std::string StripRootPath(std::string_view root, std::string_view path);

@@ -24,7 +24,6 @@ std::string MakeFilter() {
   return "Music files (*.wav;*.mp1;*.mp2;*.mp3;*.ogg;*.aiff)|" + lower + upper + capital;
 }
 
-constexpr std::string_view kRootTitle = "Music path not found";
 constexpr std::string_view kInvalidFile = "Invalid audio file";
 constexpr std::string_view kInvalidFormat = "Invalid audio format";
 constexpr std::string_view kBackslashText = "File and folder names that hold \"\\\" cannot be used.";
@@ -33,9 +32,15 @@ void Warn(std::string_view title, std::string_view text) {
   gui::MessageBox(title, text, gui::kMessageOk | gui::kIconWarning);
 }
 
-// RootText: the root-path warning's text.
-std::string RootText(std::string_view root) {
-  return "Please select a file from your music root path " + std::string(root);
+// RootTitle, RootText: the root-path warning's title and text, naming the root
+// the editor keeps its files under.
+std::string RootTitle(const AudioFileChoice& choice) {
+  std::string title(choice.rootName);
+  if (!title.empty() && title[0] >= 'a' && title[0] <= 'z') title[0] = static_cast<char>(title[0] - 'a' + 'A');
+  return title + " path not found";
+}
+std::string RootText(const AudioFileChoice& choice) {
+  return "Please select a file from your " + std::string(choice.rootName) + " root path " + std::string(choice.root);
 }
 
 // IsUtf8: whether `text` is well-formed UTF-8 (no overlong forms, no
@@ -91,7 +96,7 @@ std::string DialogStartPath(const AudioFileChoice& choice) {
   return std::string(choice.root);
 }
 
-bool CheckAudioFile(std::string_view root, std::string_view path) {
+bool CheckAudioFile(const AudioFileChoice& choice, std::string_view path) {
   switch (os::KindOfEntry(path)) {
     case os::EntryKind::kRegularFile:
       break;
@@ -102,7 +107,7 @@ bool CheckAudioFile(std::string_view root, std::string_view path) {
       // The system's paths take every backslash for a separator (the dialog
       // gives its paths in that form), so a name holding one leads nowhere.
       if (os::BackslashInName(path)) {
-        Warn(kRootTitle, RootText(root) + "\r" + std::string(kBackslashText));
+        Warn(RootTitle(choice), RootText(choice) + "\r" + std::string(kBackslashText));
       } else if (LostFileName(path)) {
         Warn(kInvalidFile, kLostFileNameText);
       } else {
@@ -148,10 +153,10 @@ std::string ChooseCheckedAudioFile(const AudioFileChoice& choice) {
   // The table stores the path without its root, so the root must begin it
   // at a folder boundary: anywhere else the stored path would not open.
   if (!IsBelowRoot(choice.root, chosen)) {
-    Warn(kRootTitle, RootText(choice.root));
+    Warn(RootTitle(choice), RootText(choice));
     return {};
   }
-  if (!CheckAudioFile(choice.root, chosen)) return {};
+  if (!CheckAudioFile(choice, chosen)) return {};
   // The settings file is UTF-8 text: a name that is not stays out of it.
   if (!IsUtf8(chosen)) return chosen;
   if (!os::Exists(choice.settingsPath)) os::CreatePreferences(choice.settingsPath);

@@ -55,8 +55,8 @@ std::string SelectedJingleId() {
   return IdOfCell(gui::GetGadgetItemText(kJingleList, static_cast<int>(row), 0));
 }
 
-void AddJingleRow(int64_t id, std::string_view file) {
-  gui::AddGadgetItem(kJingleList, -1, std::to_string(id) + "\n" + FileNamePart(file));
+void AddJingleRow(std::string_view id, std::string_view file) {
+  gui::AddGadgetItem(kJingleList, -1, std::string(id) + "\n" + FileNamePart(file));
 }
 
 void ShowRecordCount() { gui::SetGadgetText(kRecordCountLabel, std::to_string(RecordCount) + " Records"); }
@@ -70,7 +70,7 @@ bool FillJingleList() {
     switch (st.Step()) {
       case os::StepResult::kRow:
         // The list shows the name as chosen, not its stored escaped form.
-        AddJingleRow(st.ColumnInt64(0), UnescapeSqlText(st.ColumnText(1)));
+        AddJingleRow(editor::RecordIdText(st, 0), UnescapeSqlText(st.ColumnText(1)));
         RecordCount += 1;
         break;
       case os::StepResult::kDone: return true;
@@ -157,19 +157,22 @@ void DeleteJingle(int) {
   // The jingle deleted is the one the form holds, whose row the list shows.
   const int64_t row = FormJingleRow();
   if (row < 0) return;
-  // The row leaves the list only once it has left the table.
-  const std::optional<int64_t> value = RecordIdValue(FormJingleId);
+  // The row leaves the list only once it has left the table; it is matched
+  // by the value its id holds, also a real one another program stored.
   os::SqliteStatement st;
-  if (!value || !st.Prepare(JinglesDb(), "DELETE FROM jingles WHERE id=?1") || !st.BindInt64(1, *value) ||
-      st.Step() != os::StepResult::kDone) {
+  const bool prepared = st.Prepare(JinglesDb(), "DELETE FROM jingles WHERE id=?1");
+  const bool named = prepared && editor::BindRecordId(st, 1, FormJingleId);
+  if (!named || st.Step() != os::StepResult::kDone) {
     const std::string text = "Record could not be deleted";
-    gui::MessageBox("Error", value ? editor::FailureText(JinglesDb(), text) : text, gui::kMessageOk | gui::kIconError);
+    gui::MessageBox("Error", prepared && !named ? text : editor::FailureText(JinglesDb(), text),
+                    gui::kMessageOk | gui::kIconError);
     return;
   }
   st.Finish();
   // The form keeps the deleted jingle's values, which no row stands for now:
-  // no save can write them into another jingle.
+  // no save can write them into another jingle, and its preview ends with it.
   FormJingleId.clear();
+  if (IsPreviewing()) StopPreview();
   RecordCount -= 1;
   ShowRecordCount();
   if (RecordCount == 0) {
@@ -186,6 +189,7 @@ void ChooseJingleFile(int) {
   const std::string field = FormPath(kFileField);
   AudioFileChoice choice;
   choice.root = PathConfig.JinglesPath;
+  choice.rootName = "jingles";
   choice.fileField = field;
   const std::string settings = JinglesProgramFolder + ToBackslashes("data/settings.txt");
   choice.settingsPath = settings;

@@ -12,9 +12,9 @@ namespace jingles {
 // selected, which means no jingle.
 std::string SelectedJingleId();
 
-// AddJingleRow: appends the row of jingle `id` showing the file name of
-// `file` without folder and extension.
-void AddJingleRow(int64_t id, std::string_view file);
+// AddJingleRow: appends the row of jingle `id` (its text as RecordIdText
+// gives it) showing the file name of `file` without folder and extension.
+void AddJingleRow(std::string_view id, std::string_view file);
 // ShowRecordCount: the count label from RecordCount ("0 Records").
 void ShowRecordCount();
 // FillJingleList: every jingle of the table ordered by id into the list;

@@ -21,13 +21,15 @@ namespace {
 // quote doubling of a statement text is not needed for a bound value).
 std::string Stored(std::string_view text) { return EscapeSqlText(TrimBlanks(text)); }
 
-bool Run(std::string_view sql, const std::string& file, const std::string& cont, std::optional<int64_t> id,
+// Run: `sql` with the file and continue texts and, for an update, the id the
+// list shows (matched by the value it holds).
+bool Run(std::string_view sql, const std::string& file, const std::string& cont, std::optional<std::string> id,
          int fileIndex, int contIndex) {
   os::SqliteStatement st;
   if (!st.Prepare(JinglesDb(), sql)) return false;
   st.BindText(fileIndex, file);
   st.BindText(contIndex, cont);
-  if (id) st.BindInt64(3, *id);
+  if (id && !editor::BindRecordId(st, 3, *id)) return false;
   return st.Step() == os::StepResult::kDone;
 }
 
@@ -55,11 +57,11 @@ std::string SaveJingle() {
   const std::string stored = Stored(cont);
   if (NewRecordMode) {
     if (!Run("INSERT INTO jingles (filename, continue) VALUES (?1, ?2)", file, stored, std::nullopt, 1, 2)) {
-      ErrorBox(editor::FailureText(JinglesDb(), "Record could not be inserted"));
+      ErrorBox(editor::InsertFailureText(JinglesDb(), "jingles", "Record could not be inserted"));
       return errors;
     }
     // The new row's own id, whatever other programs inserted meanwhile.
-    AddJingleRow(JinglesDb().LastInsertId(), fileField);
+    AddJingleRow(std::to_string(JinglesDb().LastInsertId()), fileField);
     FormJingleId = std::to_string(JinglesDb().LastInsertId());
     RecordCount += 1;
     NewRecordMode = false;
@@ -72,12 +74,11 @@ std::string SaveJingle() {
   // selected. A form without one (its jingle deleted) reaches no statement
   // and, like a row deleted by another program, fails: the user must not
   // believe the jingle was saved.
-  const std::optional<int64_t> id = RecordIdValue(FormJingleId);
-  if (!id) {
+  if (FormJingleId.empty()) {
     ErrorBox("Record could not be updated");
     return errors;
   }
-  if (!Run("UPDATE jingles SET continue=?2, filename=?1 WHERE id=?3", file, stored, id, 1, 2) ||
+  if (!Run("UPDATE jingles SET continue=?2, filename=?1 WHERE id=?3", file, stored, FormJingleId, 1, 2) ||
       JinglesDb().Changes() == 0) {
     ErrorBox(editor::FailureText(JinglesDb(), "Record could not be updated"));
     return errors;

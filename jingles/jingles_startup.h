@@ -20,7 +20,7 @@ enum class AudioStart { kLoad, kSkip };
 inline constexpr std::string_view kFatalBoxTitle = "Orvello Jingles is terminated";
 // The configuration file's relative path follows this text.
 inline constexpr std::string_view kJinglesPathMissingText =
-    "Jingles path not found. Please add the correct root path of your music files to ";
+    "Jingles path not found. Please add the correct root path of your jingles to ";
 inline constexpr std::string_view kSoundSystemText = "Can't initialize digital sound system.";
 
 // StartJingles: the start-up sequence in the program folder `appFolder`

@@ -15,21 +15,35 @@ void UpdateCursorColumn(double viewBegin) {
 
 namespace {
 
-// EndDragAtEdge: ends the drag with its selection reaching the view's begin (`left`)
-// or its end, from the anchor.
+// EndDragAtEdge: ends the drag with its selection reaching from the anchor to the
+// view's begin (`left`) or its end. The edge is the view's own time, the label's
+// text: the first frame of the edge column lies up to a column short of the view's
+// end, and a frame's time can lie below a view begin that no frame starts at.
 void EndDragAtEdge(bool left) {
+  const std::int64_t anchor = WaveView.cursorColumn;
   if (left) {
-    SetLabelText(WaveLabel::Cursor, LabelText(WaveLabel::ViewBegin));
     UpdateSelection(0);
-    WaveView.selectDragging = 0;
     WaveView.cursorColumn = 0;
+  } else {
+    WaveView.cursorColumn = WaveView.canvasWidth;
+    UpdateSelection(anchor);
+  }
+  WaveView.selectDragging = 0;
+  if (!SelectionExists()) return;
+  const HSTREAM s = WaveView.decodeStream;
+  if (left) {
+    SetLabelText(WaveLabel::SelectionBegin, LabelText(WaveLabel::ViewBegin));
+    SetLabelText(WaveLabel::Cursor, LabelText(WaveLabel::ViewBegin));
     return;
   }
-  const std::int64_t p = WaveView.cursorColumn;
-  WaveView.cursorColumn = WaveView.canvasWidth;
-  SetLabelText(WaveLabel::Cursor, LabelText(WaveLabel::ViewEnd));
-  UpdateSelection(p);
-  WaveView.selectDragging = 0;
+  const std::int64_t begin = SecondsToBytes(s, LabelTime(WaveLabel::ViewBegin)) + WaveView.bytesPerColumn * anchor;
+  const std::int64_t end = SecondsToBytes(s, LabelTime(WaveLabel::ViewEnd));
+  // A view of barely a frame per column can end, as cut to its label, before the
+  // anchor's column: the selection then keeps the columns' times.
+  if (end <= begin) return;
+  SetLabelText(WaveLabel::SelectionEnd, LabelText(WaveLabel::ViewEnd));
+  SetLabelTime(WaveLabel::SelectionLength, BytesToSeconds(s, end - begin));
+  EnableGadget(WaveHost.zoomToSelectionButton, (end - begin) / 4 >= WaveView.canvasWidth);
 }
 
 }  // namespace

@@ -99,6 +99,9 @@ void ShowTooLong(const std::string& path) {
 void UnloadWaveform() {
   // The preview stops while its stream still exists, so its sync goes with it.
   if (IsPreviewing()) StopPreview();
+  // The stop put the cursor back on its column of the view that goes now:
+  // with no file the cursor is at its start, as on an empty form.
+  SetLabelTime(WaveLabel::Cursor, 0.0);
   FreeStream(WaveView.decodeStream);
   FreeStream(WaveView.playStream);
   WaveView.skipSync = 0;

@@ -18,9 +18,10 @@ inline constexpr std::size_t kWavHeaderSamples = 22;
 // leaves the view unloaded (UnloadWaveform).
 void LoadWaveform();
 
-// UnloadWaveform: stops a running preview, frees both streams, the decoded copy and the
-// image layers, shows the placeholder and disables the view's controls (Play, zoom,
-// Scale) and the marker combo and buttons: the view shows no file.
+// UnloadWaveform: stops a running preview, puts the cursor (label and column) at the
+// start, frees both streams, the decoded copy and the image layers, shows the
+// placeholder and disables the view's controls (Play, zoom, Scale) and the marker combo
+// and buttons: the view shows no file.
 void UnloadWaveform();
 
 // WaveSamples: the decoded copy's samples (16-bit, L R interleaved, pcmBytes bytes), which

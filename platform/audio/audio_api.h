@@ -215,6 +215,8 @@ using BASS_StreamFree_Proc = BOOL(HSTREAM handle);
 using BASS_ChannelBytes2Seconds_Proc = double(DWORD handle, QWORD pos);
 // Seconds2Bytes: whole frames (truncated) at the channel's own rate, not its
 // playback rate, times the frame size (8 float, 4 16-bit); (QWORD)-1 on failure.
+// A time that is no number or not above 0 gives 0; one of more than 2^53
+// frames (1e308 s, infinity) gives 2^53 frames, far past any stream.
 using BASS_ChannelSeconds2Bytes_Proc = QWORD(DWORD handle, double pos);
 // IsActive: playing channels: PLAYING, PAUSED, or STOPPED (never started,
 // stopped, or ended and drained). Decoding streams: PLAYING until their end;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/os/saturated_int.h"
+
 namespace audio_engine {
 
 namespace {
@@ -61,7 +63,7 @@ void ProcessHighPass(Effect& fx, float* data, std::int64_t frames) {
 void ProcessGainControl(Effect& fx, float* data, std::int64_t frames) {
   GainControl& g = fx.gc;
   const BASS_BFX_DAMP& p = fx.damp;
-  const std::int64_t hold = std::max<std::int64_t>(0, std::int64_t(double(p.fDelay) * fx.rate));
+  const std::int64_t hold = std::max<std::int64_t>(0, os::SaturatedInt64(double(p.fDelay) * fx.rate));
   const std::int64_t rise_period = std::max(1, fx.rate / 100);  // 10 ms
   const float release = 0.9999f;
   const bool left = AppliesTo(p.lChannel, 0), right = AppliesTo(p.lChannel, 1);

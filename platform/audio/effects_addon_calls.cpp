@@ -8,6 +8,7 @@
 #include "platform/audio/engine_calls.h"
 #include "platform/audio/engine_state.h"
 #include "platform/os/native_path.h"
+#include "platform/os/saturated_int.h"
 
 namespace audio_engine {
 
@@ -52,8 +53,9 @@ float FxBpmDecodeGet(DWORD channel, double start_sec, double end_sec, DWORD min_
     SetError(BASS_ERROR_FILEOPEN);
     return -1.0f;
   }
-  const auto first = std::min(dec->length, static_cast<std::int64_t>(start_sec * dec->rate));
-  const auto last = std::min(dec->length, static_cast<std::int64_t>(end_sec * dec->rate));
+  // A range reaching past any file (1e308 s, infinity) ends at the file's end.
+  const auto first = std::min(dec->length, os::SaturatedInt64(start_sec * dec->rate));
+  const auto last = std::min(dec->length, os::SaturatedInt64(end_sec * dec->rate));
   std::vector<float> mono;
   if (last > first && dec->Seek(first)) {
     mono.reserve(std::size_t(last - first));

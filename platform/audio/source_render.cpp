@@ -113,8 +113,12 @@ std::int64_t SourceStep(const Stream& s, const Mixer& m) { return StepFor(s, m, 
 std::int64_t FramesUntil(const Stream& s, const Mixer& m, std::int64_t target) {
   const std::int64_t den = std::int64_t(m.rate) * kPhaseScale;
   const std::int64_t step = SourceStep(s, m);
-  // first j with pos*den + frac + j*step >= target*den
-  std::int64_t need = (target - s.pos) * den - s.frac;
+  // first j with pos*den + frac + j*step >= target*den. A target further
+  // ahead than kFarAhead (a sync far past the end of any file) lies past every
+  // block a caller renders: it counts as that far, so the product stays
+  // within 64 bits.
+  constexpr std::int64_t kFarAhead = std::int64_t{1} << 30;
+  std::int64_t need = std::min(target - s.pos, kFarAhead) * den - s.frac;
   if (need <= 0) return 0;
   return (need + step - 1) / step;
 }

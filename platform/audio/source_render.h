@@ -29,7 +29,9 @@ void SeekSource(Stream& s, std::int64_t frame);
 std::int64_t SourceStep(const Stream& s, const Mixer& m);
 
 // FramesUntil: output frames of `m` before the first frame that consumes
-// source frame `target` (> s.pos), at the current step.
+// source frame `target` (> s.pos), at the current step; for a target more than
+// 2^30 frames ahead, the frames before the one 2^30 ahead (still more than
+// any block).
 std::int64_t FramesUntil(const Stream& s, const Mixer& m, std::int64_t target);
 
 // LastFrameRead: the last source frame that rendering `frames` output frames

@@ -1,4 +1,5 @@
 // File streams: creation, freeing, information, lengths and conversions.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/audio/engine_calls.h"
@@ -9,12 +10,18 @@
 #include "platform/audio/source_render.h"
 #include "platform/audio/stream_creation.h"
 #include "platform/os/native_path.h"
+#include "platform/os/saturated_int.h"
 
 namespace audio_engine {
 
 namespace {
 constexpr DWORD kStreamFlags = BASS_SAMPLE_FLOAT | BASS_STREAM_PRESCAN | BASS_STREAM_DECODE | BASS_UNICODE |
                                BASS_STREAM_AUTOFREE;
+
+// The most frames a time converts to: every whole number up to it is exact as
+// a double, so the bytes convert back to the same seconds, and no sum of such
+// byte positions overflows.
+constexpr std::int64_t kMaxSecondsFrames = std::int64_t{1} << 53;
 
 // Rate and frame size of a channel's byte positions.
 void Format(const Channel& c, int& rate, int& frame_bytes) {
@@ -179,7 +186,9 @@ QWORD ChannelSeconds2Bytes(DWORD handle, double pos) {
   // Whole frames, truncated. The tiny allowance keeps a time that is an
   // exact frame boundary (0.29 s = 12789 frames) from losing a frame to the
   // binary rounding of its decimal text.
-  double frames = std::floor(pos * double(rate) + 1e-7);
+  // A time past any file (another program's marker of 1e308 s, infinity) is
+  // a position past any stream, capped where byte arithmetic cannot overflow.
+  const std::int64_t frames = std::min(os::SaturatedInt64(std::floor(pos * double(rate) + 1e-7)), kMaxSecondsFrames);
   return QWORD(frames) * QWORD(fb);
 }
 

@@ -7,6 +7,7 @@
 #include "common/number_text.h"
 #include "common/time_text.h"
 #include "platform/os/random.h"
+#include "platform/os/saturated_int.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
 #include "player/songs/playlist_table.h"
@@ -117,6 +118,8 @@ bool AppendSongRow(const SongRecord& song) {
   AppendPlaylistRow(std::move(row));
 
   const double next = RoundHalfEven(static_cast<double>(NextRowStart) + time);
-  NextRowStart = std::isfinite(next) ? static_cast<int64_t>(next) : NextRowStart;
+  // Markers far past any file (rows the editors never wrote, read before the
+  // song's file is opened) give starts beyond the int64 range: they saturate.
+  NextRowStart = std::isfinite(next) ? os::SaturatedInt64(next) : NextRowStart;
   return true;
 }

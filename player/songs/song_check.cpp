@@ -50,6 +50,9 @@ std::string MarkerProblem(const SongRecord& s, const StoredSectionTexts& t) {
   if (!p.empty()) return p;
   if (!s.skipstart.empty() && !s.skipend.empty()) {
     const double b = ParseTime(s.skipstart), e = ParseTime(s.skipend);
+    // A skip from before the file start would take its whole length (up to
+    // 1e308 s from another program's row) off the times the playlist shows.
+    if (!(b >= 0)) return "marker before the file start";
     // A skip that ends before it begins would jump back for ever; one past
     // the break begin would jump over the mix point. A skip inside the intro
     // only shortens the song and is left to the user.

@@ -159,19 +159,25 @@ TEST_F(GestureTest, ADragOutOfTheCanvasEndsAtTheViewsBeginOrEnd) {
       {"released left of the canvas", 350, -5, 0, 300},
       {"released right of it", 250, 900, 300, 710},
   };
+  // The edges are the view's own times: its end lies a part of a column after column
+  // 710 begins.
+  auto edge = [this](int column) {
+    return column == 0 ? Label(kViewBeginLabel) : column == 710 ? Label(kViewEndLabel) : At(column);
+  };
+  ASSERT_NE(At(710), Label(kViewEndLabel));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Mouse(QEvent::MouseButtonPress, Qt::LeftButton, 300);
     Mouse(QEvent::MouseMove, Qt::LeftButton, c.moveTo);
     Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, c.releaseAt);
     EXPECT_EQ(WaveView.selectDragging, 0);
-    EXPECT_EQ(Label(kSelectionBeginLabel), At(c.from));
-    EXPECT_EQ(Label(kSelectionEndLabel), At(c.to));
-    EXPECT_EQ(Label(kCursorTimeLabel), At(c.from));
+    EXPECT_EQ(Label(kSelectionBeginLabel), edge(c.from));
+    EXPECT_EQ(Label(kSelectionEndLabel), edge(c.to));
+    EXPECT_EQ(Label(kCursorTimeLabel), edge(c.from));
     Mouse(QEvent::MouseMove, Qt::NoButton, 400);
     Mouse(QEvent::MouseMove, Qt::NoButton, 500);
-    EXPECT_EQ(Label(kSelectionBeginLabel), At(c.from)) << "moving back changes nothing";
-    EXPECT_EQ(Label(kSelectionEndLabel), At(c.to));
+    EXPECT_EQ(Label(kSelectionBeginLabel), edge(c.from)) << "moving back changes nothing";
+    EXPECT_EQ(Label(kSelectionEndLabel), edge(c.to));
     Click(Qt::LeftButton, 600);
     Click(Qt::LeftButton, 600);  // the cursor's column again: no selection
   }

@@ -234,6 +234,50 @@ TEST_F(FormRecordTest, AMissingFileShowsNothingOfTheFileBefore) {
     EXPECT_EQ(after.at(2).at(marker), before.at(2).at(marker)) << marker;
 }
 
+// Deleting a record that is not the last during its preview stops the
+// preview: nothing of the deleted record plays on over the form.
+TEST_F(FormRecordTest, DeletingARecordDuringItsPreviewStopsIt) {
+  SongFile("s1.wav");
+  SongFile("s2.wav");
+  AddSongs({SongOf("Artist 1", "T", "House\\\\s1.wav"), SongOf("Artist 2", "T", "House\\\\s2.wav")});
+  ASSERT_TRUE(StartWithEngine());
+  CanvasClick(300);
+  const std::string cursor = Text(kCursorTimeLabel);
+  Press(kPlayButton);
+  ASSERT_EQ(Text(kPlayButton), "Stop");
+  Press(kDeleteRecordButton);
+  EXPECT_EQ(Text(kPlayButton), "Play");
+  EXPECT_NE(BASS_ChannelIsActive(WaveView.playStream), BASS_ACTIVE_PLAYING);
+  EXPECT_EQ(Text(kCursorTimeLabel), cursor) << "the cursor is back on its column";
+  EXPECT_EQ(CountRows(), 1);
+}
+
+// "No" to the unsaved question of a sort leaves the list in its order, and
+// the Order combo shows that order, not the one chosen.
+TEST_F(FormRecordTest, ASortAnsweredNoLeavesTheOrderComboOnTheListsOrder) {
+  SongFile("s1.wav");
+  SongFile("s2.wav");
+  AddSongs({SongOf("Zed", "T", "House\\\\s1.wav"), SongOf("Abe", "T", "House\\\\s2.wav")});
+  ASSERT_TRUE(StartWithEngine());
+  auto order = [this](int item) {
+    gui::SetGadgetState(kOrderCombo, item);
+    gui::PostEvent(gui::kEventGadget, kCollectionWindow, kOrderCombo, gui::kTypeChange);
+    Handle();
+  };
+  order(1);  // Artist: Abe first
+  ASSERT_EQ(gui::GetGadgetItemText(kRecordList, 0, 1), "Abe");
+  Type(kTitleField, "Unsaved");
+  Answers({"no"});
+  order(0);  // ID, answered No
+  EXPECT_EQ(gui::GetGadgetItemText(kRecordList, 0, 1), "Abe") << "the list keeps its order";
+  EXPECT_EQ(gui::GetGadgetState(kOrderCombo), 1);
+  EXPECT_EQ(Text(kOrderCombo), "Artist");
+  Answers({"yes"});
+  order(0);
+  EXPECT_EQ(gui::GetGadgetItemText(kRecordList, 0, 1), "Zed");
+  EXPECT_EQ(Text(kOrderCombo), "ID");
+}
+
 TEST_F(FormRecordTest, DeletingTheLastRecordOrAddingDuringAPreviewLeavesNoFileInTheView) {
   const struct {
     const char* name;
@@ -251,11 +295,16 @@ TEST_F(FormRecordTest, DeletingTheLastRecordOrAddingDuringAPreviewLeavesNoFileIn
     }
     AddSongs(songs);
     ASSERT_TRUE(StartWithEngine());
+    // From a cursor inside the file: the stop puts it back on its column
+    // while the file goes, and the empty form shows the cursor at the start.
+    CanvasClick(300);
+    ASSERT_NE(Text(kCursorTimeLabel), "00:00.0000");
     Press(kPlayButton);
     ASSERT_EQ(Text(kPlayButton), "Stop");
 
     Press(c.press);
     test_support::ExpectViewHoldsNoFile();
+    EXPECT_EQ(Text(kCursorTimeLabel), "00:00.0000");
     EXPECT_TRUE(NewRecordMode);
     EXPECT_EQ(gui::GetGadgetState(kRecordList), -1);
     EXPECT_EQ(LastListRow, -1);

@@ -12,6 +12,7 @@
 #include "collection/collection_state.h"
 #include "collection/collection_window.h"
 #include "collection/record_form.h"
+#include "common/time_text.h"
 #include "collection_fixture.h"
 #include "common/app_folder.h"
 #include "common/audio_library.h"
@@ -19,8 +20,11 @@
 #include "platform/os/native_path.h"
 #include "tests/support/editor_fixture.h"
 #include "tests/support/hostile_files.h"
+#include "tests/support/canvas_input.h"
 #include "tests/support/hostile_input.h"
+#include "tests/support/hostile_times.h"
 #include "tests/support/program_run.h"
+#include "waveview/wave_view.h"
 
 namespace fs = std::filesystem;
 using namespace collection;
@@ -75,6 +79,16 @@ class HostileCollectionTest : public CollectionTest {
       gui::SetGadgetText(g, t);
   }
   fs::path Wav(const std::string& name) { return test_support::SoundFile(music_ / "House" / name); }
+  // Mouse: a mouse event on the canvas at column x, handled by the editor's loop.
+  void Mouse(QEvent::Type type, int x, Qt::MouseButtons held) {
+    test_support::CanvasMouse(kWaveformCanvas, type, x, 100, held);
+    HandleQueued();
+  }
+  void HandleQueued() {
+    events_.Held([] {
+      while (int kind = gui::PollEvent()) HandleCollectionEvent(kind);
+    });
+  }
 
   test_support::EditorEvents events_{kCollectionWindow, HandleCollectionEvent};
   std::unique_ptr<test_support::PipeRescue> rescue_;
@@ -98,7 +112,7 @@ TEST_F(HostileCollectionTest, EveryCaseAnswersWithoutWaitingWithAnHonestBoxAndKe
     };
   };
   std::vector<test_support::HostileRow<Song>> rows;
-  for (const auto& import : test_support::HostileImports(musicRoot_, rescue_))
+  for (const auto& import : test_support::HostileImports(musicRoot_, "music", rescue_))
     rows.push_back({import.name, {stored},
                     refusedImport([this, make = import.make] { return make(music_ / "House"); }), {import.box}});
   const test_support::HostileRow<Song> more[] = {
@@ -210,6 +224,43 @@ TEST_F(HostileCollectionTest, EveryCaseAnswersWithoutWaitingWithAnHonestBoxAndKe
        {"warning\tWarning\tA record with a negative id cannot be tested: the player takes no such id.\tcancel"},
        true},
   };
+  rows.push_back({"every id used up",
+                  {WithColumns(stored, {{"id", "9223372036854775807"}})},
+                  [this] {
+                    StartEditor();
+                    Press(kAddRecordButton);
+                    Import(Wav("new.wav"));
+                    Markers();
+                    Press(kSaveButton);
+                    EXPECT_TRUE(NewRecordMode) << "nothing was inserted";
+                  },
+                  {"error\tError\tRecord could not be inserted\\rThe table has no id left for a new record: the "
+                   "largest id, 9223372036854775807, is taken.\tok"}});
+  rows.push_back({"a real id another program stored, shown, saved and deleted",
+                  {stored, SongOf("Other", "Song", "House\\\\other.wav")},
+                  [this] {
+                    {
+                      os::SqliteDb db;
+                      ASSERT_TRUE(db.Open(database_, os::DbOpenMode::kReadWrite));
+                      for (const char* sql : {"CREATE TABLE copy AS SELECT * FROM music", "DROP TABLE music",
+                                              "ALTER TABLE copy RENAME TO music", "UPDATE music SET id=2.5 WHERE id=1"})
+                        ASSERT_TRUE(db.Exec(sql)) << sql;
+                    }
+                    Wav("stored.wav");
+                    Wav("other.wav");
+                    StartEditor();
+                    ASSERT_EQ(gui::GetGadgetItemText(kRecordList, 1, 0), "2.5");
+                    Select(1);
+                    EXPECT_EQ(gui::GetGadgetText(kArtistField), "Stored");
+                    gui::SetGadgetText(kTitleField, "Edited");
+                    Press(kSaveButton);
+                    EXPECT_EQ(ListRows().at(1).substr(0, 17), "2.5|Stored|Edited");
+                    Press(kDeleteRecordButton);
+                    EXPECT_EQ(CountRows(), 1);
+                    EXPECT_EQ(StoredRow(2).at("artist"), "text:Other");
+                  },
+                  {},
+                  true});
   rows.insert(rows.end(), std::begin(more), std::end(more));
   const test_support::LockedActions actions{[this] { StartEditor(); },
                                             [this] { Select(1); },
@@ -226,6 +277,61 @@ TEST_F(HostileCollectionTest, EveryCaseAnswersWithoutWaitingWithAnHonestBoxAndKe
     rows.push_back({locked.name, {stored, SongOf("Other", "Song", "House\\\\other.wav")}, locked.run, {locked.box}});
   test_support::RunHostileRows<Song>(rows, [this](const std::vector<Song>& table) { Fresh(table); }, events_, database_,
                                      dir_ / "dialogs.log");
+}
+
+// Times no editor writes, stored by another program in every time column of
+// the record shown at start-up: the four section markers, or all but them (so
+// that the relative markers count from sane anchors), the beat lists and the
+// BPM. The editor shows, draws, zooms, previews, selects and checks them with
+// every conversion to a column, frame or byte defined (the sanitizer build
+// stops at the first that is not), and the view stays on the file.
+TEST_F(HostileCollectionTest, TimesBeyondEveryRangeAreDrawnPreviewedAndChecked) {
+  constexpr const char* kSections[] = {"introstart", "introend", "breakstart", "breakend"};
+  constexpr const char* kOthers[] = {"introprefix",  "breakmute",      "breakcontinue", "introloopstart", "introloopend",
+                                     "breakloopstart", "breakloopend", "skipstart",     "skipend",        "bpm"};
+  for (const auto& t : test_support::HostileTimes()) {
+    for (bool sections : {false, true}) {
+      SCOPED_TRACE(std::string(t.text) + (sections ? " in the section markers" : " in the other markers"));
+      Song song = SongOf("Stored", "Song", "House\\\\stored.wav");
+      for (auto [column, time] : {std::pair{"introstart", "00.00.2000"}, {"introend", "00.00.6000"},
+                                  {"breakstart", "00.01.0000"}, {"breakend", "00.01.6000"}})
+        song[column] = time;
+      for (const char* column : kOthers) song[column] = t.text;
+      if (sections)
+        for (const char* column : kSections) song[column] = t.text;
+      song["introbeatlist"] = song["breakbeatlist"] = std::string(t.text) + "\\n00.00.3000\\n" + t.text;
+      Fresh({song});
+      Wav("stored.wav");
+      StartEditor();
+      EXPECT_EQ(gui::GetGadgetText(kArtistField), "Stored");
+      ASSERT_NE(WaveView.decodeStream, 0u) << "the waveform is loaded";
+      Press(kZoomInButton);
+      Press(kZoomFullButton);
+      // A preview with the skip range jumping to where the times say, one
+      // tick of its play line, and its stop.
+      Press(kPlayButton);
+      events_.Held([] { OnPreviewTimer(); });
+      Press(kPlayButton);
+      EXPECT_EQ(gui::GetGadgetText(kPlayButton), "Play");
+      // A drag, a double click (a selection up to the nearest marker) and a
+      // marker placed at the cursor with its partner.
+      Mouse(QEvent::MouseButtonPress, 300, Qt::LeftButton);
+      Mouse(QEvent::MouseMove, 400, Qt::LeftButton);
+      Mouse(QEvent::MouseButtonRelease, 400, Qt::NoButton);
+      Mouse(QEvent::MouseButtonPress, 500, Qt::LeftButton);
+      Mouse(QEvent::MouseButtonRelease, 500, Qt::NoButton);
+      Mouse(QEvent::MouseButtonDblClick, 500, Qt::LeftButton);
+      Mouse(QEvent::MouseButtonRelease, 500, Qt::NoButton);
+      Mouse(QEvent::MouseButtonPress, 600, Qt::LeftButton);
+      Mouse(QEvent::MouseButtonRelease, 600, Qt::NoButton);
+      gui::SetGadgetText(kMarkerKindCombo, "Intro end");
+      Press(kAddMarkerButton);
+      Press(kSaveButton);
+      EXPECT_EQ(gui::GetGadgetText(kViewBeginLabel), "00:00.0000");
+      EXPECT_EQ(gui::GetGadgetText(kViewEndLabel), "00:02.0000");
+      EXPECT_FALSE(gui::IsGadgetDisabled(kPlayButton));
+    }
+  }
 }
 
 }  // namespace

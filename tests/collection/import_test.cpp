@@ -20,6 +20,7 @@
 #include "collection/collection_window.h"
 #include "collection/record_actions.h"
 #include "collection/record_form.h"
+#include "collection/record_saving.h"
 #include "collection/test_transitions.h"
 #include "collection_fixture.h"
 #include "common/audio_library.h"
@@ -233,6 +234,32 @@ TEST_F(ImportTest, AGoodFileFillsTheFormFromItsTagsAndTempo) {
     EXPECT_NE(Settings().find("LastOpenedFile = " + Sys(c.file) + "\r\n"), std::string::npos) << Settings();
   }
   EXPECT_EQ(Field(kBpmField), "97.50");
+}
+
+// The player opens its files with every run of separators as one, so a music
+// root configured with doubled ones (in the middle, at the end) holds the
+// files the dialog names with single ones: they are taken, stored relative
+// to the root as ever, and shown and loaded again at the next start.
+TEST_F(ImportTest, AMusicRootWithDoubledSeparatorsHoldsTheFilesUnderIt) {
+  std::ofstream(dir_ / "data" / "config.txt", std::ios::trunc)
+      << "MusicPath: " << dir_.string() << "//music//\r\nSleevesPath: " << sleeves_.string() << "\r\n";
+  StartWithAudio(true);
+  const fs::path wav = Song("a.wav", 5, {{0, 128}});
+  NewRecord();
+  const size_t before = Dialogs().size();
+  Import({Sys(wav)});
+  ASSERT_EQ(Dialogs().size(), before + 1) << "no box after the dialog: " << Dialogs().back();
+  EXPECT_EQ(Field(kFileField), Sys(wav));
+  for (auto [g, t] : {std::pair{kIntroStartField, "00:00.1000"}, {kIntroEndField, "00:00.2000"},
+                      {kBreakStartField, "00:00.5000"}, {kBreakEndField, "00:00.6000"}})
+    gui::SetGadgetText(g, t);
+  SaveRecord();
+  ASSERT_FALSE(NewRecordMode) << "saved";
+  EXPECT_EQ(StoredRow(1).at("filename"), "text:House\\\\a.wav");
+  collection::CloseCollection(collection::AudioStart::kSkip);
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(Field(kFileField).ends_with("House\\a.wav")) << Field(kFileField);
+  EXPECT_EQ(Field(kViewEndLabel), "00:05.0000") << "the stored file loads again";
 }
 
 TEST_F(ImportTest, TheTempoIsTakenFromTheHalfMinuteBeforeTheMiddle) {

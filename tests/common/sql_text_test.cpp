@@ -87,6 +87,16 @@ TEST(StripRootPath, Table) {
       {"\\home\\Music", "\\home\\Musicals\\a.mp3", "\\home\\Musicals\\a.mp3"},
       {"\\home\\Music\\", "\\home\\Music\\", ""},
       {"\\home\\Music\\", "\\home\\Mus", "\\home\\Mus"},
+      // Runs of separators match as the files open, one as any other: a
+      // configured root with a doubled separator holds the files the dialog
+      // names with single ones, and the other way round.
+      {"\\home\\me\\\\Music\\", "\\home\\me\\Music\\House\\a.mp3", "House\\a.mp3"},
+      {"\\home\\me\\Music\\\\", "\\home\\me\\Music\\House\\a.mp3", "House\\a.mp3"},
+      {"\\home\\me\\Music\\", "\\home\\\\me\\Music\\\\House\\\\a.mp3", "House\\\\a.mp3"},
+      {"/home/me//Music/", "\\home\\me\\Music\\a.mp3", "a.mp3"},
+      {"\\home\\me\\\\Music", "\\home\\me\\Music\\a.mp3", "\\a.mp3"},
+      {"\\home\\me\\\\Music\\", "\\home\\me\\Musicals\\a.mp3", "\\home\\me\\Musicals\\a.mp3"},
+      {"\\home\\me\\\\Music\\", "\\home\\meMusic\\a.mp3", "\\home\\meMusic\\a.mp3"},
   };
   for (const auto& c : cases) EXPECT_EQ(StripRootPath(c.root, c.path), c.out) << c.root << " | " << c.path;
 }

@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "tests/common/locale_restore.h"
+#include "tests/support/hostile_times.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,26 @@ TEST(FormatTime, Table) {
 
 TEST(ParseTime, Table) {
   for (const auto& c : kParseCases) EXPECT_DOUBLE_EQ(ParseTime(c.in), c.out) << '"' << c.in << '"';
+}
+
+// Times no editor writes, as another program may store them: each parses to
+// its value (infinities and NaN included), and its text is "00:00.0000"
+// below zero and for no number, else all its minute digits, which read back
+// as the same time.
+TEST(TimeText, TimesBeyondEveryRange) {
+  for (const auto& t : test_support::HostileTimes()) {
+    SCOPED_TRACE(t.text);
+    const double parsed = ParseTime(t.text);
+    if (std::isnan(t.seconds)) EXPECT_TRUE(std::isnan(parsed));
+    else EXPECT_EQ(parsed, t.seconds);
+    const std::string text = FormatTime(t.seconds);
+    if (!(t.seconds > 0) || !std::isfinite(t.seconds)) {
+      EXPECT_EQ(text, "00:00.0000");
+      continue;
+    }
+    EXPECT_GT(text.size(), 20u);
+    EXPECT_NEAR(ParseTime(text) / t.seconds, 1.0, 1e-12) << text;
+  }
 }
 
 TEST(ParseTime, StoredFormEqualsShownForm) {

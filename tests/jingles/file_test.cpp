@@ -7,6 +7,7 @@
 
 #include "editor/audio_file_check.h"
 #include "jingles/jingle_list.h"
+#include "jingles/jingle_saving.h"
 #include "jingles/jingles_state.h"
 #include "jingles/jingles_window.h"
 #include "jingles_fixture.h"
@@ -54,6 +55,24 @@ TEST_F(JingleFileTest, AcceptedFileIsRememberedAndLoaded) {
   EXPECT_EQ(Text(kFileField), "");
 }
 
+// The player opens its jingles with every run of separators as one, so a
+// jingles root configured with doubled ones holds the files the dialog names
+// with single ones: they are taken and stored relative to the root as ever.
+TEST_F(JingleFileTest, AJinglesRootWithDoubledSeparatorsHoldsTheFilesUnderIt) {
+  std::ofstream(dir_ / "data" / "config.txt", std::ios::trunc)
+      << "MusicPath: " << dir_.string() << "\r\nJinglesPath: " << dir_.string() << "//jingles//\r\n";
+  const std::string file = Wav("Sub/ok.wav", 2.0);
+  ASSERT_TRUE(Start());
+  NewJingle();
+  Answers({os::NativePath(file)});
+  ChooseJingleFile();
+  ASSERT_EQ(Dialogs().size(), 1u) << "no box after the dialog: " << Dialogs().back();
+  EXPECT_EQ(Text(kFileField), file);
+  EXPECT_EQ(Text(kViewEndLabel), "00:02.0000");
+  SaveJingle();
+  EXPECT_EQ(StoredRows(), std::vector<std::string>{"1|Sub\\\\ok.wav|"});
+}
+
 struct Refusal {
   const char* name;
   const char* title;
@@ -77,9 +96,9 @@ TEST_F(JingleFileTest, RefusedFilesChangeNothing) {
   } cases[] = {{rate48, "Invalid audio format", "This file is not 44.10 Hz"},
                {mono, "Invalid audio format", "This file is not stereo"},
                {notAudio, "Invalid audio format", "This file cannot be read as audio"},
-               {outside, "Music path not found", "Please select a file from your music root path " + root_},
-               {middle + "x.wav", "Music path not found", "Please select a file from your music root path " + root_},
-               {sibling, "Music path not found", "Please select a file from your music root path " + root_}};
+               {outside, "Jingles path not found", "Please select a file from your jingles root path " + root_},
+               {middle + "x.wav", "Jingles path not found", "Please select a file from your jingles root path " + root_},
+               {sibling, "Jingles path not found", "Please select a file from your jingles root path " + root_}};
   ASSERT_TRUE(Start());
   NewJingle();
   const std::string settings = Settings();

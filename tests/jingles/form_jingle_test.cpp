@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "common/audio_library.h"
 #include "jingles/jingle_list.h"
 #include "jingles/jingles_startup.h"
 #include "jingles/jingles_state.h"
@@ -136,11 +137,16 @@ TEST_F(FormJingleTest, DeletingTheLastJingleOrAddingDuringAPreviewLeavesNoFileIn
     fs::remove(database_);
     AddJingles(c.jingles);
     ASSERT_TRUE(Start());
+    // From a cursor inside the file: the stop puts it back on its column
+    // while the file goes, and the empty form shows the cursor at the start.
+    CanvasClick(300);
+    ASSERT_NE(Text(kCursorTimeLabel), "00:00.0000");
     Press(kPlayButton);
     ASSERT_EQ(Text(kPlayButton), "Stop");
 
     Press(c.press);
     test_support::ExpectViewHoldsNoFile();
+    EXPECT_EQ(Text(kCursorTimeLabel), "00:00.0000");
     EXPECT_TRUE(NewRecordMode);
     EXPECT_FALSE(Enabled(kSaveButton));
     EXPECT_EQ(gui::GetGadgetState(kJingleList), -1);
@@ -149,6 +155,23 @@ TEST_F(FormJingleTest, DeletingTheLastJingleOrAddingDuringAPreviewLeavesNoFileIn
     CloseJingles(AudioStart::kSkip);
     for (int w : gui::LiveWindows()) gui::CloseWindow(w);
   }
+}
+
+// Deleting a jingle that is not the last during its preview stops the
+// preview, as deleting the last one does: nothing of the deleted jingle
+// plays on over the form.
+TEST_F(FormJingleTest, DeletingAJingleDuringItsPreviewStopsIt) {
+  AddJingles({{"a.wav", ""}, {"b.wav", ""}});
+  ASSERT_TRUE(Start());
+  CanvasClick(300);
+  const std::string cursor = Text(kCursorTimeLabel);
+  Press(kPlayButton);
+  ASSERT_EQ(Text(kPlayButton), "Stop");
+  Press(kDeleteJingleButton);
+  EXPECT_EQ(Text(kPlayButton), "Play");
+  EXPECT_NE(BASS_ChannelIsActive(WaveView.playStream), BASS_ACTIVE_PLAYING);
+  EXPECT_EQ(Text(kCursorTimeLabel), cursor) << "the cursor is back on its column";
+  EXPECT_EQ(StoredRows(), std::vector<std::string>{"2|b.wav|"});
 }
 
 // The canvas keeps the pointer while its button is held: the moves and the
@@ -162,17 +185,23 @@ TEST_F(FormJingleTest, ADragOutOfTheCanvasEndsAtTheViewsBeginOrEnd) {
     int moveTo, releaseAt;
     int from, to;
   } cases[] = {{"left", -20, -20, 0, 300}, {"right", 740, 760, 300, 710}};
+  // The edges are the view's own times: its end lies a part of a column after column
+  // 710 begins.
+  auto edge = [this](int column) {
+    return column == 0 ? Text(kViewBeginLabel) : column == 710 ? Text(kViewEndLabel) : ColumnTime(column);
+  };
+  ASSERT_NE(ColumnTime(710), Text(kViewEndLabel));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Mouse(QEvent::MouseButtonPress, 300, Qt::LeftButton);
     Mouse(QEvent::MouseMove, c.moveTo, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, c.releaseAt, Qt::NoButton);
     EXPECT_EQ(WaveView.selectDragging, 0);
-    EXPECT_EQ(Text(kSelectionBeginLabel), ColumnTime(c.from));
-    EXPECT_EQ(Text(kSelectionEndLabel), ColumnTime(c.to));
+    EXPECT_EQ(Text(kSelectionBeginLabel), edge(c.from));
+    EXPECT_EQ(Text(kSelectionEndLabel), edge(c.to));
     Mouse(QEvent::MouseMove, 400, Qt::NoButton);
-    EXPECT_EQ(Text(kSelectionBeginLabel), ColumnTime(c.from)) << "moving back changes nothing";
-    EXPECT_EQ(Text(kSelectionEndLabel), ColumnTime(c.to));
+    EXPECT_EQ(Text(kSelectionBeginLabel), edge(c.from)) << "moving back changes nothing";
+    EXPECT_EQ(Text(kSelectionEndLabel), edge(c.to));
     CanvasClick(600);
     CanvasClick(600);
   }

@@ -15,7 +15,10 @@
 #include "platform/gui/gui.h"
 #include "tests/support/editor_fixture.h"
 #include "tests/support/hostile_files.h"
+#include "tests/support/canvas_input.h"
 #include "tests/support/hostile_input.h"
+#include "tests/support/hostile_times.h"
+#include "waveview/wave_view.h"
 
 namespace fs = std::filesystem;
 using namespace jingles;
@@ -58,7 +61,7 @@ class HostileJinglesTest : public JinglesTest {
 TEST_F(HostileJinglesTest, EveryCaseAnswersWithoutWaitingWithAnHonestBoxAndKeepsTheTable) {
   const Jingle stored{"stored.wav", "00.00.5000"};
   std::vector<test_support::HostileRow<Jingle>> rows;
-  for (const auto& import : test_support::HostileImports(root_, rescue_)) {
+  for (const auto& import : test_support::HostileImports(root_, "jingles", rescue_)) {
     rows.push_back({import.name, {stored},
                     [this, make = import.make] {
                       StartEditor();
@@ -123,7 +126,45 @@ TEST_F(HostileJinglesTest, EveryCaseAnswersWithoutWaitingWithAnHonestBoxAndKeeps
        {},
        true},
   };
+  const test_support::HostileRow<Jingle> ids[] = {
+      {"every id used up",
+       {},
+       [this] {
+         InsertWithId("9223372036854775807", "last.wav");
+         StartEditor();
+         Press(kAddJingleButton);
+         Import(test_support::SoundFile(jingles_ / "new.wav"));
+         Press(kSaveButton);
+         EXPECT_EQ(ListRows(), std::vector<std::string>{"9223372036854775807|last"});
+       },
+       {"error\tError\tRecord could not be inserted\\rThe table has no id left for a new record: the largest id, "
+        "9223372036854775807, is taken.\tok"},
+       true},  // the row of the largest id is inserted by the case itself
+      {"a real id another program stored, deleted",
+       {},
+       [this] {
+         os::SqliteDb db;
+         ASSERT_TRUE(db.Open(database_, os::DbOpenMode::kReadWrite));
+         ASSERT_TRUE(db.Exec("DROP TABLE jingles"));
+         ASSERT_TRUE(db.Exec("CREATE TABLE jingles (id NUMERIC NOT NULL, filename TEXT NOT NULL, continue TEXT NOT NULL)"));
+         ASSERT_TRUE(db.Exec("INSERT INTO jingles VALUES (2.5, 'real.wav', ''), (3, 'whole.wav', '')"));
+         db.Close();
+         for (const char* name : {"real.wav", "whole.wav"}) test_support::SoundFile(jingles_ / name);
+         StartEditor();
+         ASSERT_EQ(ListRows(), (std::vector<std::string>{"2.5|real", "3|whole"}));
+         EXPECT_EQ(Text(kFileField), root_ + "real.wav");
+         gui::SetGadgetText(kContinueField, "00:00.2500");
+         Press(kSaveButton);
+         EXPECT_EQ(StoredRows(), (std::vector<std::string>{"2.5|real.wav|00.00.2500", "3|whole.wav|"}));
+         Press(kDeleteJingleButton);
+         EXPECT_EQ(ListRows(), std::vector<std::string>{"3|whole"});
+         EXPECT_EQ(StoredRows(), std::vector<std::string>{"3|whole.wav|"});
+       },
+       {},
+       true},
+  };
   rows.insert(rows.end(), std::begin(more), std::end(more));
+  rows.insert(rows.end(), std::begin(ids), std::end(ids));
   const test_support::LockedActions actions{
       [this] { StartEditor(); }, [this] { Select(1); }, [this] { Press(kSaveButton); },
       [this] {
@@ -136,6 +177,38 @@ TEST_F(HostileJinglesTest, EveryCaseAnswersWithoutWaitingWithAnHonestBoxAndKeeps
     rows.push_back({locked.name, {stored, {"other.wav", ""}}, locked.run, {locked.box}});
   test_support::RunHostileRows<Jingle>(rows, [this](const std::vector<Jingle>& table) { Fresh(table); }, events_, database_,
                                      dir_ / "dialogs.log");
+}
+
+// A continue point no editor writes, stored by another program (the form
+// takes the stored text's first nine characters, so the longer ones arrive
+// cut): the editor shows and draws it, zooms, previews, drags and saves with
+// every conversion to a column or byte defined (the sanitizer build stops at
+// the first that is not), and the view stays on the file.
+TEST_F(HostileJinglesTest, ContinueTimesBeyondEveryRangeAreDrawnAndPreviewed) {
+  auto mouse = [this](QEvent::Type type, int x, Qt::MouseButtons held) {
+    test_support::CanvasMouse(kWaveformCanvas, type, x, 100, held);
+    events_.Held([] {
+      while (int kind = gui::PollEvent()) HandleJinglesEvent(kind);
+    });
+  };
+  for (const auto& t : test_support::HostileTimes()) {
+    SCOPED_TRACE(t.text);
+    Fresh({{"stored.wav", t.text}});
+    StartEditor();
+    ASSERT_TRUE(Enabled(kPlayButton)) << "the waveform is loaded";
+    Press(kZoomInButton);
+    Press(kZoomFullButton);
+    Press(kPlayButton);
+    events_.Held([] { OnPreviewTimer(); });
+    Press(kPlayButton);
+    mouse(QEvent::MouseButtonPress, 300, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 400, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 400, Qt::NoButton);
+    Press(kSaveButton);
+    EXPECT_EQ(Text(kViewBeginLabel), "00:00.0000");
+    EXPECT_EQ(Text(kViewEndLabel), "00:01.0000");
+    EXPECT_TRUE(Enabled(kPlayButton));
+  }
 }
 
 }  // namespace

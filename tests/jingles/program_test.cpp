@@ -43,7 +43,7 @@ class JinglesProgramTest : public ::testing::Test {
 
 TEST_F(JinglesProgramTest, MissingJinglesRootEndsTheProgram) {
   const std::string text =
-      "Jingles path not found. Please add the correct root path of your music files to data\\config.txt";
+      "Jingles path not found. Please add the correct root path of your jingles to data\\config.txt";
   std::ofstream(dir_ / "jingles.txt") << "x";
   // A root that is a file, and one that does not exist.
   for (const std::string& line : {"JinglesPath: " + (dir_ / "jingles.txt").string(),

@@ -1,6 +1,7 @@
 // The fake audio engine for the player's tests.
 #include "fake_audio.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/audio_library.h"
@@ -46,7 +47,9 @@ double Bytes2Seconds(DWORD h, QWORD pos) {
 QWORD Seconds2Bytes(DWORD h, double sec) {
   FakeStream* s = Find(h);
   if (!s) return static_cast<QWORD>(-1);
-  return static_cast<QWORD>(std::floor(sec * 44100.0)) * FrameBytes(*s);
+  // The engine's contract: nothing below 0, at most 2^53 frames.
+  if (!(sec > 0)) return 0;
+  return static_cast<QWORD>(std::min(std::floor(sec * 44100.0), 9007199254740992.0)) * FrameBytes(*s);
 }
 
 BOOL GetInfo(DWORD h, BASS_CHANNELINFO* info) {

@@ -20,6 +20,7 @@
 #include "player/songs/song_check.h"
 #include "player/songs/song_loading.h"
 #include "player_fixture.h"
+#include "tests/support/hostile_times.h"
 
 namespace {
 
@@ -164,6 +165,59 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(d.artist.size(), kMaxSongTextBytes);
                   }}),
     [](const ::testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
+
+// Times no editor writes, stored by another program in one time column of a
+// playable row: the song is passed over with its reason or loads with its
+// times within the file, both into a deck (its file opened) and as a
+// playlist row (its file not yet opened), with every conversion to an
+// integer defined (the sanitizer build stops at the first that is not).
+TEST_F(SongCheckTest, TimesBeyondEveryRangeArePassedOverOrKeptInTheFile) {
+  constexpr const char* kColumns[] = {"introprefix",    "introstart",     "introend",     "breakstart",
+                                      "breakend",       "breakmute",      "breakcontinue", "introloopstart",
+                                      "introloopend",   "breakloopstart", "breakloopend", "skipstart",
+                                      "skipend",        "introbeatlist",  "breakbeatlist"};
+  TestSong s;
+  s.introloopstart = "00.12.0000";
+  s.introloopend = "00.14.0000";
+  s.breakloopstart = "03.22.0000";
+  s.breakloopend = "03.24.0000";
+  s.introlooprepeat = s.breaklooprepeat = 2;
+  s.skipstart = "00.30.0000";
+  s.skipend = "00.40.0000";
+  s.introprefix = 2;
+  s.breakmute = 1;
+  s.breakcontinue = 4;
+  AddSongs({s});
+  const std::string sane = "introprefix='00.02.0000', introstart='00.10.0000', introend='00.26.0000', "
+                           "breakstart='03.20.0000', breakend='03.36.0000', breakmute='00.01.0000', "
+                           "breakcontinue='00.04.0000', introloopstart='00.12.0000', introloopend='00.14.0000', "
+                           "breakloopstart='03.22.0000', breakloopend='03.24.0000', skipstart='00.30.0000', "
+                           "skipend='00.40.0000', introbeatlist='', breakbeatlist=''";
+  for (const auto& t : test_support::HostileTimes()) {
+    for (const char* column : kColumns) {
+      SCOPED_TRACE(std::string(column) + " = " + t.text);
+      ExecOnSongDatabase("UPDATE music SET " + sane + ", " + column + "='" + t.text + "' WHERE id=1");
+      for (uint8_t adding : {0, 1}) {
+        ::testing::internal::CaptureStderr();
+        const SongLoad load = LoadSong(1, SongQueryById(1), adding, 1 - adding);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (load.outcome == LoadOutcome::kSkipped) {
+          EXPECT_EQ(said, "Skipped song 1: " + load.reason + "\n");
+          continue;
+        }
+        ASSERT_EQ(load.outcome, LoadOutcome::kLoaded) << load.reason;
+        if (adding == 1) continue;
+        const SongRecord d = Deck(1);
+        for (double v : {d.introprefix, d.introstart, d.introend, d.breakstart, d.breakend, d.breakmute,
+                         d.breakcontinue, d.breakend + d.breakcontinue})
+          EXPECT_TRUE(v >= 0 && v <= 300) << v;
+      }
+    }
+  }
+  // The playlist rows made meanwhile read as times: none is beyond the range
+  // of its column.
+  for (const std::string& start : ColumnTexts(kColStartTime)) EXPECT_LE(start.size(), 40u) << start;
+}
 
 // Ids beyond 32 bits load, are listed and are taken from an id list whole.
 TEST_F(SongCheckTest, IdsBeyond32Bits) {

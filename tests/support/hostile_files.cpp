@@ -18,7 +18,10 @@ fs::path SoundFile(const fs::path& file, int rate, int channels) {
   return file;
 }
 
-std::vector<HostileImport> HostileImports(const std::string& root, std::unique_ptr<PipeRescue>& rescue) {
+std::vector<HostileImport> HostileImports(const std::string& root, const std::string& rootName,
+                                          std::unique_ptr<PipeRescue>& rescue) {
+  std::string title = rootName;
+  title[0] = static_cast<char>(title[0] - 'a' + 'A');
   const std::string notRegular = "warning\tInvalid audio file\tThis is not a regular file\tok";
   const std::string notAudio = "warning\tInvalid audio format\tThis file cannot be read as audio\tok";
   return {
@@ -72,7 +75,7 @@ std::vector<HostileImport> HostileImports(const std::string& root, std::unique_p
        },
        notAudio},
       {"backslash in the name", [](const fs::path& in) { return SoundFile(in / "a\\b.wav"); },
-       "warning\tMusic path not found\tPlease select a file from your music root path " + root +
+       "warning\t" + title + " path not found\tPlease select a file from your " + rootName + " root path " + root +
            "\\rFile and folder names that hold \"\\\" cannot be used.\tok"},
       {"name too long", [](const fs::path& in) { return in / (std::string(300, 'n') + ".wav"); },
        "warning\tInvalid audio file\tThe path of this file is too long\tok"},

@@ -226,11 +226,14 @@ TEST_F(WaveLoad, DragLeavingTheCanvasEndsAtTheViewBeginOrEnd) {
   EXPECT_EQ(WaveView.selectDragging, 0);
   EXPECT_EQ(Pixel(0, 10), kXorOverBlack);
 
+  // The view's end itself, not the first frame of column 710 (at 00:02.9945 of the
+  // three seconds, 186 frames a column).
   OnCanvasSelectEvent(gui::kTypeLeftButtonDown, 300);
   OnCanvasSelectEvent(gui::kTypeMouseMove, 400);
   OnWindowClickAt(gui::kEventLeftClick, 725, 450);
   EXPECT_EQ(Text(kSelectionBegin), ColumnTime(300));
-  EXPECT_EQ(Text(kSelectionEnd), ColumnTime(710));
+  EXPECT_EQ(Text(kSelectionEnd), "00:03.0000");
+  EXPECT_EQ(Text(kSelectionLength), FormatTime(3.0 - BytesToSeconds(WaveView.decodeStream, 300 * WaveView.bytesPerColumn)));
   EXPECT_EQ(Text(kCursorLabel), ColumnTime(300));
   EXPECT_EQ(WaveView.selectDragging, 0);
   EXPECT_EQ(Pixel(709, 10), kXorOverBlack);
@@ -241,6 +244,37 @@ TEST_F(WaveLoad, DragLeavingTheCanvasEndsAtTheViewBeginOrEnd) {
   OnCanvasSelectEvent(gui::kTypeMouseMove, 400);
   OnWindowClickAt(gui::kEventLeftClick, 5, 300);
   EXPECT_EQ(WaveView.selectDragging, 1);
+}
+
+// In a zoomed view that begins between two frames and ends a part of a column after
+// column 710 begins, a drag that leaves the canvas ends at the view's own begin or end
+// as its labels read, and a preview of the selection plays up to that end.
+TEST_F(WaveLoad, DragLeavingAZoomedViewEndsAtItsLabels) {
+  Load(QuietTone());
+  OnCanvasSelectEvent(gui::kTypeLeftButtonDown, 333);
+  OnCanvasSelectEvent(gui::kTypeLeftButtonUp, 333);
+  OnZoomInButton();
+  const std::string begin = Text(kViewBegin), end = Text(kViewEnd);
+  const HSTREAM s = WaveView.decodeStream;
+  ASSERT_NE(begin, "00:00.0000");
+  ASSERT_NE(FormatTime(BytesToSeconds(s, SecondsToBytes(s, ParseTime(begin)))), begin)
+      << "the view begins between two frames";
+  ASSERT_NE(ColumnTime(710), end) << "column 710 begins before the view's end";
+  for (const bool left : {true, false}) {
+    SCOPED_TRACE(left ? "left" : "right");
+    OnCanvasSelectEvent(gui::kTypeLeftButtonDown, 300);
+    OnCanvasSelectEvent(gui::kTypeMouseMove, left ? 250 : 400);
+    OnWindowClickAt(gui::kEventLeftClick, left ? 5 : 725, 450);
+    EXPECT_EQ(Text(kSelectionBegin), left ? begin : ColumnTime(300));
+    EXPECT_EQ(Text(kSelectionEnd), left ? ColumnTime(300) : end);
+    EXPECT_EQ(Text(kCursorLabel), Text(kSelectionBegin));
+    TogglePreview();
+    EXPECT_EQ(WaveView.previewEndBytes, SecondsToBytes(WaveView.playStream, ParseTime(Text(kSelectionEnd))));
+    StopPreview();
+    EXPECT_EQ(Text(kCursorLabel), Text(kSelectionBegin));
+    OnCanvasSelectEvent(gui::kTypeLeftButtonDown, 600);  // a press: no selection
+    OnCanvasSelectEvent(gui::kTypeLeftButtonUp, 600);
+  }
 }
 
 TEST_F(WaveLoad, LeftClickBesideTheCanvasMovesTheCursorToTheViewEdge) {
