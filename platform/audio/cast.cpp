@@ -8,12 +8,13 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstddef>
+#include <fstream>
 #include <vector>
 
 #include "platform/audio/channel.h"
@@ -36,6 +37,10 @@ constexpr ssize_t kMaxUnsent = 1 << 20;
 // healthy link, short enough that listeners are not left on a dead stream
 // (the player starts a new connection as for any drop).
 constexpr auto kStallLimit = std::chrono::seconds(5);
+// The most libshout is handed at once (the size of a piece of the encoder's
+// output): what it has not sent when its connection closes is never freed,
+// so the rest waits in the connection until libshout holds nothing.
+constexpr std::size_t kPieceBytes = 4096;
 // Bytes of a piece that libshout may hold back (the start of an MP3 frame
 // header cut by the piece's end) rather than queue.
 constexpr ssize_t kHeldBackBytes = 3;
@@ -145,41 +150,85 @@ void GiveBack(shout_t* s, unsigned settings) {
   Shouts().Give(s, settings);
 }
 
-// OpenSockets: the descriptors of this process's sockets, in order.
-std::vector<int> OpenSockets() {
-  std::vector<int> fds;
+// A socket of this process: its descriptor and the kernel's inode for it.
+struct SocketEntry {
+  int fd;
+  unsigned long inode;
+};
+
+// Sockets: this process's sockets, read from the names in /proc/self/fd
+// without touching the descriptors themselves, which other threads may be
+// closing meanwhile.
+std::vector<SocketEntry> Sockets() {
+  std::vector<SocketEntry> sockets;
   DIR* dir = opendir("/proc/self/fd");
-  if (!dir) return fds;
+  if (!dir) return sockets;
   while (const dirent* entry = readdir(dir)) {
-    int fd = -1;
     const std::string_view name = entry->d_name;
+    int fd = -1;
     auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), fd);
-    struct stat st {};
-    if (ec == std::errc() && end == name.data() + name.size() && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode))
-      fds.push_back(fd);
+    if (ec != std::errc() || end != name.data() + name.size()) continue;
+    char target[64];
+    const ssize_t n = readlink(("/proc/self/fd/" + std::string(name)).c_str(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    const std::string_view link(target, static_cast<std::size_t>(n));
+    constexpr std::string_view kPrefix = "socket:[";
+    if (link.substr(0, kPrefix.size()) != kPrefix) continue;
+    unsigned long inode = 0;
+    const char* first = link.data() + kPrefix.size();
+    if (std::from_chars(first, link.data() + link.size(), inode).ec == std::errc()) sockets.push_back({fd, inode});
   }
   closedir(dir);
-  std::sort(fds.begin(), fds.end());
-  return fds;
+  return sockets;
+}
+
+// RemotePort: the remote port of the TCP socket `inode` of this process, from
+// the kernel's tables (IPv4 and IPv6); -1 when it is not there.
+int RemotePort(unsigned long inode) {
+  for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);  // the heading
+    while (std::getline(in, line)) {
+      // "sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode ..."
+      std::vector<std::string_view> fields;
+      const std::string_view text = line;
+      for (std::size_t at = 0; at < text.size() && fields.size() < 10;) {
+        const std::size_t begin = text.find_first_not_of(' ', at);
+        if (begin == std::string_view::npos) break;
+        const std::size_t end = std::min(text.find(' ', begin), text.size());
+        fields.push_back(text.substr(begin, end - begin));
+        at = end;
+      }
+      unsigned long node = 0;
+      if (fields.size() < 10 ||
+          std::from_chars(fields[9].data(), fields[9].data() + fields[9].size(), node).ec != std::errc() ||
+          node != inode)
+        continue;
+      const std::string_view remote = fields[2];
+      const std::size_t colon = remote.rfind(':');
+      int port = -1;
+      if (colon == std::string_view::npos ||
+          std::from_chars(remote.data() + colon + 1, remote.data() + remote.size(), port, 16).ec != std::errc())
+        return -1;
+      return port;
+    }
+  }
+  return -1;
 }
 
 // NewSocketTo: libshout keeps the socket of its connection to itself; it is
-// the one TCP socket to `port` among those not open in `before` (sorted).
-// -1 when there is none, or several (another thread connected to the same
-// port meanwhile): the connection then goes without a look at its socket.
-int NewSocketTo(const std::vector<int>& before, int port) {
+// the one TCP socket to `port` among those not in `before`. -1 when there is
+// none, or several (another thread connected to the same port meanwhile):
+// the connection then goes without a look at its socket.
+int NewSocketTo(const std::vector<SocketEntry>& before, int port) {
   int found = -1;
-  for (int fd : OpenSockets()) {
-    if (std::binary_search(before.begin(), before.end(), fd)) continue;
-    sockaddr_storage peer{};
-    socklen_t len = sizeof peer;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0) continue;
-    int peer_port = -1;
-    if (peer.ss_family == AF_INET) peer_port = ntohs(reinterpret_cast<const sockaddr_in&>(peer).sin_port);
-    if (peer.ss_family == AF_INET6) peer_port = ntohs(reinterpret_cast<const sockaddr_in6&>(peer).sin6_port);
-    if (peer_port != port) continue;
+  for (const SocketEntry& socket : Sockets()) {
+    if (std::any_of(before.begin(), before.end(), [&](const SocketEntry& old) { return old.inode == socket.inode; }))
+      continue;
+    if (RemotePort(socket.inode) != port) continue;
     if (found != -1) return -1;
-    found = fd;
+    found = socket.fd;
   }
   return found;
 }
@@ -253,7 +302,7 @@ std::shared_ptr<CastConnection> CastConnection::Connect(const CastSettings& sett
 
   int rc;
   bool given_up = false;
-  const std::vector<int> sockets_before = OpenSockets();
+  const std::vector<SocketEntry> sockets_before = Sockets();
   {
     NoSigpipe guard;
     rc = shout_open(s);
@@ -305,17 +354,38 @@ bool CastConnection::Send(std::string_view data) {
   if (lost_.load()) return false;
   std::lock_guard<std::mutex> lk(shout_mu_);
   NoSigpipe guard;
-  const int rc = shout_send(shout_, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  held_.append(data);
+  // libshout gets the next piece only once it holds nothing: what it still
+  // holds when the connection closes is never freed (libshout 2.4.6).
+  bool took = false;  // libshout passed on some of what it was handed or held
+  int rc = SHOUTERR_SUCCESS;
+  ssize_t queued = queued_;
+  if (queued > 0) {
+    rc = shout_send(shout_, nullptr, 0);  // writes what libshout holds
+    if (rc == SHOUTERR_RETRY) rc = SHOUTERR_BUSY;
+    queued = std::max<ssize_t>(shout_queuelen(shout_), 0);
+    took = queued < queued_;
+  }
+  std::size_t given = 0;
+  while ((rc == SHOUTERR_SUCCESS || rc == SHOUTERR_BUSY) && queued == 0 && given < held_.size()) {
+    const std::size_t piece = std::min(kPieceBytes, held_.size() - given);
+    rc = shout_send(shout_, reinterpret_cast<const unsigned char*>(held_.data() + given), piece);
+    given += piece;
+    queued = std::max<ssize_t>(shout_queuelen(shout_), 0);
+    if (queued + kHeldBackBytes < static_cast<ssize_t>(piece)) took = true;
+  }
+  held_.erase(0, given);
+  queued_ = queued;
   if (rc != SHOUTERR_SUCCESS && rc != SHOUTERR_BUSY) {
     lost_.store(true);
     return false;
   }
-  const ssize_t unsent = std::max<ssize_t>(shout_queuelen(shout_), 0);
   const auto now = std::chrono::steady_clock::now();
   // Whether the server still takes data: nothing waits, or it took some of
   // what waited. A server that has stopped reading takes nothing, and what
   // waits only grows. A pause of the mix sends nothing and so stops no
   // clock: what the server takes after it shows that it read meanwhile.
+  const bool none_waits = queued == 0 && held_.empty();
   bool taking = false;
   tcp_info info{};
   socklen_t len = sizeof info;
@@ -324,15 +394,15 @@ bool CastConnection::Send(std::string_view data) {
       len >= offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked &&
       ioctl(socket_, SIOCOUTQ, &in_socket) == 0) {
     // The socket's buffers take many seconds of the stream before anything
-    // waits in libshout: what the server's side has acknowledged tells.
-    taking = (unsent == 0 && in_socket == 0) || info.tcpi_bytes_acked > acked_;
+    // waits here: what the server's side has acknowledged tells.
+    taking = (none_waits && in_socket == 0) || info.tcpi_bytes_acked > acked_;
     acked_ = info.tcpi_bytes_acked;
   } else {
-    taking = unsent == 0 || unsent + kHeldBackBytes < unsent_ + static_cast<ssize_t>(data.size());
+    taking = none_waits || took;
   }
-  unsent_ = unsent;
   if (taking) last_taken_ = now;
-  if (unsent > kMaxUnsent || now - last_taken_ >= kStallLimit) lost_.store(true);
+  if (queued + static_cast<ssize_t>(held_.size()) > kMaxUnsent || now - last_taken_ >= kStallLimit)
+    lost_.store(true);
   return !lost_.load();
 }
 

@@ -97,7 +97,8 @@ class CastConnection final : public EncodedSink {
   // stays open until shout_ is closed.
   const int socket_;
   std::mutex shout_mu_;  // libshout calls on shout_, and the fields below
-  ssize_t unsent_ = 0;   // what waited in libshout after the last Send
+  std::string held_;     // MP3 not handed to libshout yet
+  ssize_t queued_ = 0;   // what libshout held after the last Send
   std::uint64_t acked_ = 0;  // the bytes the server's side had acknowledged then
   std::chrono::steady_clock::time_point last_taken_;  // when the server last took data, or none waited
   std::atomic<bool> lost_{false};
