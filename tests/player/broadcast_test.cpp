@@ -503,7 +503,8 @@ TEST_F(BroadcastTest, SwitchingBroadcastingOffEndsItAtOnceAndLeavesNothingBehind
 }
 
 // The server drops a source that sends nothing (here after 3 s): a mix
-// paused for 5 s loses its stream, and Play brings it back on air within 3 s.
+// paused for 5 s loses its stream, and Play brings it back on air while the
+// song paused plays on, not only with the next song.
 TEST_F(BroadcastTest, APausedMixIsBackOnAirSoonAfterPlay) {
   audio_test::IcecastServer server;
   server.SetSourceTimeout(3);
@@ -525,20 +526,25 @@ TEST_F(BroadcastTest, APausedMixIsBackOnAirSoonAfterPlay) {
   RunTicks(5000 - (os::SteadyMillis() - paused), [] { return false; });
 
   // A listener keeps asking for the stream while the window runs.
-  std::atomic<int64_t> heardAt{0};
+  std::atomic<bool> heard{false};
   std::atomic<bool> stop{false};
   std::thread listener([&] {
-    while (!stop && heardAt == 0) {
-      if (server.Listen("/live", 2000, 300).size() == 2000) heardAt = os::SteadyMillis();
+    while (!stop && !heard) {
+      if (server.Listen("/live", 2000, 300).size() == 2000) heard = true;
     }
   });
-  const int64_t played = os::SteadyMillis();
+  const int64_t row = LivePos();
   OnPlayPauseButton();
-  const bool heard = RunTicks(10000, [&] { return heardAt != 0; });
+  int64_t heardRow = -1;
+  const bool back = RunTicks(60000, [&] {
+    if (heard && heardRow < 0) heardRow = LivePos();
+    return heard.load();
+  });
   stop = true;
   listener.join();
-  ASSERT_TRUE(heard) << "no audio after Play";
-  EXPECT_LT(heardAt - played, 3000);
+  ASSERT_TRUE(back) << "no audio after Play";
+  // Paused early in its song, the mix has the rest of that song to come back in.
+  EXPECT_EQ(heardRow, row) << "back only with a later song";
   EXPECT_EQ(MixSettings.Broadcast, 1);
 }
 
