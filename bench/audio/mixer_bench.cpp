@@ -3,7 +3,10 @@
 //    and the gain control on the mixer, pulled as fast as one core allows:
 //    seconds of audio per second of CPU time ("x real time");
 // 2. a playing mixer with two sources on the output device (SDL_AUDIODRIVER=
-//    dummy without hardware): the process's CPU time as a share of one core.
+//    dummy without hardware): the process's CPU time as a share of one core;
+// 3. the same playing mixer feeding a broadcast encoder (the lame on PATH,
+//    its MP3 dropped): the output's underruns over the run, as the mixing
+//    thread's share of an encoder must leave the device fed.
 // ORVELLO_BENCH_BRIEF=1 shortens both runs.
 #include <sndfile.h>
 #include <stdlib.h>
@@ -12,6 +15,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <numbers>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "platform/audio/engine_calls.h"
+#include "platform/audio/output.h"
 
 namespace ae = audio_engine;
 
@@ -124,6 +129,20 @@ int main() {
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
   std::printf("playing mixer, 2 sources, update period 5 ms: %.2f %% of one core over %.1f s\n",
               100.0 * pcpu / wall, wall);
+
+  // 3. Underruns while a broadcast encoder is fed.
+  const DWORD flags = BASS_UNICODE | BASS_ENCODE_AUTOFREE | BASS_ENCODE_FP_8BIT | BASS_ENCODE_NOHEAD;
+  const HENCODE encoder = ae::EncodeStart(mixer, "lame -r -s 44100 -V 0 - /dev/null", flags, nullptr, nullptr);
+  if (encoder == 0) {
+    std::printf("broadcast encoder: lame cannot be started, not measured\n");
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const std::uint64_t underruns = ae::UnderrunCount();
+    std::this_thread::sleep_for(std::chrono::duration<double>(play_seconds));
+    std::printf("playing mixer feeding a broadcast encoder: %llu underruns in %.1f s\n",
+                static_cast<unsigned long long>(ae::UnderrunCount() - underruns), play_seconds);
+    ae::EncodeStop(encoder);
+  }
   ae::Free();
   return 0;
 }
