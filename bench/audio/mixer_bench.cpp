@@ -5,8 +5,11 @@
 // 2. a playing mixer with two sources on the output device (SDL_AUDIODRIVER=
 //    dummy without hardware): the process's CPU time as a share of one core,
 //    and the frames the device found no audio for (underruns);
-// 3. the same mixer with a mix-time callback that holds the mixing thread
-//    for 200 ms (a slow query, a file opening) at each second of play: the
+// 3. the same playing mixer feeding a broadcast encoder (the lame on PATH,
+//    its MP3 dropped): the output's underruns over the run, as the mixing
+//    thread's share of an encoder must leave the device fed;
+// 4. a mixer with a mix-time callback that holds the mixing thread for
+//    200 ms (a slow query, a file opening) at each second of play: the
 //    underruns, none while the buffer ahead of the device outlasts it.
 // ORVELLO_BENCH_BRIEF=1 shortens the runs.
 #include <sndfile.h>
@@ -16,6 +19,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <numbers>
@@ -130,9 +134,23 @@ int main() {
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
   std::printf("playing mixer, 2 sources, update period 5 ms: %.2f %% of one core over %.1f s, %llu frames of underrun\n",
               100.0 * pcpu / wall, wall, static_cast<unsigned long long>(ae::UnderrunCount() - u0));
+
+  // 3. Underruns while a broadcast encoder is fed.
+  const DWORD flags = BASS_UNICODE | BASS_ENCODE_AUTOFREE | BASS_ENCODE_FP_8BIT | BASS_ENCODE_NOHEAD;
+  const HENCODE encoder = ae::EncodeStart(mixer, "lame -r -s 44100 -V 0 - /dev/null", flags, nullptr, nullptr);
+  if (encoder == 0) {
+    std::printf("broadcast encoder: lame cannot be started, not measured\n");
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const std::uint64_t underruns = ae::UnderrunCount();
+    std::this_thread::sleep_for(std::chrono::duration<double>(play_seconds));
+    std::printf("playing mixer feeding a broadcast encoder: %llu frames of underrun in %.1f s\n",
+                static_cast<unsigned long long>(ae::UnderrunCount() - underruns), play_seconds);
+    ae::EncodeStop(encoder);
+  }
   ae::StreamFree(mixer);
 
-  // 3. Underruns with a slow mix-time callback.
+  // 4. Underruns with a slow mix-time callback.
   HSTREAM slow = ae::MixerStreamCreate(44100, 2, BASS_UNICODE | BASS_MIXER_END);
   PlugDecks(slow, a, b);
   HSTREAM source = ae::StreamCreateFile(FALSE, a.c_str(), 0, 0, BASS_UNICODE | BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT);

@@ -3,14 +3,18 @@
 // protocol ("host:port").
 //
 // A connection never makes its callers wait for the network once it stands:
-// data is sent without blocking (a server that stops taking it loses the
-// connection), and stream titles go out on the connection's own thread as
-// the servers' title-update requests, with time-outs.
+// data is sent without blocking (a server that takes none of it for a few
+// seconds loses the connection), and stream titles go out on the
+// connection's own thread as the servers' title-update requests, with
+// time-outs.
 // The password is handed to libshout only; no text of ours ever holds it.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,6 +22,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include <sys/types.h>
 
 #include "platform/audio/audio_api.h"
 #include "platform/audio/encoder.h"
@@ -69,7 +75,8 @@ class CastConnection final : public EncodedSink {
   CastConnection& operator=(const CastConnection&) = delete;
 
   // Send: passes encoded MP3 on without waiting; false once the server has
-  // dropped the connection or stopped taking data.
+  // dropped the connection, or has taken none of the waiting data for a few
+  // seconds or let too much of it pile up (a server that stalls).
   bool Send(std::string_view data) override;
 
   // SetTitle: the stream title, sent on the connection's title thread (a
@@ -79,13 +86,21 @@ class CastConnection final : public EncodedSink {
   bool Lost() const { return lost_.load(); }
 
  private:
-  CastConnection(shout* s, const CastSettings& settings);
+  CastConnection(shout* s, unsigned made, int socket, const CastSettings& settings);
   void TitleMain();
   std::string TitleAddress(const std::string& title) const;
 
   shout* shout_;
+  const unsigned made_;  // the settings made on shout_ that libshout cannot take back
   const CastSettings settings_;
-  std::mutex shout_mu_;  // libshout calls on shout_
+  // The socket libshout connected, only looked at (-1 when not known); it
+  // stays open until shout_ is closed.
+  const int socket_;
+  std::mutex shout_mu_;  // libshout calls on shout_, and the fields below
+  std::string held_;     // MP3 not handed to libshout yet
+  ssize_t queued_ = 0;   // what libshout held after the last Send
+  std::uint64_t acked_ = 0;  // the bytes the server's side had acknowledged then
+  std::chrono::steady_clock::time_point last_taken_;  // when the server last took data, or none waited
   std::atomic<bool> lost_{false};
   std::mutex title_mu_;  // guards the two fields below
   std::condition_variable title_cv_;
@@ -100,5 +115,10 @@ class CastConnection final : public EncodedSink {
 // CastLastFailure: the reason of the calling thread's last failed
 // BASS_Encode_CastInit (empty after a success).
 const std::string& CastLastFailure();
+
+// CastObjectsMade: how many libshout objects the engine has made; each is
+// kept for later connections once its own has closed (libshout cannot free
+// them), so this grows only with the connections standing at once.
+std::size_t CastObjectsMade();
 
 }  // namespace audio_engine

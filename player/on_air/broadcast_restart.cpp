@@ -216,11 +216,20 @@ std::optional<BroadcastOutcome> TakeBroadcastOutcome() { return Worker().TakeOut
 
 bool BroadcastRestartPending() { return Worker().Pending(); }
 
-void RestartBroadcastIfDown(uint32_t mixer, uint32_t encoder, RestartPace pace) {
-  if (MixSettings.Broadcast == 0 || mixer == 0 || BASS_ChannelIsActive(mixer) != BASS_ACTIVE_PLAYING) return;
+void RestartBroadcastIfDown(RestartPace pace) {
+  if (MixSettings.Broadcast == 0) return;
   BroadcastRestartWorker& worker = Worker();
   if (worker.Pending()) return;
   if (pace == RestartPace::kUnlessJustFailed && worker.JustFailed()) return;
+  // No attempt is under way, and only this thread requests one: the handles
+  // read now stay what they are until the request below.
+  uint32_t mixer = 0, encoder = 0;
+  {
+    auto lock = LockEngine();
+    mixer = MixerHandle;
+    encoder = EncoderHandle;
+  }
+  if (mixer == 0 || BASS_ChannelIsActive(mixer) != BASS_ACTIVE_PLAYING) return;
   if (BASS_Encode_IsActive(encoder) != BASS_ACTIVE_STOPPED) return;
   StartBroadcastQuietly(mixer, encoder);
 }

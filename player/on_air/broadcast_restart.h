@@ -46,11 +46,14 @@ enum class RestartPace {
   kUnlessJustFailed,  // every status tick: not within seconds of a failed attempt
 };
 
-// RestartBroadcastIfDown: while broadcasting is on and `mixer` plays, an
-// `encoder` that is gone, whose program ended or whose server connection was
-// lost is replaced quietly (StartBroadcastQuietly), unless an attempt is
-// already under way. GUI thread.
-void RestartBroadcastIfDown(uint32_t mixer, uint32_t encoder, RestartPace pace);
+// RestartBroadcastIfDown: while broadcasting is on and MixerHandle plays,
+// an EncoderHandle that is gone, whose program ended or whose server
+// connection was lost is replaced quietly (StartBroadcastQuietly), unless an
+// attempt is already under way. Both handles are read once no attempt is
+// under way: one read before may be older than what an attempt published
+// meanwhile, and replacing that older one would start a second broadcast
+// beside the live one. GUI thread.
+void RestartBroadcastIfDown(RestartPace pace);
 
 // AbandonBroadcastRestart: the attempt queued or in flight publishes nothing,
 // keeps no outcome and stops what it made; an encoder still connecting is

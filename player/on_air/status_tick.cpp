@@ -45,7 +45,6 @@ struct TickView {
   int64_t currentRate = kAudioPlaybackRate;
   double mixBpm = 0;
   uint32_t mixer = 0;
-  uint32_t encoder = 0;
 };
 
 TickView ReadView() {
@@ -57,7 +56,6 @@ TickView ReadView() {
   v.currentRate = CurrentRate;
   v.mixBpm = MixBpm;
   v.mixer = MixerHandle;
-  v.encoder = EncoderHandle;
   return v;
 }
 
@@ -167,7 +165,7 @@ void PublishNewSong(TickView v) {
     DropPreparedJingle();
   }
   if (os::IsFolder(PathConfig.WwwPath)) WriteNowPlaying(PathConfig.WwwPath, v.current);
-  RestartBroadcastIfDown(v.mixer, v.encoder, RestartPace::kNow);
+  RestartBroadcastIfDown(RestartPace::kNow);
   v = ReadView();
 
   const std::string info = InfoText(v.current);
@@ -262,11 +260,5 @@ void UpdatePlayerStatus() {
   }
   // A stream dropped while a song plays on (the server's source time-out
   // after a pause, a dead LAME) comes back within a tick, not at the next song.
-  uint32_t mixer = 0, encoder = 0;
-  {
-    auto lock = LockEngine();
-    mixer = MixerHandle;
-    encoder = EncoderHandle;
-  }
-  RestartBroadcastIfDown(mixer, encoder, RestartPace::kUnlessJustFailed);
+  RestartBroadcastIfDown(RestartPace::kUnlessJustFailed);
 }

@@ -168,12 +168,7 @@ void OnPlayPauseButton() {
     gui::DisableGadget(kGadgetSaveButton, true);
     // A stream found down (a pause can outlast the server's source time-out)
     // is started again now rather than at a later tick.
-    uint32_t encoder = 0;
-    {
-      auto lock = LockEngine();
-      encoder = EncoderHandle;
-    }
-    RestartBroadcastIfDown(mixer, encoder, RestartPace::kNow);
+    RestartBroadcastIfDown(RestartPace::kNow);
   }
 }
 

@@ -92,7 +92,12 @@ bool IcecastServer::Start() {
     }
     return false;
   }
-  return Launch();
+  // Again on the same ports. On a loaded machine icecast2 now and then ends
+  // (crashes) while it starts; a new start on the same ports then goes.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (Launch()) return true;
+  }
+  return false;
 }
 
 void IcecastServer::WriteConfig() {

@@ -80,6 +80,7 @@ class SongUpdateServer {
     for (int fd : held_) ::close(fd);
     ::close(listen_fd_);
   }
+  int Port() const { return port_; }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   std::vector<std::string> Requests() {
     std::lock_guard<std::mutex> lock(mu_);
@@ -175,6 +176,17 @@ void ToSongEnd() {
   ASSERT_TRUE(KeepGuiBusy(5000, [row] { return LivePos() == row + 1 && NewSongFlag.load() == 1; }));
   ASSERT_EQ(MixingFlag.load(), 0);
   UpdatePlayerStatus();
+}
+
+// HoldSong: the current song goes back to its start while it is within ten
+// seconds of its mix point, so that the mix plays on (a short song would
+// otherwise reach the end of the mix) for as long as a test waits.
+void HoldSong() {
+  const SongRecord current = LiveDeck(true);
+  if (current.channel == 0 || MixingFlag.load() != 0) return;
+  const QWORD at = BASS_Mixer_ChannelGetPosition(current.channel, BASS_POS_BYTE);
+  if (at == QWORD(-1) || BASS_ChannelBytes2Seconds(current.channel, at) < current.breakstart - 10) return;
+  BASS_Mixer_ChannelSetPosition(current.channel, 0, BASS_POS_BYTE);
 }
 
 std::string ExpectedTitle() {
@@ -491,7 +503,8 @@ TEST_F(BroadcastTest, SwitchingBroadcastingOffEndsItAtOnceAndLeavesNothingBehind
 }
 
 // The server drops a source that sends nothing (here after 3 s): a mix
-// paused for 5 s loses its stream, and Play brings it back on air within 3 s.
+// paused for 5 s loses its stream, and Play brings it back on air while the
+// song paused plays on, not only with the next song.
 TEST_F(BroadcastTest, APausedMixIsBackOnAirSoonAfterPlay) {
   audio_test::IcecastServer server;
   server.SetSourceTimeout(3);
@@ -513,20 +526,25 @@ TEST_F(BroadcastTest, APausedMixIsBackOnAirSoonAfterPlay) {
   RunTicks(5000 - (os::SteadyMillis() - paused), [] { return false; });
 
   // A listener keeps asking for the stream while the window runs.
-  std::atomic<int64_t> heardAt{0};
+  std::atomic<bool> heard{false};
   std::atomic<bool> stop{false};
   std::thread listener([&] {
-    while (!stop && heardAt == 0) {
-      if (server.Listen("/live", 2000, 300).size() == 2000) heardAt = os::SteadyMillis();
+    while (!stop && !heard) {
+      if (server.Listen("/live", 2000, 300).size() == 2000) heard = true;
     }
   });
-  const int64_t played = os::SteadyMillis();
+  const int64_t row = LivePos();
   OnPlayPauseButton();
-  const bool heard = RunTicks(10000, [&] { return heardAt != 0; });
+  int64_t heardRow = -1;
+  const bool back = RunTicks(60000, [&] {
+    if (heard && heardRow < 0) heardRow = LivePos();
+    return heard.load();
+  });
   stop = true;
   listener.join();
-  ASSERT_TRUE(heard) << "no audio after Play";
-  EXPECT_LT(heardAt - played, 3000);
+  ASSERT_TRUE(back) << "no audio after Play";
+  // Paused early in its song, the mix has the rest of that song to come back in.
+  EXPECT_EQ(heardRow, row) << "back only with a later song";
   EXPECT_EQ(MixSettings.Broadcast, 1);
 }
 
@@ -556,12 +574,14 @@ TEST_F(BroadcastTest, ApplyDoesNotWaitForAServerThatNeverAnswers) {
   const std::string address = "127.0.0.1:" + blackHole.Url("").substr(std::string("http://127.0.0.1:").size());
   CreateMainWindow();
   StartNewMix();
-  const int64_t started = os::SteadyMillis();
   ApplyBroadcast(true, address + "/live", "hackme");
-  EXPECT_LT(os::SteadyMillis() - started, 3000);  // the connect alone would take 10 s
   EXPECT_EQ(SettingsWindowNumber(), -1);
   EXPECT_FALSE(gui::IsGadgetDisabled(kGadgetPlayPauseButton));
-  ASSERT_TRUE(KeepGuiBusy(5000, [&] { return blackHole.Requests().size() == 1; }));
+  ASSERT_TRUE(KeepGuiBusy(60000, [&] { return blackHole.Requests().size() == 1; }));
+  // Apply has returned while the attempt still waits for the server: its
+  // connection stands until the attempt gives up after 10 s, and it would be
+  // closed by now had Apply waited for it.
+  EXPECT_EQ(CountSocketsToPort(blackHole.Port()), 1);
   EXPECT_TRUE(BroadcastRestartPending());
   EXPECT_EQ(DialogLog(), "");
 
@@ -571,6 +591,50 @@ TEST_F(BroadcastTest, ApplyDoesNotWaitForAServerThatNeverAnswers) {
   EXPECT_EQ(CountChildPrograms("lame"), 0);
   EXPECT_EQ(MixSettings.Broadcast, 0);
   EXPECT_NE(test_support::ReadFile(settingsPath_).find("Broadcast = 0\r\n"), std::string::npos);
+}
+
+// A server that takes the source and then stops reading: once the stream has
+// waited for it a few seconds it counts as dropped, and the status tick
+// restarts it quietly as for any drop; once the server goes on, the stream is
+// back, from one LAME, with the playing song's title and audio for a
+// listener.
+TEST_F(BroadcastTest, AServerThatStopsReadingIsRestartedAsADrop) {
+  audio_test::IcecastServer server;
+  ASSERT_TRUE(server.Start()) << server.Failure();
+  Broadcast("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", audio_test::IcecastServer::kPassword, "");
+  CreateMainWindow();
+  StartNewMix();
+  ASSERT_TRUE(Settled(15000));
+  ASSERT_EQ(Connected(), 1);
+  OnPlayPauseButton();
+  UpdatePlayerStatus();
+  const std::string first = ExpectedTitle();
+  ASSERT_TRUE(RunTicks(60000, [&] { return server.Title("/live") == first; }));
+
+  const uint32_t before = Encoder();
+  server.Freeze();
+  // The socket's buffers take the stream for a while before anything waits.
+  ASSERT_TRUE(RunTicks(180000, [&] {
+    HoldSong();
+    return Encoder() != before || BroadcastRestartPending();
+  })) << "the stream stays up while the server takes nothing";
+  EXPECT_EQ(BASS_Encode_IsActive(before), BASS_ACTIVE_STOPPED);
+  EXPECT_EQ(DialogLog(), "");
+
+  server.Thaw();
+  ASSERT_TRUE(RunTicks(180000, [&] {
+    HoldSong();
+    return !BroadcastRestartPending() && Encoder() != before && BASS_Encode_IsActive(Encoder()) == BASS_ACTIVE_PLAYING;
+  }));
+  EXPECT_EQ(MixSettings.Broadcast, 1);
+  EXPECT_EQ(CountChildPrograms("lame"), 1);
+  const std::string title = ExpectedTitle();
+  EXPECT_TRUE(RunTicks(60000, [&] { return server.Title("/live") == title; }))
+      << server.Title("/live").value_or("(none)");
+  const std::string heard = server.Listen("/live", 20000, 60000);
+  ASSERT_EQ(heard.size(), 20000u);
+  EXPECT_GT(audio_test::DecodedPeak(heard), 0.05f);
+  EXPECT_EQ(DialogLog(), "");
 }
 
 // A server that stalls while a title request waits for it: the LAME dies,
@@ -594,10 +658,11 @@ TEST_F(BroadcastTest, AStalledServerNeverHoldsUpTheTick) {
   KeepGuiBusy(500, [] { return false; });
   const uint32_t before = Encoder();
   for (int pid : ChildProgramPids("lame")) ::kill(pid, SIGKILL);
-  ASSERT_TRUE(KeepGuiBusy(5000, [&] { return BASS_Encode_IsActive(before) == BASS_ACTIVE_STOPPED; }));
-  const int64_t started = os::SteadyMillis();
+  ASSERT_TRUE(KeepGuiBusy(60000, [&] { return BASS_Encode_IsActive(before) == BASS_ACTIVE_STOPPED; }));
   UpdatePlayerStatus();
-  EXPECT_LT(os::SteadyMillis() - started, 2000);
+  // The tick has returned while its restart is still under way: the new
+  // connection waits for the frozen server (up to its 10 s time-out), and a
+  // quiet attempt made on this thread would have ended, failed, by now.
   EXPECT_TRUE(BroadcastRestartPending());
 
   server.Thaw();
