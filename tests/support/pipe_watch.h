@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -26,8 +27,10 @@ inline bool MakePipe(const std::filesystem::path& path) {
 // returned within `bound` without the pipe at `pipe` being freed. Past
 // `bound` a watch thread keeps opening the pipe's other end (both ends at
 // once, so that a reader and a writer waiting in open both go on), takes what
-// was written, and closes it again, until `call` returns: a call that waits
-// on the pipe then ends, and this returns false.
+// was written, writes a few zero bytes (for a reader that holds a writing end
+// itself, and so never sees the end of the data) and closes it again, until
+// `call` returns: a call that waits on the pipe then ends, and this returns
+// false.
 inline bool EndsWithoutThePipe(const std::filesystem::path& pipe, const std::function<void()>& call,
                                std::chrono::seconds bound = std::chrono::seconds(60)) {
   std::atomic<bool> done{false};
@@ -43,12 +46,13 @@ inline bool EndsWithoutThePipe(const std::filesystem::path& pipe, const std::fun
     std::signal(SIGPIPE, SIG_IGN);
     while (!done.load()) {
       const int fd = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-      char sink[4096];
-      for (int i = 0; i < 10 && !done.load(); ++i) {
-        while (fd >= 0 && ::read(fd, sink, sizeof sink) > 0) {
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::array<char, 4096> bytes{};
+      while (fd >= 0 && ::read(fd, bytes.data(), bytes.size()) > 0) {
       }
+      bytes.fill(0);
+      // A full pipe takes nothing; the next round empties it.
+      if (fd >= 0 && ::write(fd, bytes.data(), bytes.size()) < 0) bytes[0] = 0;
+      for (int i = 0; i < 10 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
       if (fd >= 0) ::close(fd);  // a reader sees the end of the data
     }
   });
