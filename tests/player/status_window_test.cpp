@@ -120,27 +120,40 @@ TEST_F(StatusWindowTest, NewSongIsPublishedOnce) {
 }
 
 // Publishing a song makes its jingle ready at once, read and opened here on
-// the GUI thread, long before the mix point that lays it.
+// the GUI thread, long before the mix point that lays it. A row without a
+// jingle holds a blank in its Jingle column: nothing is looked up for it (the
+// jingles database is not even opened), and a jingle made ready before is
+// freed.
 TEST_F(StatusWindowTest, PublishedSongsJingleIsMadeReady) {
   Prepare(SpreadSongs(4), 4);
   JinglesOnFlag = 1;
-  SetPlaylistCell(0, kColJingle, "5");
   std::vector<std::string> looked;
   SetJingleRowReader([&looked](const std::string& id) {
     looked.push_back(id);
     return JingleRow{"jingle.wav", ""};
   });
-  UpdatePlayerStatus();
-  SetJingleRowReader({});
-  EXPECT_EQ(looked, std::vector<std::string>{"5"});
-  const uint32_t prepared = PreparedJingleStream("5");
-  EXPECT_NE(prepared, 0u);
-  {
-    auto lock = LockEngine();
-    EXPECT_EQ(CurrentJingleId, "5");
+  uint32_t before = 0;
+  for (const char* cell : {"5", " ", "", "   ", "7"}) {
+    SCOPED_TRACE(std::string("Jingle column \"") + cell + "\"");
+    looked.clear();
+    SetPlaylistCell(0, kColJingle, cell);
+    NewSongFlag = 1;
+    UpdatePlayerStatus();
+    const bool blank = std::string(cell).find_first_not_of(' ') == std::string::npos;
+    EXPECT_EQ(looked, blank ? std::vector<std::string>{} : std::vector<std::string>{cell});
+    const uint32_t prepared = PreparedJingleStream(cell);
+    EXPECT_EQ(prepared != 0, !blank);
+    {
+      auto lock = LockEngine();
+      EXPECT_EQ(CurrentJingleId, cell);
+    }
+    EXPECT_EQ(PlaylistCell(0, kColJingle), cell) << "the stored column is kept";
+    if (before != 0) EXPECT_TRUE(FakeAudio().streams[before].freed);
+    before = prepared;
   }
+  SetJingleRowReader({});
   DropPreparedJingle();
-  EXPECT_TRUE(FakeAudio().streams[prepared].freed);
+  EXPECT_TRUE(FakeAudio().streams[before].freed);
 }
 
 // ShowsGreen: whether a 100 x 100 picture (the sleeve's size) that is
