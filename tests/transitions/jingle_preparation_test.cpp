@@ -16,6 +16,7 @@
 #include "player/mix/transition_state.h"
 #include "player/program/player_state.h"
 #include "player/songs/playlist_table.h"
+#include "tests/support/pipe_watch.h"
 #include "transition_harness.h"
 
 using namespace std::chrono_literals;
@@ -242,6 +243,17 @@ TEST_F(JinglePreparationTest, PlayingMixLooksUpNoJingleForABlankRow) {
   EXPECT_EQ(LookupIds(), std::vector<std::string>{"1"});
   EXPECT_EQ(LateJinglePreparations(), lateBefore);
   EXPECT_EQ(JingleStarts(), 1);
+}
+
+// A jingle whose file is a named pipe does not open, and is not waited for:
+// the thread that makes it ready (the GUI thread's status tick, the deck
+// preparation) goes on without it.
+TEST_F(JinglePreparationTest, AJingleFileThatIsANamedPipeIsNotWaitedFor) {
+  ASSERT_TRUE(test_support::MakePipe(jingleDir_ + "end.wav"));
+  EXPECT_TRUE(test_support::EndsWithoutThePipe(jingleDir_ + "end.wav", [] { PrepareJingle("1"); }))
+      << "waited on the pipe";
+  EXPECT_EQ(PreparedJingleStream("1"), 0u);
+  EXPECT_EQ(LookupIds(), std::vector<std::string>{"1"});
 }
 
 // A jingle made ready for one id is not laid over a song whose id differs:
