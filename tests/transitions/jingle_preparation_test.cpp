@@ -57,6 +57,15 @@ class JinglePreparationTest : public TransitionTest {
     std::lock_guard<std::mutex> lock(lookupsMutex_);
     return lookupIds_;
   }
+  // PlayPreparedMix: the prepared mix started on the output device.
+  static bool PlayPreparedMix() {
+    uint32_t mixer = 0;
+    {
+      auto lock = LockEngine();
+      mixer = MixerHandle;
+    }
+    return BASS_ChannelPlay(mixer, TRUE) != FALSE;
+  }
   // JingleStarts: how many jingle starts the mix points have armed.
   int JingleStarts() {
     int starts = 0;
@@ -144,12 +153,7 @@ TEST_F(JinglePreparationTest, PlayingMixLeavesOutAJingleNotReadyAtItsMixPoint) {
   LayJingle("1");
   SetPlaylistCell(1, kColJingle, "2");  // the second song's transition lays another jingle
   const uint64_t lateBefore = LateJinglePreparations();
-  uint32_t mixer = 0;
-  {
-    auto lock = LockEngine();
-    mixer = MixerHandle;
-  }
-  ASSERT_TRUE(BASS_ChannelPlay(mixer, TRUE));
+  ASSERT_TRUE(PlayPreparedMix());
   // The second song's mix point, while its jingle is still being read.
   const auto until = std::chrono::steady_clock::now() + 60s;
   const auto rowAndMixing = [] {
@@ -226,12 +230,7 @@ TEST_F(JinglePreparationTest, PlayingMixLooksUpNoJingleForABlankRow) {
   const char* column[] = {" ", "1", " ", " "};
   for (int64_t row = 0; row < 4; ++row) SetPlaylistCell(row, kColJingle, column[row]);
   const uint64_t lateBefore = LateJinglePreparations();
-  uint32_t mixer = 0;
-  {
-    auto lock = LockEngine();
-    mixer = MixerHandle;
-  }
-  ASSERT_TRUE(BASS_ChannelPlay(mixer, TRUE));
+  ASSERT_TRUE(PlayPreparedMix());
   // Until the last row plays: every row's preparation and mix point has run.
   const auto until = std::chrono::steady_clock::now() + 120s;
   const auto row = [] {
