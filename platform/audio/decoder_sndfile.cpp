@@ -1,5 +1,6 @@
 // WAV, AIFF, FLAC and Ogg Vorbis through libsndfile, from a file or from a
 // file held in memory.
+#include <fcntl.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/decoder.h"
+#include "platform/os/files.h"
 
 namespace audio_engine {
 
@@ -14,7 +16,9 @@ namespace {
 
 class SndfileDecoder final : public Decoder {
  public:
-  explicit SndfileDecoder(SNDFILE* file) : file_(file) {}
+  // `fd`: the file's descriptor when the library reads through it (closed
+  // after the library is done with it), else none.
+  SndfileDecoder(SNDFILE* file, os::OwnedFd fd) : fd_(std::move(fd)), file_(file) {}
   ~SndfileDecoder() override { sf_close(file_); }
 
   std::int64_t Read(float* out, std::int64_t frames) override {
@@ -45,6 +49,7 @@ class SndfileDecoder final : public Decoder {
   bool Seek(std::int64_t frame) override { return sf_seek(file_, frame, SEEK_SET) == frame; }
 
  private:
+  os::OwnedFd fd_;  // declared first: closed after sf_close
   SNDFILE* file_;
   std::vector<float> scratch_;
 };
@@ -107,7 +112,7 @@ int BitsOf(int format) {
   }
 }
 
-std::unique_ptr<Decoder> DecoderFor(SNDFILE* file, const SF_INFO& info) {
+std::unique_ptr<Decoder> DecoderFor(SNDFILE* file, const SF_INFO& info, os::OwnedFd fd = {}) {
   // MPEG audio is decoded by the gapless MPEG decoder instead.
   if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG || info.channels < 1 || info.samplerate < 1 ||
       info.frames < 0 || !info.seekable) {
@@ -117,7 +122,7 @@ std::unique_ptr<Decoder> DecoderFor(SNDFILE* file, const SF_INFO& info) {
   // Integer files read as float in -1..1 with the full-scale value exactly 1,
   // so a 16-bit file comes back bit for bit when converted to 16-bit again.
   sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
-  auto d = std::make_unique<SndfileDecoder>(file);
+  auto d = std::make_unique<SndfileDecoder>(file, std::move(fd));
   d->rate = info.samplerate;
   d->file_channels = info.channels;
   d->bits = BitsOf(info.format);
@@ -129,10 +134,14 @@ std::unique_ptr<Decoder> DecoderFor(SNDFILE* file, const SF_INFO& info) {
 }  // namespace
 
 std::unique_ptr<Decoder> OpenSndfileDecoder(const std::string& path) {
+  // Opened here, so that a named pipe is refused instead of waited for; the
+  // library reads through the descriptor and leaves closing it to us.
+  os::OwnedFd fd = os::OpenRegularFile(path, O_RDONLY);
+  if (!fd.valid()) return nullptr;
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  SNDFILE* file = sf_open_fd(fd.get(), SFM_READ, &info, SF_FALSE);
   if (!file) return nullptr;
-  return DecoderFor(file, info);
+  return DecoderFor(file, info, std::move(fd));
 }
 
 std::unique_ptr<Decoder> OpenMemoryDecoder(const void* data, std::size_t bytes) {

@@ -2,13 +2,17 @@
 // general reader's own Vorbis seek can land on the wrong audio after a
 // forward seek while reporting success, which would break every loop, skip
 // and mix point of an Ogg song.)
+#include <fcntl.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/audio/decoder.h"
+#include "platform/os/files.h"
 
 namespace audio_engine {
 
@@ -26,7 +30,16 @@ class VorbisDecoder final : public Decoder {
   // Open: the file's first logical stream gives rate and channels; every
   // link is decoded to stereo (mono doubled, channels past two dropped).
   bool Open(const std::string& path) {
-    if (ov_fopen(path.c_str(), &vf_) != 0) return false;
+    os::OwnedFd fd = os::OpenRegularFile(path, O_RDONLY);
+    if (!fd.valid()) return false;
+    std::FILE* f = ::fdopen(fd.get(), "rb");
+    if (!f) return false;
+    fd.release();  // the stream owns it now
+    // On success the library owns the stream and ov_clear closes it.
+    if (ov_open(f, &vf_, nullptr, 0) != 0) {
+      std::fclose(f);
+      return false;
+    }
     open_ = true;
     if (!ov_seekable(&vf_)) return false;
     const vorbis_info* vi = ov_info(&vf_, -1);
@@ -69,12 +82,14 @@ class VorbisDecoder final : public Decoder {
 // IsOggFile: the file begins with an Ogg page. Checked first, so that other
 // files are never scanned for one.
 bool IsOggFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  const os::OwnedFd fd = os::OpenRegularFile(path, O_RDONLY);
+  if (!fd.valid()) return false;
   char magic[4] = {};
-  const bool ogg = std::fread(magic, 1, 4, f) == 4 && std::memcmp(magic, "OggS", 4) == 0;
-  std::fclose(f);
-  return ogg;
+  ssize_t got;
+  do {
+    got = ::pread(fd.get(), magic, sizeof magic, 0);
+  } while (got < 0 && errno == EINTR);
+  return got == 4 && std::memcmp(magic, "OggS", 4) == 0;
 }
 
 }  // namespace

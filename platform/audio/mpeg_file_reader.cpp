@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/os/files.h"
+
 namespace audio_engine {
 
 namespace {
@@ -29,9 +31,7 @@ ssize_t ReadSome(int fd, void* out, std::size_t count) {
 
 bool MpegFileReader::Open(const std::string& path) {
   assert(fd_ < 0);
-  do {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd_ < 0 && errno == EINTR);
+  fd_ = os::OpenRegularFile(path, O_RDONLY).release();
   if (fd_ < 0) return false;
   buffer_.resize(kBufferBytes);
   return true;

@@ -14,7 +14,8 @@ namespace audio_engine {
 
 class MpegFileReader {
  public:
-  // Open: the native file `path` for reading; false when it does not open.
+  // Open: the native file `path` for reading; false when it does not open or
+  // is no regular file (a named pipe is never waited for).
   bool Open(const std::string& path);
   ~MpegFileReader();
   MpegFileReader() = default;

@@ -11,6 +11,7 @@
 
 #include "platform/audio/engine_calls.h"
 #include "platform/audio/engine_state.h"
+#include "platform/os/files.h"
 #include "platform/os/native_path.h"
 
 namespace audio_engine {
@@ -96,6 +97,9 @@ const char* TagsRead(DWORD handle, const char* format) {
   if (!format) return Fail("no format text");
   const std::string file = StreamFileName(handle);
   if (file.empty()) return Fail("not a stream of a file");
+  // The stream's file may have been replaced since it opened; TagLib opens
+  // it by name and would wait for ever reading a named pipe.
+  if (os::KindOfEntry(file) != os::EntryKind::kRegularFile) return Fail("the file is not a regular file");
   TagLib::FileRef ref(os::NativePath(file).c_str(), false);
   if (ref.isNull()) return Fail("the file's format has no tags that can be read");
   Tags tags;

@@ -14,6 +14,7 @@ namespace gui {
 
 std::int64_t CreateImage(int number, int width, int height, Colour background = 0);
 // LoadImage: a JPEG file; the path is in the system's form (mapped to the native path).
+// 0 for what os::DecodeJpegFile refuses (a named pipe, a file above its size bound).
 std::int64_t LoadImage(int number, std::string_view path);
 // CatchImage: a JPEG held in memory.
 std::int64_t CatchImage(int number, const void* data, std::size_t size);

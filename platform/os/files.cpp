@@ -157,13 +157,46 @@ bool CreateFolder(std::string_view path) {
   return IsFolder(native);
 }
 
-std::optional<std::string> ReadWholeFile(std::string_view path) {
+OwnedFd::~OwnedFd() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+OwnedFd OpenRegularFile(std::string_view path, int flags, unsigned mode) {
   const std::string native = NativePath(path);
-  if (native.empty()) return std::nullopt;
-  Fd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return std::nullopt;
+  if (native.empty()) return OwnedFd();
+  // Whatever is already there and is no regular file is not even opened
+  // (opening some devices acts on them); the check of the opened descriptor
+  // below is what makes sure.
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return OwnedFd();
+  // Non-blocking, so that a named pipe put in place meanwhile is opened at
+  // once (or refused at once for writing without a reader) instead of
+  // waiting for the other end.
+  int raw;
+  do {
+    raw = ::open(native.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(mode));
+  } while (raw < 0 && errno == EINTR);
+  OwnedFd fd(raw);
+  if (!fd.valid()) return fd;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return OwnedFd();
+  const int status = ::fcntl(fd.get(), F_GETFL);
+  if (status == -1 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) == -1) return OwnedFd();
+  return fd;
+}
+
+std::optional<std::string> ReadWholeFile(std::string_view path, std::uint64_t max_bytes) {
+  const OwnedFd fd = OpenRegularFile(path, O_RDONLY);
+  if (!fd.valid()) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) > max_bytes) return std::nullopt;
   std::string out;
   out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
@@ -174,6 +207,8 @@ std::optional<std::string> ReadWholeFile(std::string_view path) {
       return std::nullopt;
     }
     if (n == 0) break;
+    // A file that grows while it is read is held to the same bound.
+    if (out.size() + static_cast<size_t>(n) > max_bytes) return std::nullopt;
     out.append(buf, static_cast<size_t>(n));
   }
   return out;
@@ -231,9 +266,7 @@ bool WriteFileAtomic(std::string_view path, std::string_view data, const WriteOp
 }
 
 bool AppendToFile(std::string_view path, std::string_view data) {
-  const std::string native = NativePath(path);
-  if (native.empty()) return false;
-  Fd fd(::open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+  Fd fd(OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, 0666).release());
   if (fd.get() < 0) return false;
   const bool ok = WriteAll(fd.get(), data);
   return fd.Close() && ok;
@@ -260,8 +293,13 @@ FileTargetProblem CheckFileTarget(std::string_view path) {
   if (::stat(native.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return FileTargetProblem::kIsFolder;
     if (!S_ISREG(st.st_mode)) return FileTargetProblem::kNotAFile;
-    Fd fd(::open(native.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-    return fd.get() >= 0 ? FileTargetProblem::kNone : FileTargetProblem::kNotWritable;
+    // Non-blocking: a named pipe put here since the check above must not
+    // hold the caller until a reader comes.
+    Fd fd(::open(native.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) return errno == ENXIO ? FileTargetProblem::kNotAFile : FileTargetProblem::kNotWritable;
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return FileTargetProblem::kNotAFile;
+    return FileTargetProblem::kNone;
   }
   if (errno == ENAMETOOLONG) return FileTargetProblem::kNameTooLong;
   struct stat folder {};

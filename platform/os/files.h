@@ -1,6 +1,8 @@
 // Files and folders, addressed by system paths (backslashes or slashes; see
 // native_path.h). Every routine maps its path with NativePath at this boundary.
 #pragma once
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,9 +42,45 @@ bool BackslashInName(std::string_view path);
 // e.g. when a file of that name is in the way or permission is denied.
 bool CreateFolder(std::string_view path);
 
+// OwnedFd: an open file descriptor, closed when it goes out of scope unless
+// released. -1 holds none.
+class OwnedFd {
+ public:
+  OwnedFd() = default;
+  explicit OwnedFd(int fd) : fd_(fd) {}
+  ~OwnedFd();
+  OwnedFd(OwnedFd&& other) noexcept : fd_(other.release()) {}
+  OwnedFd& operator=(OwnedFd&& other) noexcept;
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // release: the descriptor, no longer closed here.
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// OpenRegularFile: a descriptor of the regular file at `path` (links
+// followed), opened with `flags` (O_RDONLY, or O_WRONLY/O_RDWR with O_APPEND,
+// O_CREAT and the like; `mode` for a file that O_CREAT creates). A named pipe,
+// device, socket or folder is refused (no descriptor) without waiting: opening
+// a pipe for reading or writing would wait for a program at its other end,
+// for ever when none comes. The descriptor checked is the one returned, so an
+// entry swapped in between cannot slip through. The descriptor blocks as usual
+// and closes on exec.
+OwnedFd OpenRegularFile(std::string_view path, int flags, unsigned mode = 0666);
+
 // ReadWholeFile: the bytes of the regular file at `path`, or nullopt when it
-// does not exist, is not a regular file, or cannot be read completely.
-std::optional<std::string> ReadWholeFile(std::string_view path);
+// does not exist, is not a regular file (a named pipe or a device is never
+// waited for), holds more than `max_bytes`, or cannot be read completely.
+std::optional<std::string> ReadWholeFile(std::string_view path,
+                                         std::uint64_t max_bytes = std::numeric_limits<std::uint64_t>::max());
 
 struct WriteOptions {
   // Create the file with mode 0600 (owner read/write only) whatever the umask.
@@ -66,7 +104,8 @@ bool WriteFileAtomic(std::string_view path, std::string_view data, const WriteOp
 // (mode 0666 less the umask) when it is missing. The bytes go out in one
 // append-mode write wherever the system allows, so lines that several threads or
 // programs append at the same time each stay whole and none is lost. Returns
-// true when every byte was written.
+// true when every byte was written; false at once when something other than a
+// regular file (a named pipe, a device) is at `path`.
 bool AppendToFile(std::string_view path, std::string_view data);
 
 // RenameFile: moves the entry at `from` to `to` within one file system. With

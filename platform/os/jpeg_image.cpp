@@ -75,7 +75,7 @@ std::optional<PixelImage> DecodeJpeg(std::span<const uint8_t> data, int channels
 }
 
 std::optional<PixelImage> DecodeJpegFile(std::string_view path, int channels) {
-  const auto bytes = ReadWholeFile(path);
+  const auto bytes = ReadWholeFile(path, kMaxJpegFileBytes);
   if (!bytes) return std::nullopt;
   return DecodeJpeg(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()),
                     channels);

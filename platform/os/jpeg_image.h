@@ -23,7 +23,14 @@ struct PixelImage {
 // grey, as viewers show it. A broken file never ends the program.
 std::optional<PixelImage> DecodeJpeg(std::span<const uint8_t> data, int channels = 3);
 
-// DecodeJpegFile: DecodeJpeg of the file at the system path `path`.
+// kMaxJpegFileBytes: the largest picture file DecodeJpegFile reads. A sleeve
+// is a few hundred kilobytes, a large scan a few megabytes; a bigger file is
+// no sleeve, and reading and decoding it would hold the window for seconds.
+inline constexpr std::uint64_t kMaxJpegFileBytes = std::uint64_t{16} << 20;
+
+// DecodeJpegFile: DecodeJpeg of the file at the system path `path`; nullopt
+// for anything but a regular file (never waiting on a named pipe) and for a
+// file larger than kMaxJpegFileBytes, which is not read.
 std::optional<PixelImage> DecodeJpegFile(std::string_view path, int channels = 3);
 
 // ScaleImage: `image` resampled to width x height (both at least 1) by area

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/os/files.h"
 #include "platform/os/native_path.h"
 
 namespace os {
@@ -33,6 +34,11 @@ bool SharedLibrary::Open(std::string_view path, bool global) {
   // Without a separator dlopen would search the system's library folders
   // instead of opening the file named; a relative name means this folder.
   if (native.find('/') == std::string::npos) native = "./" + native;
+  // The loader opens the file itself and would wait for ever on a named pipe.
+  if (KindOfEntry(native) == EntryKind::kOther) {
+    error_ = native + ": not a regular file";
+    return false;
+  }
   handle_ = ::dlopen(native.c_str(), RTLD_NOW | (global ? RTLD_GLOBAL : RTLD_LOCAL));
   if (!handle_) {
     const char* msg = ::dlerror();

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/os/files.h"
 #include "platform/os/native_path.h"
 
 namespace os {
@@ -46,6 +47,13 @@ bool SqliteDb::Open(std::string_view path, DbOpenMode mode) {
   // A relative name that looks like "file:..." must stay a file name, whatever
   // URI handling the SQLite build enables.
   if (native[0] != '/') native = "./" + native;
+  // SQLite opens the file itself, and would wait for ever on a named pipe
+  // (it opens one read-only when it may not write it); a device is no
+  // database either.
+  if (KindOfEntry(native) == EntryKind::kOther) {
+    error_ = "not a regular file";
+    return false;
+  }
   int flags = SQLITE_OPEN_FULLMUTEX;
   switch (mode) {
     case DbOpenMode::kReadWrite: flags |= SQLITE_OPEN_READWRITE; break;

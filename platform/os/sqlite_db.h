@@ -35,8 +35,9 @@ class SqliteDb {
   SqliteDb& operator=(const SqliteDb&) = delete;
 
   // Open: opens the database file at the system path `path` (closing any file
-  // this object held). False when the file is missing (unless kCreate) or
-  // cannot be opened; ErrorText then says why.
+  // this object held). False when the file is missing (unless kCreate), is a
+  // named pipe, device or socket (never waited for), or cannot be opened;
+  // ErrorText then says why.
   bool Open(std::string_view path, DbOpenMode mode);
 
   // Close: closes the connection; statements still prepared on it keep it

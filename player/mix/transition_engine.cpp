@@ -171,7 +171,7 @@ void OnMixPointSync(HSYNC, DWORD, DWORD, void*) {
   // publishes it too, but may not have run since this song came in (and
   // never runs during a render), and the jingle was prepared for the row.
   CurrentJingleId = PlaylistCell(PlaylistPos, kColJingle);
-  if (JinglesOnFlag != 0 && !CurrentJingleId.empty()) PlaceJingle(CurrentJingleId);
+  if (JinglesOnFlag != 0 && NamesJingle(CurrentJingleId)) PlaceJingle(CurrentJingleId);
 
   SyncSlots[kSlotSongEnd] = ArmMixerSync(currentStream, endBytes, OnSongEndSync, beatFilter);
 

@@ -10,6 +10,7 @@
 #include "common/app_folder.h"
 #include "common/audio_library.h"
 #include "common/config_file.h"
+#include "common/record_text.h"
 #include "common/sql_text.h"
 #include "common/time_text.h"
 #include "platform/os/sqlite_db.h"
@@ -81,7 +82,20 @@ PreparedJingle TakePrepared() {
   return std::exchange(g_prepared, PreparedJingle{});
 }
 
+// KeepPrepared: `fresh` becomes the prepared jingle; the one it replaces is
+// freed. Also inside a decoding mixer's callbacks, EngineMutex held.
+void KeepPrepared(PreparedJingle fresh) {
+  PreparedJingle old;
+  {
+    auto lock = LockEngine();
+    old = std::exchange(g_prepared, std::move(fresh));
+  }
+  if (old.stream != 0) (void)BASS_StreamFree(old.stream);  // never plugged, so it frees
+}
+
 }  // namespace
+
+bool NamesJingle(std::string_view jingleId) { return !TrimBlanksView(jingleId).empty(); }
 
 std::string JinglesDatabasePath() { return AppFolder() + ToBackslashes("data/jingles.sqlite"); }
 
@@ -96,13 +110,7 @@ void PrepareJingle(const std::string& jingleId) {
     auto lock = LockEngine();
     if (!g_prepared.id.empty() && g_prepared.id == jingleId && g_prepared.stream != 0) return;
   }
-  PreparedJingle fresh = OpenJingle(jingleId);
-  PreparedJingle old;
-  {
-    auto lock = LockEngine();
-    old = std::exchange(g_prepared, std::move(fresh));
-  }
-  if (old.stream != 0) (void)BASS_StreamFree(old.stream);  // never plugged, so it frees
+  KeepPrepared(OpenJingle(jingleId));
 }
 
 void PrepareRowJingle() {
@@ -112,7 +120,14 @@ void PrepareRowJingle() {
     auto lock = LockEngine();
     jingleId = PlaylistCell(PlaylistPos, kColJingle);
   }
-  if (!jingleId.empty()) PrepareJingle(jingleId);
+  // A row without a jingle holds a blank: looking it up would open the
+  // jingles database, and may wait on its lock, to find nothing. A jingle
+  // made ready before is freed all the same.
+  if (NamesJingle(jingleId)) {
+    PrepareJingle(jingleId);
+  } else {
+    KeepPrepared(PreparedJingle{});
+  }
 }
 
 void DropPreparedJingle() {

@@ -6,8 +6,14 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "player/mix/jingle_row.h"
+
+// NamesJingle: whether a row's Jingle column text names a jingle. A row
+// without one holds a blank (empty, or blanks only): no jingle is looked up,
+// prepared or placed for it.
+bool NamesJingle(std::string_view jingleId);
 
 // JinglesDatabasePath: the program folder's "data\jingles.sqlite".
 std::string JinglesDatabasePath();
@@ -26,8 +32,10 @@ void SetJingleRowReader(JingleRowReader reader);
 void PrepareJingle(const std::string& jingleId);
 
 // PrepareRowJingle: when jingles are on, PrepareJingle for the jingle of the
-// current row (PlaylistPos), the one its mix point lays. Called by the deck
-// preparation once the row's transition is armed.
+// current row (PlaylistPos), the one its mix point lays; a row without a
+// jingle has a jingle made ready before freed. Called by the deck preparation
+// once the row's transition is armed (in a render, inside the decoding
+// mixer's callbacks).
 void PrepareRowJingle();
 
 // DropPreparedJingle: frees the prepared jingle, if any (new mix, playlist

@@ -159,7 +159,7 @@ void PublishNewSong(TickView v) {
   // The deck preparation has made the song's jingle ready with the next deck
   // already; a song that a path of this thread started (a new mix, a jump,
   // the regeneration) has it made ready here, minutes before its mix point.
-  if (JinglesOnFlag != 0 && !jingleId.empty()) {
+  if (JinglesOnFlag != 0 && NamesJingle(jingleId)) {
     PrepareJingle(jingleId);
   } else {
     DropPreparedJingle();

@@ -8,6 +8,7 @@
 
 #include "platform/audio/sample_convert.h"
 #include "tests/audio/engine_fixture.h"
+#include "tests/support/pipe_watch.h"
 
 namespace audio_test {
 namespace {
@@ -99,6 +100,38 @@ TEST_F(DecodeTest, FilesThatAreNotAudioFail) {
   EXPECT_EQ(ae::ErrorGetCode(), BASS_ERROR_FILEFORM);
   EXPECT_EQ(ae::ChannelGetLength(0, BASS_POS_BYTE), QWORD(-1));
   EXPECT_EQ(ae::ChannelBytes2Seconds(0, ae::ChannelGetLength(0, BASS_POS_BYTE)), -1.0);
+}
+
+// A named pipe given as a song, a jingle or an editor's file fails as a file
+// that is no audio, at once: whatever its name, no decoder waits for a
+// program to write into it. A stream whose file has been replaced by a pipe
+// since it opened reads no tags and detects no tempo, without waiting either.
+TEST_F(DecodeTest, ANamedPipeIsNoAudioAndIsNeverWaitedFor) {
+  for (const char* name : {"pipe.wav", "pipe.mp3", "pipe.ogg", "pipe.flac", "pipe"}) {
+    for (DWORD flags : {kDeckFlags, kViewFlags, DWORD(BASS_UNICODE | BASS_STREAM_DECODE)}) {
+      SCOPED_TRACE(std::string(name) + " with flags " + std::to_string(flags));
+      ASSERT_TRUE(test_support::MakePipe(Path(name)));
+      HSTREAM s = 1;
+      EXPECT_TRUE(test_support::EndsWithoutThePipe(Path(name), [&] { s = Open(Path(name), flags); }))
+          << "waited on the pipe";
+      EXPECT_EQ(s, 0u);
+      EXPECT_EQ(ae::ErrorGetCode(), BASS_ERROR_FILEFORM);
+    }
+  }
+
+  const std::string song = Wav("song.wav", Tone(440.0, 44100, 44100 * 4, 0.3f));
+  const HSTREAM s = Open(song, kDeckFlags);
+  ASSERT_NE(s, 0u);
+  ASSERT_TRUE(test_support::MakePipe(song));
+  std::string tags = "?";
+  float bpm = 0;
+  EXPECT_TRUE(test_support::EndsWithoutThePipe(song, [&] {
+    tags = ae::TagsRead(s, "%ARTI");
+    bpm = ae::FxBpmDecodeGet(s, 0, 4, 0, 0, nullptr, nullptr);
+  })) << "waited on the pipe";
+  EXPECT_EQ(tags, "");
+  EXPECT_EQ(bpm, -1.0f);
+  ae::StreamFree(s);
 }
 
 // Seconds to bytes: whole frames, truncated, at the stream's own rate (not its

@@ -1,17 +1,22 @@
 #include "platform/os/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "platform/os/native_path.h"
 #include "test_folder.h"
+#include "tests/support/pipe_watch.h"
 
 namespace fs = std::filesystem;
 
@@ -142,6 +147,71 @@ TEST(Files, ReadWholeFileKeepsEveryByte) {
   EXPECT_EQ(os::ReadWholeFile(dir + "empty"), std::string());
   EXPECT_EQ(os::ReadWholeFile(dir + "missing"), std::nullopt);
   EXPECT_EQ(os::ReadWholeFile(dir), std::nullopt);  // a folder is not a file
+}
+
+// A bound on what is read: a file above it is refused before any of it is
+// read, and one that grows past it while it is read is refused too.
+TEST(Files, ReadWholeFileHoldsToItsBound) {
+  const std::string dir = TestFolder();
+  WriteRaw(dir + "ten", "0123456789");
+  const struct {
+    std::uint64_t bound;
+    std::optional<std::string> read;
+  } cases[] = {{10, "0123456789"}, {11, "0123456789"}, {9, std::nullopt}, {0, std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(os::ReadWholeFile(dir + "ten", c.bound), c.read) << c.bound;
+  WriteRaw(dir + "empty", "");
+  EXPECT_EQ(os::ReadWholeFile(dir + "empty", 0), std::string());
+}
+
+// A named pipe where a file is read, appended to or checked is refused at
+// once, never waited for: with nobody at its other end (opening it would
+// wait for ever) and with a program at its other end (it opens at once, but
+// is no file: nothing is taken from it or put into it). A device is refused
+// the same way. Only the atomic write goes ahead, by putting a file in its
+// place.
+TEST(Files, NamedPipesAndDevicesAreRefusedWithoutWaiting) {
+  const std::string dir = TestFolder();
+  const fs::path pipe = dir + "pipe.txt";
+  const std::string sys = os::SystemPath(pipe.string());
+  const struct {
+    const char* what;
+    std::function<bool(const std::string&)> refused;
+  } calls[] = {
+      {"read", [](const std::string& p) { return !os::ReadWholeFile(p); }},
+      {"append", [](const std::string& p) { return !os::AppendToFile(p, "line\r\n"); }},
+      {"open for reading", [](const std::string& p) { return !os::OpenRegularFile(p, O_RDONLY).valid(); }},
+      {"open for appending",
+       [](const std::string& p) { return !os::OpenRegularFile(p, O_WRONLY | O_APPEND | O_CREAT).valid(); }},
+      {"check as a target", [](const std::string& p) { return os::CheckFileTarget(p) == os::FileTargetProblem::kNotAFile; }},
+  };
+  for (const char* other : {"nobody", "a reader", "a writer"}) {
+    for (const auto& c : calls) {
+      SCOPED_TRACE(std::string(c.what) + " with " + other + " at the other end");
+      ASSERT_TRUE(test_support::MakePipe(pipe));
+      // The other end, opened without waiting: a reader alone, or both ends.
+      const int end = std::string(other) == "a reader" ? ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK)
+                      : std::string(other) == "a writer" ? ::open(pipe.c_str(), O_RDWR | O_NONBLOCK)
+                                                          : -1;
+      bool refused = false;
+      EXPECT_TRUE(test_support::EndsWithoutThePipe(pipe, [&] { refused = c.refused(sys); })) << "waited on the pipe";
+      EXPECT_TRUE(refused);
+      if (end >= 0) {
+        char byte;
+        EXPECT_LE(::read(end, &byte, 1), 0) << "something was written into the pipe";
+        ::close(end);
+      }
+      struct stat st {};
+      EXPECT_EQ(::lstat(pipe.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
+    }
+  }
+  for (const auto& c : calls) EXPECT_TRUE(c.refused("\\dev\\null")) << c.what << " of a device";
+
+  ASSERT_TRUE(test_support::MakePipe(pipe));
+  bool written = false;
+  EXPECT_TRUE(test_support::EndsWithoutThePipe(pipe, [&] { written = os::WriteFileAtomic(sys, "new"); }));
+  EXPECT_TRUE(written);
+  EXPECT_EQ(os::ReadWholeFile(sys), "new");
 }
 
 TEST(Files, AtomicWriteReplacesAndLeavesNoTemporaryFile) {

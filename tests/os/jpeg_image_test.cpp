@@ -7,9 +7,11 @@
 #include <fstream>
 
 #include <jpeglib.h>
+#include <unistd.h>
 
 #include "platform/os/native_path.h"
 #include "test_folder.h"
+#include "tests/support/pipe_watch.h"
 
 namespace {
 
@@ -117,6 +119,43 @@ TEST(DecodeJpegFile, ReadsThroughASystemPath) {
   EXPECT_EQ(img->width, 32);
   EXPECT_FALSE(os::DecodeJpegFile(dir + "missing.jpg"));
   EXPECT_FALSE(os::DecodeJpegFile(dir));
+}
+
+// A picture file is read only up to kMaxJpegFileBytes: a JPEG followed by
+// bytes up to that size still decodes (the decoder ignores what follows its
+// end), one byte more and nothing of it is read. The files are sparse, so
+// the test costs no disk.
+TEST(DecodeJpegFile, AFileAboveTheBoundIsNotRead) {
+  const std::string dir = TestFolder();
+  const auto jpeg = Encode(32, 16, 3, RedBlue());
+  const struct {
+    const char* name;
+    std::uint64_t size;
+    bool decodes;
+  } cases[] = {
+      {"at.jpg", os::kMaxJpegFileBytes, true},
+      {"above.jpg", os::kMaxJpegFileBytes + 1, false},
+      {"huge.jpg", std::uint64_t{3} << 30, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + c.name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), jpeg.size());
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.size)), 0);
+    const auto img = os::DecodeJpegFile(os::SystemPath(path));
+    EXPECT_EQ(img.has_value(), c.decodes);
+    if (img) EXPECT_EQ(img->width, 32);
+  }
+}
+
+// A named pipe in a sleeve's place is no picture, and is not waited for.
+TEST(DecodeJpegFile, ANamedPipeIsNotWaitedFor) {
+  const std::string dir = TestFolder();
+  ASSERT_TRUE(test_support::MakePipe(dir + "sleeve.jpg"));
+  bool decoded = true;
+  EXPECT_TRUE(test_support::EndsWithoutThePipe(dir + "sleeve.jpg",
+                                               [&] { decoded = os::DecodeJpegFile(dir + "sleeve.jpg").has_value(); }));
+  EXPECT_FALSE(decoded);
 }
 
 TEST(ScaleImage, AreaAverageWeights) {

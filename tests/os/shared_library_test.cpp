@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/os/native_path.h"
+#include "tests/support/pipe_watch.h"
 
 namespace {
 using AnswerFn = int (*)();
@@ -36,6 +37,22 @@ TEST(SharedLibrary, FailuresCarryTheLoadersMessage) {
   EXPECT_FALSE(lib.ErrorText().empty());
   EXPECT_FALSE(lib.Open(__FILE__));  // not a library
   EXPECT_FALSE(lib.ErrorText().empty());
+}
+
+// A named pipe in a library's place is refused; the loader would wait for
+// ever for a program to write into it.
+TEST(SharedLibrary, ANamedPipeIsRefusedWithoutWaiting) {
+  const std::filesystem::path dir = std::filesystem::path(ORVELLO_TEST_TMP) / "os" /
+                                    ("SharedLibrary.pipe." + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path pipe = dir / "bass.dll";
+  ASSERT_TRUE(test_support::MakePipe(pipe));
+  os::SharedLibrary lib;
+  bool opened = true;
+  EXPECT_TRUE(test_support::EndsWithoutThePipe(pipe, [&] { opened = lib.Open(os::SystemPath(pipe.string())); }));
+  EXPECT_FALSE(opened);
+  EXPECT_NE(lib.ErrorText().find("not a regular file"), std::string::npos) << lib.ErrorText();
+  std::filesystem::remove_all(dir);
 }
 
 // A bare file name means a file in the current folder, never a library that

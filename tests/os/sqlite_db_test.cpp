@@ -7,6 +7,7 @@
 
 #include "platform/os/native_path.h"
 #include "test_folder.h"
+#include "tests/support/pipe_watch.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +52,26 @@ TEST(SqliteDb, OpenModes) {
   EXPECT_FALSE(db.Exec("INSERT INTO t VALUES (2)"));
   EXPECT_FALSE(db.Exec("CREATE TABLE u (y)"));
   EXPECT_EQ(QueryText(db, "SELECT COUNT(*) FROM t"), "1");
+}
+
+// A named pipe in a database's place is refused in every mode without
+// waiting: SQLite would open it read-only (asked to, or when it may not write
+// it) and wait for ever for a writer. A device is refused as well.
+TEST(SqliteDb, ANamedPipeOrADeviceIsNoDatabase) {
+  const std::string dir = TestFolder();
+  const std::string pipe = dir + "database.sqlite";
+  for (os::DbOpenMode mode : {os::DbOpenMode::kReadOnly, os::DbOpenMode::kReadWrite, os::DbOpenMode::kQueryOnly,
+                              os::DbOpenMode::kCreate}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    ASSERT_TRUE(test_support::MakePipe(pipe));
+    os::SqliteDb db;
+    bool opened = true;
+    EXPECT_TRUE(test_support::EndsWithoutThePipe(pipe, [&] { opened = db.Open(os::SystemPath(pipe), mode); }))
+        << "waited on the pipe";
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(db.ErrorText(), "not a regular file");
+    EXPECT_FALSE(db.Open("/dev/null", mode));
+  }
 }
 
 TEST(SqliteDb, RelativeNameIsAFileNotAUri) {

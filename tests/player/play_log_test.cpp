@@ -17,6 +17,7 @@
 #include "player/settings/mix_settings.h"
 #include "player/songs/playlist_table.h"
 #include "player_fixture.h"
+#include "tests/support/pipe_watch.h"
 
 namespace fs = std::filesystem;
 
@@ -207,6 +208,32 @@ TEST_F(PlayLogTest, NothingWithSavePlaylistOffOrInATestMix) {
   LogPlayedSong(0, 0);
   FlushPlayLogs();
   EXPECT_EQ(Files(Logs()), (std::set<std::string>{"2018-12-04/20-15-03.txt", "2018-12-04/20-15-03_mixcloud.txt"}));
+}
+
+// A play log replaced by a named pipe while the mix plays loses its lines and
+// nothing more: the writer does not wait for a program to read the pipe, the
+// track list goes on, and the writer's end at the closing, which first writes
+// what is still queued, ends.
+TEST_F(PlayLogTest, APipeInTheLogsPlaceIsNeverWaitedFor) {
+  SetRows({{"1", "000:00:00"}, {"2", "000:03:00"}});
+  PutSong(0, 1, 124, "A", "ONE");
+  LogPlayedSong(0, 1);
+  FlushPlayLogs();
+  const fs::path log = Logs() / "2018-12-04" / "20-15-03.txt";
+  ASSERT_TRUE(test_support::MakePipe(log));
+  PutSong(1, 2, 124, "B", "TWO");
+  now_ += 180;
+  EXPECT_TRUE(test_support::EndsWithoutThePipe(log, [] {
+    LogPlayedSong(1, 0);
+    FlushPlayLogs();
+  })) << "the writer waited on the pipe";
+  EXPECT_EQ(Read("2018-12-04/20-15-03_mixcloud.txt"), "a - one\t00:00\r\nb - two\t03:00\r\n");
+  EXPECT_TRUE(fs::is_fifo(log));
+
+  EXPECT_TRUE(test_support::EndsWithoutThePipe(log, [&] {
+    PlayLogWriter closing;
+    closing.Push({PlayLogOp::Kind::kAppend, os::SystemPath(log.string()), "line\r\n"});
+  })) << "the closing waited on the pipe";
 }
 
 // The new mix is one of the callers: its first song starts a pair.

@@ -19,6 +19,7 @@
 #include "platform/os/process.h"
 #include "platform/os/sqlite_db.h"
 #include "tests/audio/icecast_server.h"
+#include "tests/support/pipe_watch.h"
 #include "tests/support/program_run.h"
 #include "tests/support/silent_port.h"
 
@@ -180,6 +181,35 @@ TEST_F(PlayerProgramTest, UnreadableSongDatabase) {
   EXPECT_EQ(Run({}), 0);
   ExpectOneFatalBox("Database can't be read. It may be damaged, or locked by another program.");
   EXPECT_EQ(ReadFile(dir_ / "data" / "database.sqlite"), noise);
+}
+
+// A named pipe in place of a file the start-up reads is no such file and is
+// never waited for: the start goes on as without it, or as with a file it
+// cannot read, to the box that follows (a start that waited would be ended
+// after a minute, without a box).
+TEST_F(PlayerProgramTest, NamedPipesInPlaceOfItsFilesAreNotWaitedFor) {
+  const std::string empty = "Database is empty. Add some songs first With the OrvelloCollection application.";
+  const struct {
+    const char* file;
+    bool config, songs;
+    std::string box;
+  } cases[] = {
+      {"config.txt", false, false, empty},
+      {"settings.txt", true, true, empty},
+      {"database.sqlite", true, false, "Database can't be read. It may be damaged, or locked by another program."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove_all(dir_ / "data");
+    fs::create_directories(dir_ / "data");
+    if (c.config) WriteConfig((dir_ / "music").string());
+    if (c.songs) WriteSongs({});
+    ASSERT_TRUE(test_support::MakePipe(dir_ / "data" / c.file));
+    fs::remove(dir_ / "dialogs.log");
+    EXPECT_EQ(Run({}), 0);
+    ExpectOneFatalBox(c.box);
+    EXPECT_TRUE(fs::is_fifo(dir_ / "data" / c.file));
+  }
 }
 
 TEST_F(PlayerProgramTest, MissingMusicRoot) {

@@ -35,6 +35,7 @@
 #include "player/windows/render_window.h"
 #include "tests/player/live_player.h"
 #include "tests/player/mix_collection.h"
+#include "tests/support/pipe_watch.h"
 #include "tests/support/process_census.h"
 #include "tools/demo_collection/demo_collection.h"
 
@@ -275,6 +276,7 @@ TEST_F(RenderWindowTest, SaveSaysWhatIsWrongWithTheTarget) {
     lockedMade = SmallFileSystem(locked, 64, true);
   }
   fs::create_directories(dir_ / "taken.mp3");
+  ASSERT_TRUE(test_support::MakePipe(dir_ / "pipe.mp3"));
   const std::string native = os::NativePath(os::SystemPath(dir_.string()));
   struct Case {
     const char* what;
@@ -288,6 +290,7 @@ TEST_F(RenderWindowTest, SaveSaysWhatIsWrongWithTheTarget) {
       {"name of 300 bytes", dir_ / (std::string(296, 'n') + ".mp3"),
        "The file name is too long. Please choose a shorter name."},
       {"a folder in its place", dir_ / "taken.mp3", native + "/taken.mp3 is a folder. Please choose a file name."},
+      {"a named pipe in its place", dir_ / "pipe.mp3", native + "/pipe.mp3 is not a file that can be written."},
   };
   const uint32_t playback = Mixer();
   for (const Case& c : cases) {
@@ -295,7 +298,7 @@ TEST_F(RenderWindowTest, SaveSaysWhatIsWrongWithTheTarget) {
     if (c.file.parent_path() == locked && !lockedMade) continue;
     fs::remove(logPath_);
     Script(c.file.string() + "\nok\n");
-    OnSaveMixButton();
+    EXPECT_TRUE(test_support::EndsWithoutThePipe(dir_ / "pipe.mp3", [] { OnSaveMixButton(); }));
     const std::string log = DialogLog();  // the save dialog, then the box
     EXPECT_EQ(log.substr(log.find('\n') + 1), "error\tCannot save mix\t" + c.text + "\tok\n") << log;
     EXPECT_EQ(RenderFlag.load(), 0);
@@ -307,6 +310,23 @@ TEST_F(RenderWindowTest, SaveSaysWhatIsWrongWithTheTarget) {
   OnPlayPauseButton();
   EXPECT_EQ(BASS_ChannelIsActive(playback), BASS_ACTIVE_PLAYING);
   OnPlayPauseButton();
+}
+
+// A named pipe put in the file's place after that check: LAME waits to open
+// it, so the file never appears; the start gives up, the encoder's stop ends
+// LAME after its grace, and nothing changes.
+TEST_F(RenderWindowTest, ANamedPipeInTheFilesPlaceAfterTheCheckEndsTheStart) {
+  if (std::system("command -v lame >/dev/null 2>&1") != 0) GTEST_SKIP() << "no lame program installed";
+  const fs::path pipe = dir_ / "late.mp3";
+  ASSERT_TRUE(test_support::MakePipe(pipe));
+  const uint32_t playback = Mixer();
+  bool started = true;
+  EXPECT_TRUE(test_support::EndsWithoutThePipe(pipe, [&] { started = StartRender(os::SystemPath(pipe.string())); }));
+  EXPECT_FALSE(started);
+  EXPECT_EQ(RenderFlag.load(), 0);
+  EXPECT_EQ(Mixer(), playback);
+  EXPECT_EQ(test_support::CountChildPrograms("lame"), 0);
+  EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 // A disk that fills during the render: the encoder dies before the end of

@@ -2,9 +2,12 @@
 // display and the publication of a new song, the transition display, the
 // empty mix and a song that has played to its end.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "common/audio_library.h"
 #include "common/config_file.h"
@@ -13,6 +16,7 @@
 #include "fake_audio.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
+#include "platform/os/jpeg_image.h"
 #include "platform/os/native_path.h"
 #include "player/mix/new_mix.h"
 #include "player/mix/transition_jingle.h"
@@ -25,6 +29,8 @@
 #include "player/windows/main_window.h"
 #include "player/windows/playlist_lists.h"
 #include "player_fixture.h"
+#include "tests/support/pipe_watch.h"
+#include "tools/demo_collection/sleeve_jpeg.h"
 
 namespace {
 
@@ -114,27 +120,91 @@ TEST_F(StatusWindowTest, NewSongIsPublishedOnce) {
 }
 
 // Publishing a song makes its jingle ready at once, read and opened here on
-// the GUI thread, long before the mix point that lays it.
+// the GUI thread, long before the mix point that lays it. A row without a
+// jingle holds a blank in its Jingle column: nothing is looked up for it (the
+// jingles database is not even opened), and a jingle made ready before is
+// freed.
 TEST_F(StatusWindowTest, PublishedSongsJingleIsMadeReady) {
   Prepare(SpreadSongs(4), 4);
   JinglesOnFlag = 1;
-  SetPlaylistCell(0, kColJingle, "5");
   std::vector<std::string> looked;
   SetJingleRowReader([&looked](const std::string& id) {
     looked.push_back(id);
     return JingleRow{"jingle.wav", ""};
   });
-  UpdatePlayerStatus();
-  SetJingleRowReader({});
-  EXPECT_EQ(looked, std::vector<std::string>{"5"});
-  const uint32_t prepared = PreparedJingleStream("5");
-  EXPECT_NE(prepared, 0u);
-  {
-    auto lock = LockEngine();
-    EXPECT_EQ(CurrentJingleId, "5");
+  uint32_t before = 0;
+  for (const char* cell : {"5", " ", "", "   ", "7"}) {
+    SCOPED_TRACE(std::string("Jingle column \"") + cell + "\"");
+    looked.clear();
+    SetPlaylistCell(0, kColJingle, cell);
+    NewSongFlag = 1;
+    UpdatePlayerStatus();
+    const bool blank = std::string(cell).find_first_not_of(' ') == std::string::npos;
+    EXPECT_EQ(looked, blank ? std::vector<std::string>{} : std::vector<std::string>{cell});
+    const uint32_t prepared = PreparedJingleStream(cell);
+    EXPECT_EQ(prepared != 0, !blank);
+    {
+      auto lock = LockEngine();
+      EXPECT_EQ(CurrentJingleId, cell);
+    }
+    EXPECT_EQ(PlaylistCell(0, kColJingle), cell) << "the stored column is kept";
+    if (before != 0) EXPECT_TRUE(FakeAudio().streams[before].freed);
+    before = prepared;
   }
+  SetJingleRowReader({});
   DropPreparedJingle();
-  EXPECT_TRUE(FakeAudio().streams[prepared].freed);
+  EXPECT_TRUE(FakeAudio().streams[before].freed);
+}
+
+// ShowsGreen: whether a 100 x 100 picture (the sleeve's size) that is
+// green at its centre is among the window's images.
+bool ShowsGreen() {
+  for (int image : gui::LiveImages()) {
+    if (gui::ImageWidth(image) != 100 || gui::ImageHeight(image) != 100) continue;
+    if (!gui::StartDrawing(gui::ImageOutput(image))) continue;
+    const gui::Colour c = gui::Point(50, 50);
+    gui::StopDrawing();
+    if (gui::Green(c) > 200 && gui::Red(c) < 50 && gui::Blue(c) < 50) return true;
+  }
+  return false;
+}
+
+// A sleeve file that is no picture to read shows the built-in sleeve: one
+// above the picture files' size bound (a sparse file that begins with a
+// whole green JPEG) is not read, and a named pipe in the sleeve's place is
+// not waited for. The same green JPEG in a file of its own size shows.
+TEST_F(StatusWindowTest, ASleeveTooLargeOrANamedPipeShowsTheBuiltInSleeve) {
+  std::vector<TestSong> songs = SpreadSongs(4);
+  for (auto& s : songs) s.sleeve = "sleeve.jpg";
+  Prepare(songs, 4);
+  const std::string sleeve = musicDir_ + "sleeve.jpg";
+  std::string rgb;
+  for (int i = 0; i < 16 * 16; ++i) rgb += std::string{'\x00', '\xF0', '\x00'};
+  const std::string jpeg = demo::EncodeJpeg(rgb, 16, 16, 95);
+  ASSERT_FALSE(jpeg.empty());
+  const auto writeJpeg = [&](std::uint64_t size) {
+    std::filesystem::remove(sleeve);
+    std::ofstream(sleeve, std::ios::binary) << jpeg;
+    return ::truncate(sleeve.c_str(), static_cast<off_t>(size)) == 0;
+  };
+  const struct {
+    const char* what;
+    std::function<bool()> make;
+    bool shows;
+  } cases[] = {
+      {"a picture", [&] { return writeJpeg(jpeg.size()); }, true},
+      {"a file above the bound", [&] { return writeJpeg(os::kMaxJpegFileBytes + 1); }, false},
+      {"a named pipe", [&] { return test_support::MakePipe(sleeve); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.make());
+    NewSongFlag = 1;  // the current song published again, its sleeve read again
+    EXPECT_TRUE(test_support::EndsWithoutThePipe(sleeve, [] { UpdatePlayerStatus(); })) << "the window waited";
+    EXPECT_EQ(NewSongFlag.load(), 0);
+    EXPECT_EQ(ShowsGreen(), c.shows);
+    EXPECT_FALSE(gui::IsGadgetHidden(kGadgetSleeve));
+  }
 }
 
 // A row with a skip range: beyond the skip begin the display counts played

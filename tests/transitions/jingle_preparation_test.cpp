@@ -16,6 +16,7 @@
 #include "player/mix/transition_state.h"
 #include "player/program/player_state.h"
 #include "player/songs/playlist_table.h"
+#include "tests/support/pipe_watch.h"
 #include "transition_harness.h"
 
 using namespace std::chrono_literals;
@@ -31,6 +32,7 @@ class JinglePreparationTest : public TransitionTest {
     SetJingleRowReader([this](const std::string& id) {
       std::lock_guard<std::mutex> lock(lookupsMutex_);
       lookupThreads_.push_back(std::this_thread::get_id());
+      lookupIds_.push_back(id);
       if (id == "1") return JingleRow{"end.wav", ""};
       if (id == "2") return JingleRow{"cont.wav", "00.01.0000"};
       return JingleRow{};
@@ -50,6 +52,25 @@ class JinglePreparationTest : public TransitionTest {
   std::vector<std::thread::id> LookupThreads() {
     std::lock_guard<std::mutex> lock(lookupsMutex_);
     return lookupThreads_;
+  }
+  std::vector<std::string> LookupIds() {
+    std::lock_guard<std::mutex> lock(lookupsMutex_);
+    return lookupIds_;
+  }
+  // PlayPreparedMix: the prepared mix started on the output device.
+  static bool PlayPreparedMix() {
+    uint32_t mixer = 0;
+    {
+      auto lock = LockEngine();
+      mixer = MixerHandle;
+    }
+    return BASS_ChannelPlay(mixer, TRUE) != FALSE;
+  }
+  // JingleStarts: how many jingle starts the mix points have armed.
+  int JingleStarts() {
+    int starts = 0;
+    for (const EngineCall& c : Calls()) starts += c.what == "sync" && c.proc == reinterpret_cast<void*>(&OnJingleStartSync);
+    return starts;
   }
   // PlayUntilTheJingleIsPlugged: plays the prepared mix on the output device
   // until its jingle start has plugged a jingle into the mixer, or the mix
@@ -75,6 +96,7 @@ class JinglePreparationTest : public TransitionTest {
 
   std::mutex lookupsMutex_;
   std::vector<std::thread::id> lookupThreads_;
+  std::vector<std::string> lookupIds_;
 };
 
 // The id is known (as the status tick learns it) before the mix plays: the
@@ -131,12 +153,7 @@ TEST_F(JinglePreparationTest, PlayingMixLeavesOutAJingleNotReadyAtItsMixPoint) {
   LayJingle("1");
   SetPlaylistCell(1, kColJingle, "2");  // the second song's transition lays another jingle
   const uint64_t lateBefore = LateJinglePreparations();
-  uint32_t mixer = 0;
-  {
-    auto lock = LockEngine();
-    mixer = MixerHandle;
-  }
-  ASSERT_TRUE(BASS_ChannelPlay(mixer, TRUE));
+  ASSERT_TRUE(PlayPreparedMix());
   // The second song's mix point, while its jingle is still being read.
   const auto until = std::chrono::steady_clock::now() + 60s;
   const auto rowAndMixing = [] {
@@ -160,13 +177,82 @@ TEST_F(JinglePreparationTest, PlayingMixLeavesOutAJingleNotReadyAtItsMixPoint) {
   while (rowAndMixing().first < 2 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(rowAndMixing().first, 2);
   EXPECT_EQ(LateJinglePreparations(), lateBefore + 1);
-  int starts = 0;
-  for (const EngineCall& c : Calls()) starts += c.what == "sync" && c.proc == reinterpret_cast<void*>(&OnJingleStartSync);
-  EXPECT_EQ(starts, 1) << "only the first transition lays its jingle";
+  EXPECT_EQ(JingleStarts(), 1) << "only the first transition lays its jingle";
   const auto threads = LookupThreads();
   ASSERT_EQ(threads.size(), 2u);
   EXPECT_EQ(threads[0], std::this_thread::get_id());
   EXPECT_NE(threads[1], std::this_thread::get_id());  // the deck preparation's thread
+}
+
+// A row without a jingle holds a blank in its Jingle column (the table's
+// stored form, kept as it is). A rendered mix, whose preparations and mix
+// points read and open jingles themselves, looks nothing up for such a row,
+// while a row that names a jingle still lays it.
+TEST_F(JinglePreparationTest, RenderedMixLooksUpNoJingleForABlankRow) {
+  WriteJingle("end.wav", 1.0, {{0.5, 1, 0.5f}});
+  const std::vector<std::vector<std::string>> cases = {
+      {" ", "1", " "},
+      {"1", "  ", ""},
+      {" ", " ", " "},
+  };
+  for (const auto& column : cases) {
+    SCOPED_TRACE("\"" + column[0] + "\", \"" + column[1] + "\", \"" + column[2] + "\"");
+    {
+      std::lock_guard<std::mutex> lock(lookupsMutex_);
+      lookupIds_.clear();
+    }
+    const size_t callsBefore = Calls().size();
+    PrepareMix(AddSongs({Silent(0), Silent(1), Silent(0)}));
+    JinglesOnFlag = 1;
+    for (int64_t row = 0; row < 3; ++row) SetPlaylistCell(row, kColJingle, column[static_cast<size_t>(row)]);
+    const std::vector<float> pcm = Render(1024);
+    const bool laid = column[0] == "1" || column[1] == "1";
+    EXPECT_EQ(LookupIds(), laid ? std::vector<std::string>{"1"} : std::vector<std::string>{});
+    int starts = 0;
+    const std::vector<EngineCall> calls = Calls();
+    for (size_t i = callsBefore; i < calls.size(); ++i)
+      starts += calls[i].what == "sync" && calls[i].proc == reinterpret_cast<void*>(&OnJingleStartSync);
+    EXPECT_EQ(starts, laid ? 1 : 0);
+    EXPECT_EQ(FindClicks(pcm, 1).size(), laid ? 1u : 0u);
+    for (int64_t row = 0; row < 3; ++row) EXPECT_EQ(PlaylistCell(row, kColJingle), column[static_cast<size_t>(row)]);
+    ReleaseMix();
+  }
+}
+
+// In a playing mix neither the deck preparation nor the mix point of a row
+// without a jingle looks one up, and a mix point of such a row is not
+// counted as a jingle left out for being late; the row that names a jingle
+// has it made ready and laid.
+TEST_F(JinglePreparationTest, PlayingMixLooksUpNoJingleForABlankRow) {
+  WriteJingle("end.wav", 1.0, {{0.5, 1, 0.5f}});
+  PrepareMix(AddSongs({Silent(0), Silent(1), Silent(0), Silent(1)}), false);
+  JinglesOnFlag = 1;
+  const char* column[] = {" ", "1", " ", " "};
+  for (int64_t row = 0; row < 4; ++row) SetPlaylistCell(row, kColJingle, column[row]);
+  const uint64_t lateBefore = LateJinglePreparations();
+  ASSERT_TRUE(PlayPreparedMix());
+  // Until the last row plays: every row's preparation and mix point has run.
+  const auto until = std::chrono::steady_clock::now() + 120s;
+  const auto row = [] {
+    auto lock = LockEngine();
+    return PlaylistPos;
+  };
+  while (row() < 3 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+  ASSERT_EQ(row(), 3);
+  EXPECT_EQ(LookupIds(), std::vector<std::string>{"1"});
+  EXPECT_EQ(LateJinglePreparations(), lateBefore);
+  EXPECT_EQ(JingleStarts(), 1);
+}
+
+// A jingle whose file is a named pipe does not open, and is not waited for:
+// the thread that makes it ready (the GUI thread's status tick, the deck
+// preparation) goes on without it.
+TEST_F(JinglePreparationTest, AJingleFileThatIsANamedPipeIsNotWaitedFor) {
+  ASSERT_TRUE(test_support::MakePipe(jingleDir_ + "end.wav"));
+  EXPECT_TRUE(test_support::EndsWithoutThePipe(jingleDir_ + "end.wav", [] { PrepareJingle("1"); }))
+      << "waited on the pipe";
+  EXPECT_EQ(PreparedJingleStream("1"), 0u);
+  EXPECT_EQ(LookupIds(), std::vector<std::string>{"1"});
 }
 
 // A jingle made ready for one id is not laid over a song whose id differs:
