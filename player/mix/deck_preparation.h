@@ -5,16 +5,17 @@
 //
 // The song end posts the preparation and returns. A playing mixer has it run
 // on the preparation thread, which arms the new current song's transition as
-// soon as the next deck is loaded, and then makes the row's jingle ready. A
-// guard at that song's mix point waits for a preparation that is still
-// loading then, but no longer than kMixPointWait, which the output buffer
-// covers. When it is still loading after that (only a database locked for
-// seconds is that slow), the song plays on without a transition, and at its
-// song end (break end plus continue time) the next song comes in at its
-// intro end, without an overlap; when the next deck is ready only later
-// still, it comes in as soon as it is. A decoding mixer (render, tests) pulls
-// as fast as it can, so it prepares at once on the pulling thread, which may
-// wait: its output stays identical to playback.
+// soon as the next deck is loaded (the song end has armed its skip already),
+// and then makes the row's jingle ready. A guard at that song's mix point
+// waits for a preparation that is still loading then, but no longer than
+// kMixPointWait, which the output buffer covers. When it is still loading
+// after that (only a database locked for seconds is that slow), the song
+// plays on without a transition, and at its song end (break end plus
+// continue time) the next song comes in at its intro end, without an
+// overlap; when the next deck is ready only later still, it comes in as soon
+// as it is. A decoding mixer (render, tests) pulls as fast as it can, so it
+// prepares at once on the pulling thread, which may wait: its output stays
+// identical to playback.
 //
 // Until the preparation has finished, the song end is not over: BusyFlag
 // stays set and NewSongFlag is set only then, so the status tick never
