@@ -116,6 +116,11 @@ void OnMixPointSync(HSYNC, DWORD, DWORD, void*) {
   const SongRecord& next = IncomingDeckRecord();
   const uint32_t currentStream = current.channel;
   const uint32_t nextStream = next.channel;
+  // A break loop that begins at the break begin brings the song back here on
+  // every pass: its transition is under way, and starting it again would
+  // restart the incoming song and the loop's count.
+  if (MixedOutStream == currentStream) return;
+  MixedOutStream = currentStream;
   BusyFlag = 1;
   MixingFlag = 1;
 
