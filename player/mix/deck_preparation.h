@@ -47,15 +47,19 @@ void SetMixPointWait(std::chrono::milliseconds wait);
 // decoding mixer (with EngineMutex held there).
 void PrepareFollowingDeck();
 
-// PostDeckPreparation: called at the end of a hand-over with EngineMutex
-// held, after the decks were swapped and MixingFlag was cleared, with
-// BusyFlag set. With a decoding mixer runs PrepareFollowingDeck at once;
+// PostDeckPreparation: called at the end of a hand-over by a callback, with
+// EngineMutex held, after the decks were swapped and MixingFlag was cleared,
+// with BusyFlag set. With a decoding mixer runs PrepareFollowingDeck at once;
 // otherwise hands it to the preparation thread (started on first use) and
-// arms the guard at the current song's break begin, unless
-// `currentPlayedOut`: the current song has already played to its end, so
-// the song after it comes in as soon as it is loaded. Either way NewSongFlag
-// is set and BusyFlag cleared (unless the mix stands paused) once the next
-// deck is ready.
+// arms the guard at the current song's break begin. Unless
+// `currentPlayedOut`: the current song is already past its song end (a long
+// break loop of the song before carried it there), so the song after it
+// comes in as soon as it is loaded; and a current song already past its
+// break begin, whose mix point never comes, plays on without a transition to
+// its song end, where the next song comes in (at once when loaded later).
+// Render and playback take the same course. Either way NewSongFlag is set
+// and BusyFlag cleared (unless the mix stands paused) once the next deck is
+// ready.
 void PostDeckPreparation(bool currentPlayedOut);
 
 // MarkMixPaused: the Pause button's share of BusyFlag. Paused: set. Playing:

@@ -71,9 +71,11 @@ void OnSongEndSync(HSYNC, DWORD, DWORD, void* user) {
   {
     const SongRecord& current = CurrentDeckRecord();
     SongRecord& next = IncomingDeckRecord();
-    // A long break (a loop of many repeats) can outlast the incoming song:
-    // the outgoing one then plays on until the song after it comes in.
-    playOn = BASS_ChannelIsActive(next.channel) == BASS_ACTIVE_STOPPED && SongFollows(IncomingRow());
+    // A long break (a loop of many repeats) can carry the incoming song past
+    // its own song end, or to its end: the outgoing one then plays on until
+    // the song after it comes in. Told by where the mix has taken the
+    // stream, not by what the device has played of it yet.
+    playOn = SongFollows(IncomingRow()) && StreamPassed(next.channel, SongEndTime(next));
     if (current.breakbeats != 0 && next.introbeats != 0) {
       // A callback can tell no one: refused only without a stream (not
       // heard anyway) or for a filter that was never added.

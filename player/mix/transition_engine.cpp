@@ -126,7 +126,7 @@ void OnMixPointSync(HSYNC, DWORD, DWORD, void*) {
 
   const double introLength = next.introend - next.introstart;
   const double breakLength = current.breakend - current.breakstart;
-  TransitionEndTime = current.breakend + current.breakcontinue - kSongEndLead;
+  TransitionEndTime = SongEndTime(current);
   const QWORD endBytes = SongBytes(currentStream, TransitionEndTime);
   const QWORD halfBytes = SongBytes(currentStream, TransitionEndTime - breakLength / 2);
   const QWORD introBytes = SongBytes(nextStream, next.introstart);
