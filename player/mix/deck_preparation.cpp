@@ -40,6 +40,15 @@ void OnLateSongEndSync(HSYNC, DWORD, DWORD, void* user) {
   PrepareFollowingSong(false);
 }
 
+// ArmLateSongEnd: the song end of the current song `current` that has no
+// transition: the next song comes in at its intro end. EngineMutex held, on
+// the thread that mixes.
+void ArmLateSongEnd(const SongRecord& current) {
+  const uint32_t stream = current.channel;
+  SyncSlots[kSlotSongEnd] = BASS_Mixer_ChannelSetSync(stream, kPositionSyncType, SongBytes(stream, SongEndTime(current)),
+                                                      OnLateSongEndSync, SyncUserValue(stream));
+}
+
 // OnPreparationGuardSync: user value = the stream of the current song, which
 // reaches its break begin. A preparation still under way there is waited
 // for, briefly and without EngineMutex (which it needs); the mix point and
@@ -51,9 +60,7 @@ void OnPreparationGuardSync(HSYNC, DWORD, DWORD, void* user) {
   auto lock = LockEngine();
   const SongRecord& current = CurrentDeckRecord();
   if (current.channel != stream) return;
-  const double end = current.breakend + current.breakcontinue - kSongEndLead;
-  SyncSlots[kSlotSongEnd] = BASS_Mixer_ChannelSetSync(stream, kPositionSyncType, SongBytes(stream, end),
-                                                      OnLateSongEndSync, SyncUserValue(stream));
+  ArmLateSongEnd(current);
 }
 
 // GuardMixPoint: the guard at the break begin of `current` (the current
@@ -143,10 +150,10 @@ void DeckPreparationState::Post(uint32_t current, HandOver at) {
   work.notify_one();
 }
 
-void DeckPreparationState::Follow(uint32_t current) {
+void DeckPreparationState::Follow(uint32_t current, HandOver at) {
   std::lock_guard<std::mutex> lock(m);
   song = current;
-  stage = HandOver::kLoading;
+  stage = at;
 }
 
 void DeckPreparationState::Wait() {
@@ -259,19 +266,28 @@ void PrepareFollowingDeck() {
 
 void PostDeckPreparation(bool currentPlayedOut) {
   assert(EngineLockHeld());
+  const SongRecord& current = CurrentDeckRecord();
+  // Where the hand-over out of the new current song starts. A long break loop
+  // of the song before can have carried it past its own mix point, which then
+  // never comes: it plays on to its song end, and the next song comes in
+  // there, as when the guard gives up.
+  HandOver at = HandOver::kLoading;
+  if (currentPlayedOut) {
+    at = HandOver::kOverdue;
+  } else if (StreamPassed(current.channel, current.breakstart)) {
+    at = HandOver::kPlayingOn;
+    ArmLateSongEnd(current);
+  }
   if (IsDecodingMixer(MixerHandle)) {
+    // Prepared at once, on the pulling thread, through the same stages.
+    g_preparation.Follow(current.channel, at);
     PrepareFollowingDeck();
     NewSongFlag = 1;
     BusyFlag = 0;
     return;
   }
-  const SongRecord& current = CurrentDeckRecord();
-  if (currentPlayedOut) {
-    g_preparation.Post(current.channel, HandOver::kOverdue);
-    return;
-  }
-  GuardMixPoint(current.channel, current.breakstart);
-  g_preparation.Post(current.channel, HandOver::kLoading);
+  if (at == HandOver::kLoading) GuardMixPoint(current.channel, current.breakstart);
+  g_preparation.Post(current.channel, at);
 }
 
 void WaitForDeckPreparation() {

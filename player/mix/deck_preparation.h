@@ -5,16 +5,17 @@
 //
 // The song end posts the preparation and returns. A playing mixer has it run
 // on the preparation thread, which arms the new current song's transition as
-// soon as the next deck is loaded, and then makes the row's jingle ready. A
-// guard at that song's mix point waits for a preparation that is still
-// loading then, but no longer than kMixPointWait, which the output buffer
-// covers. When it is still loading after that (only a database locked for
-// seconds is that slow), the song plays on without a transition, and at its
-// song end (break end plus continue time) the next song comes in at its
-// intro end, without an overlap; when the next deck is ready only later
-// still, it comes in as soon as it is. A decoding mixer (render, tests) pulls
-// as fast as it can, so it prepares at once on the pulling thread, which may
-// wait: its output stays identical to playback.
+// soon as the next deck is loaded (the song end has armed its skip already),
+// and then makes the row's jingle ready. A guard at that song's mix point
+// waits for a preparation that is still loading then, but no longer than
+// kMixPointWait, which the output buffer covers. When it is still loading
+// after that (only a database locked for seconds is that slow), the song
+// plays on without a transition, and at its song end (break end plus
+// continue time) the next song comes in at its intro end, without an
+// overlap; when the next deck is ready only later still, it comes in as soon
+// as it is. A decoding mixer (render, tests) pulls as fast as it can, so it
+// prepares at once on the pulling thread, which may wait: its output stays
+// identical to playback.
 //
 // Until the preparation has finished, the song end is not over: BusyFlag
 // stays set and NewSongFlag is set only then, so the status tick never
@@ -46,15 +47,19 @@ void SetMixPointWait(std::chrono::milliseconds wait);
 // decoding mixer (with EngineMutex held there).
 void PrepareFollowingDeck();
 
-// PostDeckPreparation: called at the end of a hand-over with EngineMutex
-// held, after the decks were swapped and MixingFlag was cleared, with
-// BusyFlag set. With a decoding mixer runs PrepareFollowingDeck at once;
+// PostDeckPreparation: called at the end of a hand-over by a callback, with
+// EngineMutex held, after the decks were swapped and MixingFlag was cleared,
+// with BusyFlag set. With a decoding mixer runs PrepareFollowingDeck at once;
 // otherwise hands it to the preparation thread (started on first use) and
-// arms the guard at the current song's break begin, unless
-// `currentPlayedOut`: the current song has already played to its end, so
-// the song after it comes in as soon as it is loaded. Either way NewSongFlag
-// is set and BusyFlag cleared (unless the mix stands paused) once the next
-// deck is ready.
+// arms the guard at the current song's break begin. Unless
+// `currentPlayedOut`: the current song is already past its song end (a long
+// break loop of the song before carried it there), so the song after it
+// comes in as soon as it is loaded; and a current song already past its
+// break begin, whose mix point never comes, plays on without a transition to
+// its song end, where the next song comes in (at once when loaded later).
+// Render and playback take the same course. Either way NewSongFlag is set
+// and BusyFlag cleared (unless the mix stands paused) once the next deck is
+// ready.
 void PostDeckPreparation(bool currentPlayedOut);
 
 // MarkMixPaused: the Pause button's share of BusyFlag. Paused: set. Playing:

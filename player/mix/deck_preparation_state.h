@@ -31,9 +31,10 @@ struct DeckPreparationState {
     kLoading,    // the next deck is being loaded
     kArming,     // its transition is being armed; the guard waits for that
     kArmed,      // armed, or nothing follows: the mix point runs as it is
-    kPlayingOn,  // the guard gave up: the song plays on to its song end
+    kPlayingOn,  // the guard gave up, or the song came in past its break
+                 // begin: it plays on to its song end
     kReady,      // playing on, the next deck loaded: the song end hands over
-    kOverdue,    // past its song end, or played out: the next song comes in once loaded
+    kOverdue,    // past its song end, or came in past it: the next song comes in once loaded
     kDone,       // handed over, or nothing to hand over to
   };
 
@@ -79,9 +80,10 @@ struct DeckPreparationState {
   void SetHold(std::function<void()> h);
   // Post: one more preparation, for the hand-over out of `current`.
   void Post(uint32_t current, HandOver at);
-  // Follow: the preparation under way goes on for `current`, which has just
-  // come in without a transition.
-  void Follow(uint32_t current);
+  // Follow: the preparation under way (or run at once, for a decoding
+  // mixer) goes on for `current`, which has just come in, its hand-over
+  // standing `at`.
+  void Follow(uint32_t current, HandOver at = HandOver::kLoading);
   void Wait();
   // Loaded: the preparation for `current` has loaded the next deck (or found
   // that nothing follows); what it does next. `ended`: the current song has

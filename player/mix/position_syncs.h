@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/audio/audio_api.h"
+#include "player/songs/song_record.h"
 
 // SyncSlots indexes. A slot is overwritten when re-armed and never cleared.
 enum SyncSlot : int {
@@ -31,9 +32,19 @@ inline constexpr DWORD kPluggedSourceFlags = BASS_MIXER_NORAMPIN | BASS_STREAM_A
 // The current song leaves the mix this long before its break end (plus continue time).
 inline constexpr double kSongEndLead = 0.025;
 
+// SongEndTime: the time of `song` at which its song end hands the mix over.
+inline double SongEndTime(const SongRecord& song) { return song.breakend + song.breakcontinue - kSongEndLead; }
+
 // SongBytes: `seconds` of `stream`'s song as a byte position (whole frames at
 // the stream's own rate); a time before the file start gives 0.
 QWORD SongBytes(uint32_t stream, double seconds);
+
+// StreamPassed: `stream` has reached `seconds` of its song, or its end, or
+// is gone (a stream that played to its end in a decoding mixer is freed at
+// once, in a playing one once it has been heard). Asked by a callback, on the
+// thread that mixes, it tells where the mix has taken the stream, which the
+// device hears only a buffer later.
+bool StreamPassed(uint32_t stream, double seconds);
 
 // IsDecodingMixer: `mixer` is pulled by a thread of its own (render, tests)
 // rather than played on the output device.

@@ -7,6 +7,7 @@
 #include "common/audio_library.h"
 #include "player/mix/position_syncs.h"
 #include "player/mix/stream_rate.h"
+#include "player/mix/transition_callbacks.h"
 #include "player/mix/transition_effects.h"
 #include "player/mix/transition_rates.h"
 #include "player/mix/transition_state.h"
@@ -70,9 +71,11 @@ void OnSongEndSync(HSYNC, DWORD, DWORD, void* user) {
   {
     const SongRecord& current = CurrentDeckRecord();
     SongRecord& next = IncomingDeckRecord();
-    // A long break (a loop of many repeats) can outlast the incoming song:
-    // the outgoing one then plays on until the song after it comes in.
-    playOn = BASS_ChannelIsActive(next.channel) == BASS_ACTIVE_STOPPED && SongFollows(IncomingRow());
+    // A long break (a loop of many repeats) can carry the incoming song past
+    // its own song end, or to its end: the outgoing one then plays on until
+    // the song after it comes in. Told by where the mix has taken the
+    // stream, not by what the device has played of it yet.
+    playOn = SongFollows(IncomingRow()) && StreamPassed(next.channel, SongEndTime(next));
     if (current.breakbeats != 0 && next.introbeats != 0) {
       // A callback can tell no one: refused only without a stream (not
       // heard anyway) or for a filter that was never added.
@@ -90,6 +93,10 @@ void OnSongEndSync(HSYNC, DWORD, DWORD, void* user) {
   }
   (void)BASS_ChannelSetPosition(MixerHandle, 0, BASS_POS_BYTE);  // a mixer always rewinds
   SwapToIncoming();
+  // Here, not with the rest of its callbacks: a skip that begins at the intro
+  // end lies only the song end's lead ahead, inside the very block being
+  // mixed, and the last song has no following song to arm the rest for.
+  ArmSongSkip();
   MixingFlag = 0;
   // Loading the following song, and arming its transition, is the deck
   // preparation's work: no query or file is touched on this thread.
@@ -124,6 +131,8 @@ void StartFollowingSongAtOnce() {
     SwapToIncoming();
     deck = CurrentDeck;
   }
+  // Before the mixer takes the song: its skip may begin at its intro end.
+  ArmSongSkip();
   // As after a playlist jump: no song is there to mix its intro over, so the
   // song comes in at its intro end, with its rate, position and gain control
   // set before the mixer takes it.

@@ -9,6 +9,7 @@
 
 struct SongEndHost {
   // postPreparation(currentPlayedOut): PostDeckPreparation, with EngineMutex
-  // held, after the decks were swapped.
+  // held, after the decks were swapped; `currentPlayedOut`: the new current
+  // song is past its own song end.
   void (*postPreparation)(bool currentPlayedOut) = nullptr;
 };

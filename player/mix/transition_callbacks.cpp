@@ -1,7 +1,10 @@
 // The small position callbacks of a transition.
 #include "player/mix/transition_callbacks.h"
 
+#include <string>
+
 #include "common/audio_library.h"
+#include "common/time_text.h"
 #include "player/mix/position_syncs.h"
 #include "player/mix/stream_rate.h"
 #include "player/mix/transition_effects.h"
@@ -92,4 +95,24 @@ void OnSongSkipSync(HSYNC, DWORD, DWORD, void* user) {
   BusyScope busy;
   // Refused: the skipped part plays, and the mix goes on.
   (void)BASS_ChannelSetPosition(CurrentDeckRecord().channel, SyncUserNumber(user), BASS_POS_BYTE);
+}
+
+void ArmSongSkip() {
+  uint32_t stream = 0;
+  std::string begin, end;
+  {
+    auto lock = LockEngine();
+    const SongRecord& current = CurrentDeckRecord();
+    if (current.path.empty() || current.channel == SkipArmedStream) return;
+    if (PlaylistCellInt(PlaylistPos, kColShorten) <= 0) return;
+    stream = current.channel;
+    begin = current.skipstart;
+    end = current.skipend;
+    SkipArmedStream = stream;
+  }
+  const QWORD skipEnd = SongBytes(stream, ParseTime(end));
+  const HSYNC sync = BASS_ChannelSetSync(stream, kPositionSyncType, SongBytes(stream, ParseTime(begin)), OnSongSkipSync,
+                                         SyncUserValue(skipEnd));
+  auto lock = LockEngine();
+  SyncSlots[kSlotSkip] = sync;
 }

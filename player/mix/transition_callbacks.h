@@ -31,3 +31,12 @@ void OnBreakLoopSync(HSYNC handle, DWORD channel, DWORD data, void* user);
 // OnSongSkipSync: user value = byte position of the skip end; jumps the
 // current stream there.
 void OnSongSkipSync(HSYNC handle, DWORD channel, DWORD data, void* user);
+
+// ArmSongSkip: arms OnSongSkipSync (slot 18) at the current song's skip
+// begin when its row's Shorten column holds a skip, unless that stream's
+// skip is armed already. Reads only the deck record and the playlist table,
+// so the song end arms it on the thread that mixes, at the very hand-over:
+// a skip that begins at the intro end lies a few milliseconds after it.
+// Any thread; like ArmSongSyncs, it calls the audio engine outside
+// EngineMutex unless its caller (a callback) holds it.
+void ArmSongSkip();

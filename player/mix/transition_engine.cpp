@@ -74,11 +74,8 @@ void ArmSongSyncs() {
   }
   if (current.path.empty()) return;
   const uint32_t stream = current.channel;
-  if (skipLength > 0) {
-    const QWORD skipEnd = SongBytes(stream, ParseTime(current.skipend));
-    StoreSlot(kSlotSkip, BASS_ChannelSetSync(stream, kPositionSyncType, SongBytes(stream, ParseTime(current.skipstart)),
-                                             OnSongSkipSync, SyncUserValue(skipEnd)));
-  }
+  // Unless the song end or the jump that brought the song in armed it already.
+  ArmSongSkip();
   if (next.path.empty()) return;
   const QWORD mixPoint = SongBytes(stream, current.breakstart);
   StoreSlot(kSlotMixPoint, ArmMixerSync(stream, mixPoint, OnMixPointSync, 0));
@@ -104,6 +101,7 @@ void RemoveAllSyncs() {
     slots = SyncSlots;
     current = CurrentDeckRecord().channel;
     next = IncomingDeckRecord().channel;
+    SkipArmedStream = 0;
   }
   for (const uint64_t slot : slots) {
     // Each slot is tried on both streams: refused on the one it is not on.
@@ -114,16 +112,21 @@ void RemoveAllSyncs() {
 
 void OnMixPointSync(HSYNC, DWORD, DWORD, void*) {
   auto lock = LockEngine();
-  BusyFlag = 1;
-  MixingFlag = 1;
   const SongRecord& current = CurrentDeckRecord();
   const SongRecord& next = IncomingDeckRecord();
   const uint32_t currentStream = current.channel;
   const uint32_t nextStream = next.channel;
+  // A break loop that begins at the break begin brings the song back here on
+  // every pass: its transition is under way, and starting it again would
+  // restart the incoming song and the loop's count.
+  if (MixedOutStream == currentStream) return;
+  MixedOutStream = currentStream;
+  BusyFlag = 1;
+  MixingFlag = 1;
 
   const double introLength = next.introend - next.introstart;
   const double breakLength = current.breakend - current.breakstart;
-  TransitionEndTime = current.breakend + current.breakcontinue - kSongEndLead;
+  TransitionEndTime = SongEndTime(current);
   const QWORD endBytes = SongBytes(currentStream, TransitionEndTime);
   const QWORD halfBytes = SongBytes(currentStream, TransitionEndTime - breakLength / 2);
   const QWORD introBytes = SongBytes(nextStream, next.introstart);

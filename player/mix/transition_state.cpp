@@ -6,6 +6,8 @@
 uint32_t& PrerolledStream = Player.transition.PrerolledStream;
 uint32_t& PluggedJingle = Player.transition.PluggedJingle;
 uint32_t& PlayedOnStream = Player.transition.PlayedOnStream;
+uint32_t& MixedOutStream = Player.transition.MixedOutStream;
+uint32_t& SkipArmedStream = Player.transition.SkipArmedStream;
 
 void ResetTransitionState() {
   auto lock = LockEngine();

@@ -1,6 +1,7 @@
 // Transition state of this engine beyond the shared values of player_state.h:
 // which streams the engine itself has plugged into the mixer, so that the mix
-// point and the jingle start plug a stream exactly once. Guarded by
+// point and the jingle start plug a stream exactly once, and which stream's
+// mix point has run and skip is armed, so that each happens once. Guarded by
 // EngineMutex, like the rest of the transition state.
 #pragma once
 #include <cstdint>
@@ -19,7 +20,16 @@ extern uint32_t& PluggedJingle;  // Player.transition (player_state.h)
 // until the song after that one comes in (song_end.h); 0 when none.
 extern uint32_t& PlayedOnStream;  // Player.transition (player_state.h)
 
-// ResetTransitionState: all three values to 0. Tests and a new mix.
+// MixedOutStream: the current song's stream whose mix point has run: a break
+// loop that begins at the break begin brings the song back onto the mix
+// point's position, and its transition is laid out once. 0 when none.
+extern uint32_t& MixedOutStream;  // Player.transition (player_state.h)
+
+// SkipArmedStream: the stream whose skip callback is armed (ArmSongSkip,
+// transition_callbacks.h); 0 when none, or once RemoveAllSyncs has removed it.
+extern uint32_t& SkipArmedStream;  // Player.transition (player_state.h)
+
+// ResetTransitionState: all these values to 0. Tests and a new mix.
 void ResetTransitionState();
 
 // SyncUserValue / SyncUserNumber: the 64-bit number a position callback

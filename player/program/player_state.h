@@ -136,12 +136,14 @@ struct PlayerMixRecord {
 };
 
 // Guarded by EngineMutex; which streams the transition engine itself has
-// plugged into the mixer, and the one a song end left playing
-// (transition_state.h).
+// plugged into the mixer, the one a song end left playing, the one whose mix
+// point has run and the one whose skip is armed (transition_state.h).
 struct PlayerTransitionRecord {
   uint32_t PrerolledStream = 0;
   uint32_t PluggedJingle = 0;
   uint32_t PlayedOnStream = 0;
+  uint32_t MixedOutStream = 0;
+  uint32_t SkipArmedStream = 0;
 };
 
 // Written on the GUI thread only: the first two once at start-up, before any

@@ -15,6 +15,7 @@
 #include "platform/gui/gui.h"
 #include "player/mix/deck_preparation.h"
 #include "player/mix/stream_rate.h"
+#include "player/mix/transition_callbacks.h"
 #include "player/mix/transition_effects.h"
 #include "player/mix/transition_engine.h"
 #include "player/mix/transition_jingle.h"
@@ -252,6 +253,10 @@ void OnPlaylistRowChange(int eventType) {
     const double introEnd = PlaylistCellDouble(row, kColIntroEnd);
     (void)BASS_ChannelSetPosition(stream, BASS_ChannelSeconds2Bytes(stream, introEnd), BASS_POS_BYTE);
   }
+  // Its skip too, as the mixer plays the song from its intro end at once and
+  // a skip may begin right there; the rest of its callbacks wait for the
+  // next song below.
+  ArmSongSkip();
   // Refused only for a song whose file did not open (stream 0), which the
   // deck record already shows; the next song's load follows either way.
   (void)BASS_Mixer_StreamAddChannel(mixer, stream, kSourceFlags);

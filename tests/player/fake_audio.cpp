@@ -111,6 +111,13 @@ BOOL MixerChannelSetPosition(DWORD ch, QWORD pos, DWORD) {
   return TRUE;
 }
 
+// Where the stream stands: where it was last set, as nothing is decoded.
+QWORD GetPosition(DWORD ch, DWORD) {
+  FakeStream* s = Find(ch);
+  if (!s) return static_cast<QWORD>(-1);
+  return s->position;
+}
+
 BOOL SetPosition(DWORD ch, QWORD pos, DWORD) {
   FakeStream* s = Find(ch);
   if (!s) return FALSE;
@@ -200,6 +207,7 @@ void InstallFakeAudio() {
   BASS_Mixer_ChannelGetPosition = &MixerChannelGetPosition;
   BASS_Mixer_ChannelSetPosition = &MixerChannelSetPosition;
   BASS_ChannelSetPosition = &SetPosition;
+  BASS_ChannelGetPosition = &GetPosition;
   BASS_ChannelSetAttribute = &SetAttribute;
   BASS_ChannelPlay = &Play;
   BASS_ChannelPause = &Pause;

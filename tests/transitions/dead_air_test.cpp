@@ -1,6 +1,7 @@
 // Dead air: playlist rows whose song has left the collection while the mix
 // plays, rows without a file name, a song at a BPM no song can play at, an
-// incoming song that ends inside a long break loop. Each mix is rendered by
+// incoming song that a long break loop carries past its mix point, its song
+// end or its end, a break loop from the break begin. Each mix is rendered by
 // pulling and played on the output device (SDL's disk driver) through the
 // real engine: it never falls silent for 100 ms while a playable song
 // remains, and it ends with the song it should end with.
@@ -55,10 +56,11 @@ struct DeadAirCase {
   std::function<void(std::vector<FixtureSong>&)> songs;
   // Run on the database before the mix is prepared, and once the mix plays
   // (at its first mix point; a rendered mix before it is pulled).
-  std::function<void(const std::string&)> before, during;
+  std::function<void(const std::string&)> before = {}, during = {};
   bool random = false;  // a random mix from song 1 instead of the id list
   int64_t lastRow = 3;  // the row the mix ends on
   int64_t lastId = 4;   // the song it ends with; 0: any
+  std::vector<int64_t> order = {1, 2, 3, 4};  // the id list (ids of the four songs)
 };
 
 void PrintTo(const DeadAirCase& c, std::ostream* os) { *os << c.name; }
@@ -78,6 +80,20 @@ DeadAirCase BpmOutOfRange(const char* name, const char* bpm) {
           true,
           3,
           0};
+}
+
+// LongBreakLoop: the first song's break loops `beats` of its beats, from
+// its break begin plus `from` beats, `repeats` times more. The incoming song
+// is slowed to lay its intro over the whole played break, but not below half
+// its speed, so a long loop carries it past its own mix point, past its own
+// song end, or to its end, before the first song's song end comes.
+std::function<void(std::vector<FixtureSong>&)> LongBreakLoop(int from, int beats, int repeats) {
+  return [from, beats, repeats](std::vector<FixtureSong>& songs) {
+    FixtureSong& a = songs[0];
+    a.breakloopstart = a.breakstart + from * kShortBeat;
+    a.breakloopend = a.breakstart + (from + beats) * kShortBeat;
+    a.breaklooprepeat = repeats;
+  };
 }
 
 const DeadAirCase kCases[] = {
@@ -106,6 +122,33 @@ const DeadAirCase kCases[] = {
        a.breakloopend = a.breakstart + 16 * kShortBeat;
        a.breaklooprepeat = 31;
      }},
+    // The second song is inside its break at the first one's song end: it
+    // plays on to its own song end, where the third comes in.
+    {"IncomingSongPastItsMixPointInsideALongBreakLoop", LongBreakLoop(8, 2, 31)},
+    // Past its song end, still playing: the third song comes in at once.
+    {"IncomingSongPastItsSongEndInsideALongBreakLoop", LongBreakLoop(8, 4, 31)},
+    // Its last frames mixed just before the song end, not yet heard.
+    {"IncomingSongEndsJustBeforeTheSongEnd", LongBreakLoop(8, 8, 17)},
+    // The same in a random mix, among six songs at nearby tempi.
+    {"LongBreakLoopInARandomMix",
+     [](std::vector<FixtureSong>& songs) {
+       LongBreakLoop(8, 2, 31)(songs);
+       songs.push_back(songs[2]);
+       songs.push_back(songs[3]);
+       const double bpms[] = {120, 121, 121.5, 122, 123, 120.5};
+       for (size_t i = 0; i < songs.size(); ++i) songs[i].bpm = bpms[i];
+     },
+     {},
+     {},
+     true,
+     3,
+     0},
+    // As "Test transitions" lists a song between the others.
+    {"LongBreakLoopInATestList", LongBreakLoop(8, 2, 31), {}, {}, false, 3, 1, {2, 1, 3, 1}},
+    // A loop from the break begin (the collection editor refuses it; another
+    // writer may store it) jumps back onto the mix point's own position: the
+    // loop still plays its passes once, and the mix moves on.
+    {"BreakLoopFromTheBreakBegin", LongBreakLoop(0, 8, 3)},
 };
 
 class DeadAirTest : public TransitionTest, public ::testing::WithParamInterface<DeadAirCase> {
@@ -129,7 +172,9 @@ class DeadAirTest : public TransitionTest, public ::testing::WithParamInterface<
     if (c.random) {
       PrepareRandomMix(1, !device);
     } else {
-      PrepareMix({ids[0], ids[1], ids[2], ids[3]}, !device);
+      std::vector<int64_t> list;
+      for (int64_t id : c.order) list.push_back(ids[static_cast<size_t>(id - 1)]);
+      PrepareMix(list, !device);
     }
     Outcome out;
     uint32_t mixer = 0;
@@ -159,7 +204,9 @@ class DeadAirTest : public TransitionTest, public ::testing::WithParamInterface<
   void Check(const DeadAirCase& c, const Outcome& out) {
     ExpectNoDeadAir(out.pcm, kFloor);
     EXPECT_EQ(out.lastRow, c.lastRow);
-    if (c.lastId != 0) EXPECT_EQ(out.lastId, c.lastId);
+    if (c.lastId != 0) {
+      EXPECT_EQ(out.lastId, c.lastId);
+    }
   }
 };
 

@@ -40,6 +40,17 @@ void BreakLoopAtEnd(FixtureSong& o, FixtureSong&, double) {
   CutSection(o, false, 16, kBeat);
 }
 
+// A break whose first 8 of 24 file beats repeat once more: the loop begins at
+// the break begin itself (a row the collection editor refuses and another
+// writer may store), so each jump back lands on the mix point's position,
+// and the transition is still laid out only once.
+void BreakLoopAtBegin(FixtureSong& o, FixtureSong&, double) {
+  o.breakloopstart = o.breakstart;
+  o.breakloopend = o.breakstart + 0.8;
+  o.breaklooprepeat = 1;
+  CutSection(o, false, 24, kBeat);
+}
+
 class LoopTest : public TransitionTest, public ::testing::WithParamInterface<LoopCase> {};
 
 TEST_P(LoopTest, LoopsRepeatWithoutABeatSlip) {
@@ -77,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Loops, LoopTest,
                          ::testing::Values(LoopCase{"introLoop", 1.0, IntroLoop},
                                            LoopCase{"introLoopFaster", 1.03, IntroLoop},
                                            LoopCase{"breakLoop", 0.97, BreakLoop},
-                                           LoopCase{"breakLoopAtTheBreakEnd", 1.0, BreakLoopAtEnd}),
+                                           LoopCase{"breakLoopAtTheBreakEnd", 1.0, BreakLoopAtEnd},
+                                           LoopCase{"breakLoopAtTheBreakBegin", 1.0, BreakLoopAtBegin}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A prestart: the incoming song starts 0.7 s early and reaches its intro
