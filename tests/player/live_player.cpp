@@ -13,6 +13,7 @@
 #include "platform/os/native_path.h"
 #include "player/mix/deck_preparation.h"
 #include "player/mix/new_mix.h"
+#include "player/mix/transition_state.h"
 #include "player/program/command_line.h"
 #include "player/program/player_state.h"
 #include "player/settings/mix_settings.h"
@@ -81,7 +82,15 @@ void ToMixPoint() {
   const SongRecord current = LiveDeck(true);
   BASS_Mixer_ChannelSetPosition(current.channel, BASS_ChannelSeconds2Bytes(current.channel, current.breakstart - 0.2),
                                 BASS_POS_BYTE);
-  ASSERT_TRUE(KeepGuiBusy(kPatienceMs, [] { return MixingFlag.load() == 1; }));
+  // The mix point itself, not just MixingFlag: an incoming song with an intro
+  // prestart sets that at its pre-roll, which the mixing thread may still
+  // reach in the block it mixed before the move above, and a caller that
+  // moves the song on from there would jump over its mix point.
+  const uint32_t stream = current.channel;
+  ASSERT_TRUE(KeepGuiBusy(kPatienceMs, [stream] {
+    auto lock = LockEngine();
+    return MixedOutStream == stream && MixingFlag.load() == 1;
+  }));
 }
 
 void ToSongEnd() {

@@ -78,7 +78,7 @@ bool KeepGuiBusy(int64_t ms, Done done) {
 }
 
 // ToMixPoint: moves the current song close to its mix point and keeps the
-// GUI thread's share running until the transition has begun (fatal failure
+// GUI thread's share running until its mix point has run (fatal failure
 // otherwise; call it within ASSERT_NO_FATAL_FAILURE).
 void ToMixPoint();
 
