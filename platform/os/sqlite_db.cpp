@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iterator>
+#include <thread>
 #include <utility>
 
 #include "platform/os/files.h"
@@ -11,6 +14,30 @@ namespace os {
 namespace {
 
 constexpr int kBusyTimeoutMs = 20000;
+
+// WaitForLock: SQLite's busy handler. Waits as SQLite's own busy time-out
+// does (short naps that grow, `count` of them so far) until the connection's
+// time-out is spent; but never sleeps more than a tenth of a second at once,
+// and gives up as soon as the connection's give-up flag is set.
+int WaitForLock(void* arg, int count) {
+  static constexpr int kNaps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  constexpr int kLongestNap = 100;
+  const auto& wait = *static_cast<const SqliteDb::LockWait*>(arg);
+  const auto givenUp = [&wait] {
+    const std::atomic<uint8_t>* flag = wait.giveUp.load();
+    return flag != nullptr && flag->load() != 0;
+  };
+  if (givenUp()) return 0;
+  const int known = static_cast<int>(std::size(kNaps));
+  int waited = 0;
+  for (int i = 0; i < std::min(count, known); ++i) waited += kNaps[i];
+  if (count > known) waited += (count - known) * kLongestNap;
+  const int timeout = wait.timeoutMs.load();
+  if (waited >= timeout) return 0;
+  const int nap = std::min(count < known ? kNaps[count] : kLongestNap, timeout - waited);
+  std::this_thread::sleep_for(std::chrono::milliseconds(nap));
+  return givenUp() ? 0 : 1;
+}
 
 bool OnlySeparatorsLeft(const char* tail) {
   for (; tail && *tail; ++tail) {
@@ -25,13 +52,14 @@ bool OnlySeparatorsLeft(const char* tail) {
 SqliteDb::~SqliteDb() { Close(); }
 
 SqliteDb::SqliteDb(SqliteDb&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), error_(std::move(other.error_)) {}
+    : db_(std::exchange(other.db_, nullptr)), error_(std::move(other.error_)), wait_(std::move(other.wait_)) {}
 
 SqliteDb& SqliteDb::operator=(SqliteDb&& other) noexcept {
   if (this != &other) {
     Close();
     db_ = std::exchange(other.db_, nullptr);
     error_ = std::move(other.error_);
+    wait_ = std::move(other.wait_);
   }
   return *this;
 }
@@ -68,7 +96,9 @@ bool SqliteDb::Open(std::string_view path, DbOpenMode mode) {
     sqlite3_close_v2(db);
     return false;
   }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  if (!wait_) wait_ = std::make_unique<LockWait>();
+  wait_->timeoutMs = kBusyTimeoutMs;
+  sqlite3_busy_handler(db, WaitForLock, wait_.get());
   if (mode == DbOpenMode::kQueryOnly &&
       sqlite3_exec(db, "PRAGMA query_only=1", nullptr, nullptr, nullptr) != SQLITE_OK) {
     error_ = sqlite3_errmsg(db);
@@ -111,7 +141,16 @@ std::string SqliteDb::ErrorText() const {
 }
 
 void SqliteDb::SetBusyTimeout(std::chrono::milliseconds wait) {
-  if (db_) sqlite3_busy_timeout(db_, static_cast<int>(wait.count()));
+  if (db_ && wait_) wait_->timeoutMs = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(wait.count(), 0, INT32_MAX));
+}
+
+std::chrono::milliseconds SqliteDb::BusyTimeout() const {
+  return std::chrono::milliseconds(db_ && wait_ ? wait_->timeoutMs.load() : 0);
+}
+
+void SqliteDb::GiveUpWaitingWhen(const std::atomic<uint8_t>* flag) {
+  if (!wait_) wait_ = std::make_unique<LockWait>();
+  wait_->giveUp = flag;
 }
 
 bool SqliteDb::IsLocked() const {

@@ -5,8 +5,10 @@
 // several threads are safe; a sequence of calls (prepare, step, columns,
 // finish) is not atomic, and a Statement object is used by one thread at a time.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -49,6 +51,15 @@ class SqliteDb {
   // SetBusyTimeout: how long each statement from now on waits for a lock
   // another connection holds before it fails (20 s from Open).
   void SetBusyTimeout(std::chrono::milliseconds wait);
+  // BusyTimeout: that wait (0 while closed).
+  std::chrono::milliseconds BusyTimeout() const;
+
+  // GiveUpWaitingWhen: from now on a wait for a lock ends (and its statement
+  // fails as busy) within a tenth of a second once `*flag` is set, so a
+  // program that closes does not wait for another program's lock. `flag`
+  // must outlive the connection; nullptr waits the whole time again. Kept
+  // across Open.
+  void GiveUpWaitingWhen(const std::atomic<uint8_t>* flag);
 
   // IsLocked: the most recent failure on this connection came from a lock
   // that another connection held past the wait. Ask right after the failed
@@ -72,9 +83,18 @@ class SqliteDb {
 
   sqlite3* Handle() const { return db_; }
 
+  // How a statement waits for another connection's lock: read by SQLite's
+  // busy handler on whichever thread runs the statement, so it stays at one
+  // address while the connection moves.
+  struct LockWait {
+    std::atomic<int> timeoutMs{0};
+    std::atomic<const std::atomic<uint8_t>*> giveUp{nullptr};
+  };
+
  private:
   sqlite3* db_ = nullptr;
   std::string error_;  // failures SQLite does not report itself (open, refused text)
+  std::unique_ptr<LockWait> wait_;
 };
 
 // The storage class of a value, as SQLite orders them: NULL first, then the

@@ -39,6 +39,7 @@ JingleRow ReadJingleRow(const std::string& jingleId) {
   assert(!OnMixingThread());
   JingleRow row;
   os::SqliteDb db;
+  db.GiveUpWaitingWhen(&ClosingFlag);  // the closing waits for this thread
   if (!db.Open(JinglesDatabasePath(), os::DbOpenMode::kQueryOnly)) return row;
   os::SqliteStatement st;
   if (!st.Prepare(db, "SELECT filename, continue FROM jingles WHERE id='" + SqlQuote(jingleId, false) + "' LIMIT 1")) {

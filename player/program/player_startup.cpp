@@ -40,6 +40,9 @@ int64_t RoundedBpm(double bpm) {
 }  // namespace
 
 void ClosePlayer() {
+  // A preparation waiting for a lock another program holds on a database
+  // gives up now, instead of holding the closing for the lock's 20 s.
+  ClosingFlag = 1;
   StopDeckPreparation();
   // A restart still connecting works on the mixer freed below.
   StopBroadcastRestarts();

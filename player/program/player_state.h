@@ -85,6 +85,7 @@ struct PlayerFlagsRecord {
   PlayerFlag TrackbarUpdateFlag{0};   // the status tick moves the position slider
   PlayerFlag NewSongFlag{1};          // the status tick must refresh for a new song
   PlayerFlag FirstPassFlag{0};        // the main loop has not shown the window yet; set just before the first mix
+  PlayerFlag ClosingFlag{0};          // the player closes: no database waits for another program's lock
 };
 
 // Written by the start-up before any second thread exists, read-only afterwards.
@@ -246,6 +247,7 @@ inline std::atomic<uint8_t>& RenderFlag = Player.flags.RenderFlag;
 inline std::atomic<uint8_t>& TrackbarUpdateFlag = Player.flags.TrackbarUpdateFlag;
 inline std::atomic<uint8_t>& NewSongFlag = Player.flags.NewSongFlag;
 inline std::atomic<uint8_t>& FirstPassFlag = Player.flags.FirstPassFlag;
+inline std::atomic<uint8_t>& ClosingFlag = Player.flags.ClosingFlag;
 
 inline std::string& BroadcastCommand = Player.settings.BroadcastCommand;
 // RenderFileName: the file of the render in progress; "" otherwise. GUI thread.

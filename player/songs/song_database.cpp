@@ -137,6 +137,9 @@ bool OpenSongDatabase(std::string_view path) {
   assert(!OnMixingThread());
   std::lock_guard<std::mutex> lock(g_db_mutex);
   CloseConnection();
+  // The closing does not wait for the preparation's query to outlast
+  // another program's lock.
+  g_db.GiveUpWaitingWhen(&ClosingFlag);
   if (!g_db.Open(path, os::DbOpenMode::kQueryOnly)) return false;
   // Every playlist row runs a random draw over a BPM window, which visits
   // rows all over the table. No memory map: a file shrunk or replaced under

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -90,7 +92,7 @@ TEST(SqliteDb, BusyTimeoutIsTwentySeconds) {
   const std::string dir = TestFolder();
   os::SqliteDb db;
   ASSERT_TRUE(db.Open(dir + "t.sqlite", os::DbOpenMode::kCreate));
-  EXPECT_EQ(QueryText(db, "PRAGMA busy_timeout"), "20000");
+  EXPECT_EQ(db.BusyTimeout(), std::chrono::seconds(20));
 }
 
 TEST(SqliteDb, ALockHeldElsewhereFailsAfterTheSetWaitAndSaysSo) {
@@ -100,7 +102,7 @@ TEST(SqliteDb, ALockHeldElsewhereFailsAfterTheSetWaitAndSaysSo) {
   ASSERT_TRUE(holder.Exec("CREATE TABLE t (x)"));
   ASSERT_TRUE(db.Open(dir + "t.sqlite", os::DbOpenMode::kReadWrite));
   db.SetBusyTimeout(std::chrono::milliseconds(300));
-  EXPECT_EQ(QueryText(db, "PRAGMA busy_timeout"), "300");
+  EXPECT_EQ(db.BusyTimeout(), std::chrono::milliseconds(300));
   EXPECT_FALSE(db.Exec("INSERT INTO nowhere VALUES (1)"));
   EXPECT_FALSE(db.IsLocked()) << "a failure of another kind";
 
@@ -117,6 +119,46 @@ TEST(SqliteDb, ALockHeldElsewhereFailsAfterTheSetWaitAndSaysSo) {
   ASSERT_TRUE(holder.Exec("COMMIT"));
   EXPECT_TRUE(db.Exec("INSERT INTO t VALUES (1)"));
   EXPECT_FALSE(db.IsLocked());
+}
+
+// A program that closes must not wait out another program's lock: a
+// statement waiting for one fails as busy once the give-up flag is set, long
+// before its wait (here ten minutes) is spent.
+TEST(SqliteDb, AWaitForALockEndsOnceTheGiveUpFlagIsSet) {
+  const std::string dir = TestFolder();
+  os::SqliteDb holder, db;
+  ASSERT_TRUE(holder.Open(dir + "t.sqlite", os::DbOpenMode::kCreate));
+  ASSERT_TRUE(holder.Exec("CREATE TABLE t (x)"));
+  std::atomic<uint8_t> giveUp{0};
+  db.GiveUpWaitingWhen(&giveUp);
+  ASSERT_TRUE(db.Open(dir + "t.sqlite", os::DbOpenMode::kQueryOnly));
+  db.SetBusyTimeout(std::chrono::minutes(10));
+  ASSERT_TRUE(holder.Exec("BEGIN EXCLUSIVE"));
+  ASSERT_TRUE(holder.Exec("INSERT INTO t VALUES (1)"));
+
+  std::atomic<bool> started{false}, ended{false};
+  bool read = true, locked = false;
+  std::thread reader([&] {
+    started = true;
+    os::SqliteStatement st;
+    read = st.Prepare(db, "SELECT x FROM t") && st.Step() != os::StepResult::kError;
+    locked = db.IsLocked();
+    ended = true;
+  });
+  while (!started) std::this_thread::yield();
+  giveUp = 1;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!ended && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const bool endedInTime = ended;
+  ASSERT_TRUE(holder.Exec("COMMIT"));  // frees a reader that still waits, so the test ends either way
+  reader.join();
+  EXPECT_TRUE(endedInTime) << "the wait went on after the give-up flag was set";
+  EXPECT_FALSE(read);
+  EXPECT_TRUE(locked);
+
+  // Without the flag set, the wait is the whole wait again.
+  giveUp = 0;
+  EXPECT_EQ(QueryText(db, "SELECT x FROM t"), "1");
 }
 
 TEST(SqliteDb, ExecRunsExactlyOneStatement) {

@@ -2,6 +2,7 @@
 // when the mixer plays, and prepares at once when the mixer is pulled.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "common/audio_library.h"
 #include "fake_audio.h"
+#include "platform/os/sqlite_db.h"
 #include "player/mix/deck_preparation.h"
 #include "player/mix/new_mix.h"
 #include "player/mix/song_end.h"
@@ -122,6 +124,37 @@ TEST_F(DeckPreparationTest, NewSongFlagsAreReleasedWhenTheNextDeckIsReady) {
     EXPECT_FALSE(NextSong().path.empty());
     MarkMixPaused(false);
   }
+}
+
+// The closing does not sit out another program's lock on the song database:
+// a preparation waiting for it gives up once ClosingFlag is set.
+TEST_F(DeckPreparationTest, ClosingEndsAPreparationThatWaitsForAnotherProgramsLock) {
+  os::SqliteDb writer;
+  ASSERT_TRUE(writer.Open(databasePath_, os::DbOpenMode::kReadWrite));
+  ASSERT_TRUE(writer.Exec("BEGIN EXCLUSIVE"));
+  ASSERT_TRUE(writer.Exec("UPDATE music SET artist='Saving'"));
+  std::mutex m;
+  std::condition_variable cv;
+  bool querying = false;
+  SetSongQueryTrace([&](std::string_view) {
+    std::lock_guard<std::mutex> lock(m);
+    querying = true;
+    cv.notify_all();
+  });
+  OnSongEndSync(0, 0, 0, nullptr);
+  {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return querying; });
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ClosingFlag = 1;
+  WaitForDeckPreparation();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  SetSongQueryTrace({});
+  ClosingFlag = 0;
+  ASSERT_TRUE(writer.Exec("ROLLBACK"));
+  // Giving up takes a tenth of a second; sitting the lock out, its 20 s.
+  EXPECT_LT(waited, std::chrono::seconds(10));
 }
 
 // At the last row nothing follows: nothing is posted, the next deck is empty.
