@@ -2,6 +2,7 @@
 
 #include "common/audio_library.h"
 #include "player/mix/deck_preparation.h"
+#include "player/mix/transition_callbacks.h"
 #include "player/mix/transition_engine.h"
 #include "player/program/player_state.h"
 #include "player/songs/next_song.h"
@@ -59,7 +60,11 @@ void RegeneratePlaylist() {
   // Refused only for a stream already gone.
   if (opened != 0 && opened != playing) (void)BASS_StreamFree(opened);
 
-  RemoveAllSyncs();
+  // The song plays on, and the skip its song end armed stays: the rebuilt
+  // playlist may hold no song after it to arm the rest for, and the song
+  // may reach its skip while the playlist is built.
+  RemoveAllSyncs(SkipSync::kKeep);
+  ArmSongSkip();
   SelectNextSong(0);
   bool next = false;
   {

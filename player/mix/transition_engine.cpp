@@ -91,9 +91,9 @@ void ArmSongSyncs() {
   ApplyDampEffect(next.channel);
 }
 
-// RemoveAllSyncs: removes every stored callback from both decks' streams;
-// the slots keep their values. Any thread.
-void RemoveAllSyncs() {
+// RemoveAllSyncs: removes every stored callback from both decks' streams
+// (but the skip with kKeep); the slots keep their values. Any thread.
+void RemoveAllSyncs(SkipSync skip) {
   std::array<uint64_t, kSyncSlotCount> slots{};
   uint32_t current = 0, next = 0;
   {
@@ -101,7 +101,11 @@ void RemoveAllSyncs() {
     slots = SyncSlots;
     current = CurrentDeckRecord().channel;
     next = IncomingDeckRecord().channel;
-    SkipArmedStream = 0;
+    if (skip == SkipSync::kKeep) {
+      slots[kSlotSkip] = 0;
+    } else {
+      SkipArmedStream = 0;
+    }
   }
   for (const uint64_t slot : slots) {
     // Each slot is tried on both streams: refused on the one it is not on.

@@ -17,9 +17,10 @@
 // pre-roll of the current song and gives the next deck's stream its gain
 // control. Any thread.
 void ArmSongSyncs();
-// RemoveAllSyncs: removes every stored callback from both decks' streams.
-// Any thread.
-void RemoveAllSyncs();
+// RemoveAllSyncs: removes every stored callback from both decks' streams;
+// with kKeep, all but the current song's skip, which stays armed. Any thread.
+enum class SkipSync { kRemove, kKeep };
+void RemoveAllSyncs(SkipSync skip = SkipSync::kRemove);
 
 // OnMixPointSync: the current song reaches its break begin. Starts the
 // incoming song at its intro begin and lays out the rest of the transition.

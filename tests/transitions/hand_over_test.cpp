@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/audio_library.h"
+#include "player/mix/playlist_regeneration.h"
 #include "player/program/player_state.h"
 #include "player/songs/playlist_table.h"
 #include "transition_harness.h"
@@ -54,6 +55,50 @@ TEST_F(TransitionTest, EndlessPlaylistReachesTheReservedRowAndAsksForRegeneratio
   EXPECT_TRUE(Decks[static_cast<size_t>(NextDeck)].path.empty());
   EXPECT_EQ(RegenerateFlag.load(), 1);
   EXPECT_EQ(MixingFlag.load(), 0);
+}
+
+// The reserved row's song keeps the skip its song end armed while the
+// playlist is rebuilt from it, also when the rebuilt playlist holds that
+// song alone (the id list has run out), so no transition is armed after it.
+TEST_F(TransitionTest, ARebuiltPlaylistKeepsTheReservedSongsSkip) {
+  FixtureSong a = EvenSong(1.0, 0), b = EvenSong(1.0, 1);
+  LengthenBody(a, 2.0);
+  a.skipstart = a.introend + 0.5;
+  a.skipend = a.skipstart + 1.0;
+  a.clicks.push_back({a.skipstart + 0.5, 0, 0.5f});  // heard only when the skip is not taken
+  const auto ids = AddSongs({a, b});
+  std::vector<int64_t> list;
+  for (int i = 0; i < 999; ++i) list.push_back(ids[static_cast<size_t>(i % 2)]);
+  PrepareMix(list, true, 996);
+  uint32_t mixer = 0;
+  {
+    auto lock = LockEngine();
+    mixer = MixerHandle;
+  }
+  std::vector<float> pcm, block(2 * 256);
+  const auto pull = [&] {
+    const DWORD got = BASS_ChannelGetData(mixer, block.data(), static_cast<DWORD>(block.size() * sizeof(float)));
+    if (got == DWORD(-1) || got == 0) return false;
+    pcm.insert(pcm.end(), block.begin(), block.begin() + got / sizeof(float));
+    return true;
+  };
+  const auto reservedRowReached = [] {
+    auto lock = LockEngine();
+    return PlaylistPos == kReservedPlaylistRow;
+  };
+  // To the reserved row's song end, which lies half a second before that
+  // song's skip; the status tick rebuilds the playlist there.
+  while (!reservedRowReached() && pull()) {
+  }
+  ASSERT_TRUE(reservedRowReached());
+  ASSERT_EQ(RegenerateFlag.load(), 1);
+  RegeneratePlaylist();
+  ASSERT_EQ(PlaylistTableRowCount(), 1) << "the id list has run out";
+  while (pull()) {
+  }
+  // Row 996's and the reserved row's beats, neither's skipped click.
+  EXPECT_EQ(FindClicks(pcm, 0).size(), 2u * 64u);
+  EXPECT_EQ(FindClicks(pcm, 1).size(), 64u);
 }
 
 }  // namespace
