@@ -98,7 +98,7 @@ std::string StripRootPath(std::string_view root, std::string_view path) {
     while (r < root.size() && separator(root[r])) ++r;
     while (p < path.size() && separator(path[p])) ++p;
   }
-  const bool boundary = separator(root.back()) || p == path.size() || separator(path[p]);
+  const bool boundary = root.empty() || separator(root.back()) || p == path.size() || separator(path[p]);
   if (!boundary) return std::string(path);
   return std::string(path.substr(p));
 }
