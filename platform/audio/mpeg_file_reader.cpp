@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/os/files.h"
-
 namespace audio_engine {
 
 namespace {
@@ -30,19 +28,15 @@ ssize_t ReadSome(int fd, void* out, std::size_t count) {
 }  // namespace
 
 bool MpegFileReader::Open(const std::string& path) {
-  assert(fd_ < 0);
-  fd_ = os::OpenRegularFile(path, O_RDONLY).release();
-  if (fd_ < 0) return false;
+  assert(!fd_.valid());
+  fd_ = os::OpenRegularFile(path, O_RDONLY);
+  if (!fd_.valid()) return false;
   buffer_.resize(kBufferBytes);
   return true;
 }
 
-MpegFileReader::~MpegFileReader() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 ssize_t MpegFileReader::Read(void* out, std::size_t count) {
-  assert(fd_ >= 0);
+  assert(fd_.valid());
   auto* to = static_cast<unsigned char*>(out);
   std::size_t done = 0;
   while (done < count) {
@@ -51,7 +45,8 @@ ssize_t MpegFileReader::Read(void* out, std::size_t count) {
       pos_ = fill_ = 0;
       // A request as large as the buffer goes straight to the caller's memory.
       const bool direct = count - done >= buffer_.size();
-      const ssize_t got = direct ? ReadSome(fd_, to + done, count - done) : ReadSome(fd_, buffer_.data(), buffer_.size());
+      const ssize_t got =
+          direct ? ReadSome(fd_.get(), to + done, count - done) : ReadSome(fd_.get(), buffer_.data(), buffer_.size());
       if (got < 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
       if (got == 0) break;
       if (direct) {
@@ -70,7 +65,7 @@ ssize_t MpegFileReader::Read(void* out, std::size_t count) {
 }
 
 off_t MpegFileReader::Seek(off_t offset, int whence) {
-  assert(fd_ >= 0);
+  assert(fd_.valid());
   off_t target;
   if (whence == SEEK_SET) {
     target = offset;
@@ -78,7 +73,7 @@ off_t MpegFileReader::Seek(off_t offset, int whence) {
     target = start_ + static_cast<off_t>(pos_) + offset;
   } else if (whence == SEEK_END) {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return -1;
+    if (::fstat(fd_.get(), &st) != 0) return -1;
     target = st.st_size + offset;
   } else {
     errno = EINVAL;
@@ -92,7 +87,7 @@ off_t MpegFileReader::Seek(off_t offset, int whence) {
     pos_ = static_cast<std::size_t>(target - start_);
     return target;
   }
-  if (::lseek(fd_, target, SEEK_SET) != target) return -1;
+  if (::lseek(fd_.get(), target, SEEK_SET) != target) return -1;
   start_ = target;
   pos_ = fill_ = 0;
   return target;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/files.h"
+
 namespace audio_engine {
 
 class MpegFileReader {
@@ -17,7 +19,6 @@ class MpegFileReader {
   // Open: the native file `path` for reading; false when it does not open or
   // is no regular file (a named pipe is never waited for).
   bool Open(const std::string& path);
-  ~MpegFileReader();
   MpegFileReader() = default;
   MpegFileReader(const MpegFileReader&) = delete;
   MpegFileReader& operator=(const MpegFileReader&) = delete;
@@ -29,7 +30,7 @@ class MpegFileReader {
   off_t Seek(off_t offset, int whence);
 
  private:
-  int fd_ = -1;
+  os::OwnedFd fd_;
   std::vector<unsigned char> buffer_;
   std::size_t pos_ = 0;   // next byte of the buffer to hand out
   std::size_t fill_ = 0;  // bytes the buffer holds

@@ -18,26 +18,6 @@ namespace os {
 namespace {
 
 // Closes a descriptor on scope exit unless released.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now and reports whether close succeeded (a late write error shows here).
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
 bool StatPath(const std::string& native, struct stat* st) {
   return !native.empty() && ::stat(native.c_str(), st) == 0;
 }
@@ -161,6 +141,11 @@ OwnedFd::~OwnedFd() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+bool OwnedFd::Close() {
+  const int fd = release();
+  return fd < 0 || ::close(fd) == 0;
+}
+
 OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
@@ -244,7 +229,7 @@ bool WriteFileAtomic(std::string_view path, std::string_view data, const WriteOp
     if (raw < 0 && errno != EEXIST) return false;
   }
   if (raw < 0) return false;
-  Fd fd(raw);
+  OwnedFd fd(raw);
 
   bool ok = WriteAll(fd.get(), data);
   // The umask may have removed bits but never adds them; owner-only is enforced.
@@ -260,14 +245,14 @@ bool WriteFileAtomic(std::string_view path, std::string_view data, const WriteOp
     return false;
   }
   // Make the rename itself durable; failure here does not undo the write.
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  OwnedFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
   return true;
 }
 
 bool AppendToFile(std::string_view path, std::string_view data) {
-  Fd fd(OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, 0666).release());
-  if (fd.get() < 0) return false;
+  OwnedFd fd = OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
+  if (!fd.valid()) return false;
   const bool ok = WriteAll(fd.get(), data);
   return fd.Close() && ok;
 }
@@ -295,7 +280,7 @@ FileTargetProblem CheckFileTarget(std::string_view path) {
     if (!S_ISREG(st.st_mode)) return FileTargetProblem::kNotAFile;
     // Non-blocking: a named pipe put here since the check above must not
     // hold the caller until a reader comes.
-    Fd fd(::open(native.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    OwnedFd fd(::open(native.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) return errno == ENXIO ? FileTargetProblem::kNotAFile : FileTargetProblem::kNotWritable;
     struct stat opened {};
     if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return FileTargetProblem::kNotAFile;
@@ -306,7 +291,7 @@ FileTargetProblem CheckFileTarget(std::string_view path) {
   if (!StatPath(FolderOf(native), &folder) || !S_ISDIR(folder.st_mode)) {
     return errno == ENAMETOOLONG ? FileTargetProblem::kNameTooLong : FileTargetProblem::kFolderMissing;
   }
-  Fd fd(::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+  OwnedFd fd(::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
   if (fd.get() < 0) {
     switch (errno) {
       case ENAMETOOLONG: return FileTargetProblem::kNameTooLong;

@@ -55,6 +55,9 @@ class OwnedFd {
   OwnedFd& operator=(const OwnedFd&) = delete;
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
+  // Close: closes now and tells whether close succeeded (a late write error
+  // shows here).
+  bool Close();
   // release: the descriptor, no longer closed here.
   int release() {
     const int fd = fd_;
