@@ -23,7 +23,7 @@ std::string Stored(std::string_view text) { return EscapeSqlText(TrimBlanks(text
 
 // Run: `sql` with the file and continue texts and, for an update, the id the
 // list shows (matched by the value it holds).
-bool Run(std::string_view sql, const std::string& file, const std::string& cont, std::optional<std::string> id,
+bool Run(std::string_view sql, const std::string& file, const std::string& cont, std::optional<std::string_view> id,
          int fileIndex, int contIndex) {
   os::SqliteStatement st;
   if (!st.Prepare(JinglesDb(), sql)) return false;
@@ -61,8 +61,8 @@ std::string SaveJingle() {
       return errors;
     }
     // The new row's own id, whatever other programs inserted meanwhile.
-    AddJingleRow(std::to_string(JinglesDb().LastInsertId()), fileField);
     FormJingleId = std::to_string(JinglesDb().LastInsertId());
+    AddJingleRow(FormJingleId, fileField);
     RecordCount += 1;
     NewRecordMode = false;
     ShowRecordCount();
