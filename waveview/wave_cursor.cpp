@@ -15,6 +15,12 @@ void UpdateCursorColumn(double viewBegin) {
 
 namespace {
 
+// ShowZoomToSelection: "zoom to selection" is offered for a selection of
+// `selectedBytes` that holds at least a frame per column.
+void ShowZoomToSelection(std::int64_t selectedBytes) {
+  EnableGadget(WaveHost.zoomToSelectionButton, selectedBytes / 4 >= WaveView.canvasWidth);
+}
+
 // EndDragAtEdge: ends the drag with its selection reaching from the anchor to the
 // view's begin (`left`) or its end. The edge is the view's own time, the label's
 // text: the first frame of the edge column lies up to a column short of the view's
@@ -43,7 +49,7 @@ void EndDragAtEdge(bool left) {
   if (end <= begin) return;
   SetLabelText(WaveLabel::SelectionEnd, LabelText(WaveLabel::ViewEnd));
   SetLabelTime(WaveLabel::SelectionLength, BytesToSeconds(s, end - begin));
-  EnableGadget(WaveHost.zoomToSelectionButton, (end - begin) / 4 >= WaveView.canvasWidth);
+  ShowZoomToSelection(end - begin);
 }
 
 }  // namespace
@@ -86,8 +92,7 @@ void UpdateSelection(std::int64_t x) {
     SetLabelTime(WaveLabel::SelectionLength, BytesToSeconds(s, cb - xb));
     SetLabelTime(WaveLabel::Cursor, xs);
   }
-  const std::int64_t selectedBytes = SecondsToBytes(s, LabelTime(WaveLabel::SelectionLength));
-  EnableGadget(WaveHost.zoomToSelectionButton, selectedBytes / 4 >= WaveView.canvasWidth);
+  ShowZoomToSelection(SecondsToBytes(s, LabelTime(WaveLabel::SelectionLength)));
 }
 
 void OnWindowClick(int event, int window) {
