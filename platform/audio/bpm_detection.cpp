@@ -237,12 +237,7 @@ std::vector<std::size_t> StrongestPeaks(const std::vector<double>& r, std::size_
 double MeanRepetition(const std::vector<double>& periodicity, double period) {
   double sum = 0;
   int k = 1;
-  for (; double(k) * period < double(periodicity.size() - 1); ++k) {
-    const double x = double(k) * period;
-    const auto i = std::size_t(x);
-    const double f = x - double(i);
-    sum += periodicity[i] * (1 - f) + periodicity[i + 1] * f;
-  }
+  for (; double(k) * period < double(periodicity.size() - 1); ++k) sum += At(periodicity, double(k) * period);
   return k > 1 ? sum / (k - 1) : 0;
 }
 
