@@ -74,7 +74,7 @@ std::string LengthProblem(const SongRecord& s, double fileSeconds) {
   if (!(fileSeconds >= 0)) return "audio stream does not open";
   if (s.breakend > fileSeconds) return "markers beyond the end of the file";
   // The song end must come after the mix point, or the hand-over never runs.
-  if (!(s.breakend + s.breakcontinue - kSongEndLead > s.breakstart)) return "break too short to hand over";
+  if (!(SongEndTime(s) > s.breakstart)) return "break too short to hand over";
   return {};
 }
 
