@@ -133,12 +133,7 @@ void PrepareRowJingle() {
 
 void DropPreparedJingle() {
   assert(!EngineLockHeld());
-  PreparedJingle old;
-  {
-    auto lock = LockEngine();
-    old = TakePrepared();
-  }
-  if (old.stream != 0) (void)BASS_StreamFree(old.stream);  // never plugged, so it frees
+  KeepPrepared(PreparedJingle{});
 }
 
 uint32_t PreparedJingleStream(const std::string& jingleId) {
