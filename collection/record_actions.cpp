@@ -80,16 +80,7 @@ void DeleteRecord(int) {
   if (row < 0) return;
   // The row leaves the list only once it has left the table; it is matched
   // by the value its id holds, also a real one another program stored.
-  os::SqliteStatement st;
-  const bool prepared = st.Prepare(EditorDb(), "DELETE FROM music WHERE id=?1");
-  const bool named = prepared && editor::BindRecordId(st, 1, FormRecordId);
-  if (!named || st.Step() != os::StepResult::kDone) {
-    const std::string text = "Record could not be deleted";
-    gui::MessageBox("Error", prepared && !named ? text : editor::FailureText(EditorDb(), text),
-                    gui::kMessageOk | gui::kIconError);
-    return;
-  }
-  st.Finish();
+  if (!editor::DeleteRecordRow(EditorDb(), "DELETE FROM music WHERE id=?1", FormRecordId)) return;
   // The form keeps the deleted record's values, which no row stands for now:
   // no save or test can write them into another record, and its preview ends
   // with it.

@@ -91,4 +91,14 @@ bool ReadRecord(const os::SqliteDb& db, std::string_view sql, std::string_view i
   return false;
 }
 
+bool DeleteRecordRow(const os::SqliteDb& db, std::string_view sql, std::string_view id) {
+  os::SqliteStatement st;
+  const bool prepared = st.Prepare(db, sql);
+  const bool named = prepared && BindRecordId(st, 1, id);
+  if (named && st.Step() == os::StepResult::kDone) return true;
+  const std::string text = "Record could not be deleted";
+  gui::MessageBox("Error", prepared && !named ? text : FailureText(db, text), gui::kMessageOk | gui::kIconError);
+  return false;
+}
+
 }  // namespace editor

@@ -57,4 +57,11 @@ bool BindRecordId(os::SqliteStatement& st, int index, std::string_view id);
 // then keeps its form, so that no save writes empty values over the record.
 bool ReadRecord(const os::SqliteDb& db, std::string_view sql, std::string_view id, os::SqliteStatement& st);
 
+// DeleteRecordRow: runs `sql` (a DELETE whose one parameter is the id, bound
+// by BindRecordId) on `db` for the record `id`. False, after an "Error" box
+// "Record could not be deleted" (with the reason when the database gave one),
+// when `id` is no record id or the statement fails: the caller then keeps the
+// row, which leaves the list only once it has left the table.
+bool DeleteRecordRow(const os::SqliteDb& db, std::string_view sql, std::string_view id);
+
 }  // namespace editor

@@ -159,16 +159,7 @@ void DeleteJingle(int) {
   if (row < 0) return;
   // The row leaves the list only once it has left the table; it is matched
   // by the value its id holds, also a real one another program stored.
-  os::SqliteStatement st;
-  const bool prepared = st.Prepare(JinglesDb(), "DELETE FROM jingles WHERE id=?1");
-  const bool named = prepared && editor::BindRecordId(st, 1, FormJingleId);
-  if (!named || st.Step() != os::StepResult::kDone) {
-    const std::string text = "Record could not be deleted";
-    gui::MessageBox("Error", prepared && !named ? text : editor::FailureText(JinglesDb(), text),
-                    gui::kMessageOk | gui::kIconError);
-    return;
-  }
-  st.Finish();
+  if (!editor::DeleteRecordRow(JinglesDb(), "DELETE FROM jingles WHERE id=?1", FormJingleId)) return;
   // The form keeps the deleted jingle's values, which no row stands for now:
   // no save can write them into another jingle, and its preview ends with it.
   FormJingleId.clear();
