@@ -273,6 +273,20 @@ class BroadcastTest : public ::testing::Test {
     MixSettings.RadioBitrate = "192";
     MixSettings.RadioSongUpdateURL = updateUrl;
   }
+  // LiveMount: the "/live" mount of the test's icecast2, as the Server field
+  // names it.
+  static std::string LiveMount(const audio_test::IcecastServer& server) {
+    return "127.0.0.1:" + std::to_string(server.HttpPort()) + "/live";
+  }
+  // StartMixOnAir: broadcasting to `server`'s "/live" mount with its password
+  // and `updateUrl`, a new mix started in the main window and its broadcast
+  // attempt ended.
+  void StartMixOnAir(const audio_test::IcecastServer& server, const std::string& updateUrl = "") {
+    Broadcast(LiveMount(server), audio_test::IcecastServer::kPassword, updateUrl);
+    CreateMainWindow();
+    StartNewMix();
+    ASSERT_TRUE(Settled(15000));
+  }
   // ApplyBroadcast: "New", the "Broadcast" box and the server's fields, "Apply".
   void ApplyBroadcast(bool on, const std::string& server, const std::string& password) {
     OnNewMixButton();
@@ -305,11 +319,7 @@ TEST_F(BroadcastTest, MixOnAirWithTitlesSongUpdatesAndAServerThatComesBack) {
   audio_test::IcecastServer server;
   ASSERT_TRUE(server.Start()) << server.Failure();
   SongUpdateServer updates(false);
-  Broadcast("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", audio_test::IcecastServer::kPassword,
-            updates.Url("/update?key=k1"));
-  CreateMainWindow();
-  StartNewMix();
-  ASSERT_TRUE(Settled(15000));
+  ASSERT_NO_FATAL_FAILURE(StartMixOnAir(server, updates.Url("/update?key=k1")));
   ASSERT_NE(Encoder(), 0u);
   ASSERT_EQ(Connected(), 1);
   EXPECT_EQ(MixSettings.Broadcast, 1);
@@ -362,8 +372,7 @@ TEST_F(BroadcastTest, SilentSongUpdateServerHoldsNothingUp) {
   audio_test::IcecastServer server;
   ASSERT_TRUE(server.Start()) << server.Failure();
   SongUpdateServer silent(true);
-  Broadcast("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", audio_test::IcecastServer::kPassword,
-            silent.Url("/hang?"));
+  Broadcast(LiveMount(server), audio_test::IcecastServer::kPassword, silent.Url("/hang?"));
   CreateMainWindow();
   StartNewMix();
   OnPlayPauseButton();
@@ -421,11 +430,8 @@ TEST_F(BroadcastTest, BroadcastingGoesOnAfterARender) {
   } path;
   audio_test::IcecastServer server;
   ASSERT_TRUE(server.Start()) << server.Failure();
-  Broadcast("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", audio_test::IcecastServer::kPassword, "");
   MixSettings.MixSequence = "1,2";
-  CreateMainWindow();
-  StartNewMix();
-  ASSERT_TRUE(Settled(15000));
+  ASSERT_NO_FATAL_FAILURE(StartMixOnAir(server));
   ASSERT_EQ(Connected(), 1);
   OnPlayPauseButton();
   UpdatePlayerStatus();
@@ -466,7 +472,7 @@ TEST_F(BroadcastTest, BroadcastingGoesOnAfterARender) {
 TEST_F(BroadcastTest, SwitchingBroadcastingOffEndsItAtOnceAndLeavesNothingBehind) {
   audio_test::IcecastServer server;
   ASSERT_TRUE(server.Start()) << server.Failure();
-  const std::string address = "127.0.0.1:" + std::to_string(server.HttpPort()) + "/live";
+  const std::string address = LiveMount(server);
   CreateMainWindow();
   StartNewMix();
   ApplyBroadcast(true, address, audio_test::IcecastServer::kPassword);
@@ -509,10 +515,7 @@ TEST_F(BroadcastTest, APausedMixIsBackOnAirSoonAfterPlay) {
   audio_test::IcecastServer server;
   server.SetSourceTimeout(3);
   ASSERT_TRUE(server.Start()) << server.Failure();
-  Broadcast("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", audio_test::IcecastServer::kPassword, "");
-  CreateMainWindow();
-  StartNewMix();
-  ASSERT_TRUE(Settled(15000));
+  ASSERT_NO_FATAL_FAILURE(StartMixOnAir(server));
   ASSERT_EQ(Connected(), 1);
   OnPlayPauseButton();
   const std::string first = ExpectedTitle();
@@ -553,7 +556,7 @@ TEST_F(BroadcastTest, APausedMixIsBackOnAirSoonAfterPlay) {
 TEST_F(BroadcastTest, AWrongPasswordAtANewMixLeavesNoEncoderRunning) {
   audio_test::IcecastServer server;
   ASSERT_TRUE(server.Start()) << server.Failure();
-  Broadcast("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", "not-the-password", "");
+  Broadcast(LiveMount(server), "not-the-password", "");
   std::ofstream(settingsPath_, std::ios::binary) << "\xEF\xBB\xBF\r\n[Player]\r\nBroadcast = 1\r\n";
   CreateMainWindow();
   StartNewMix();
@@ -601,10 +604,7 @@ TEST_F(BroadcastTest, ApplyDoesNotWaitForAServerThatNeverAnswers) {
 TEST_F(BroadcastTest, AServerThatStopsReadingIsRestartedAsADrop) {
   audio_test::IcecastServer server;
   ASSERT_TRUE(server.Start()) << server.Failure();
-  Broadcast("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", audio_test::IcecastServer::kPassword, "");
-  CreateMainWindow();
-  StartNewMix();
-  ASSERT_TRUE(Settled(15000));
+  ASSERT_NO_FATAL_FAILURE(StartMixOnAir(server));
   ASSERT_EQ(Connected(), 1);
   OnPlayPauseButton();
   UpdatePlayerStatus();
@@ -644,10 +644,7 @@ TEST_F(BroadcastTest, AServerThatStopsReadingIsRestartedAsADrop) {
 TEST_F(BroadcastTest, AStalledServerNeverHoldsUpTheTick) {
   audio_test::IcecastServer server;
   ASSERT_TRUE(server.Start()) << server.Failure();
-  Broadcast("127.0.0.1:" + std::to_string(server.HttpPort()) + "/live", audio_test::IcecastServer::kPassword, "");
-  CreateMainWindow();
-  StartNewMix();
-  ASSERT_TRUE(Settled(15000));
+  ASSERT_NO_FATAL_FAILURE(StartMixOnAir(server));
   OnPlayPauseButton();
   UpdatePlayerStatus();
   const std::string first = ExpectedTitle();
